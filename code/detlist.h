@@ -1,0 +1,22 @@
+#ifndef JUNCTRA_DETLIST_H
+#define JUNCTRA_DETLIST_H
+
+#include "detect.h"
+
+class TrafficStream;
+class TrafficStreamConfiguration;
+
+// The detector holder of one traffic stream: exactly one detector, created and
+// destroyed with the holder. The record is not consulted.
+class DetectorList {
+ public:
+  DetectorList(TrafficStream* stream, TrafficStreamConfiguration& /*record*/)
+      : f_detector(stream) {}
+  DetectorList(const DetectorList&) = delete;
+  DetectorList& operator=(const DetectorList&) = delete;
+
+ private:
+  Detector f_detector;
+};
+
+#endif  // JUNCTRA_DETLIST_H

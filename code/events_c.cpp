@@ -1,0 +1,110 @@
+#include "events_c.h"
+
+#include <algorithm>
+#include <istream>
+
+#include "detect.h"
+#include "globals.h"
+#include "textfile.h"
+
+EventManager* EventManager::CreateRealManager() { return new EventManagerCLI("scenario.txt"); }
+
+namespace {
+
+// A decimal time with an optional sign; fails the stream unless at least one digit was
+// read and the value lies in the signed 32-bit range.
+bool ReadTime(std::istream& is, long long* time) {
+  std::istream::sentry ok(is);
+  if (!ok) return false;
+  std::streambuf* in = is.rdbuf();
+  const int eof = std::char_traits<char>::eof();
+  int c = in->sgetc();
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = in->snextc();
+  }
+  const long long kLimit = 2147483648LL;  // |INT32_MIN|
+  long long value = 0;
+  int digits = 0;
+  while (c >= '0' && c <= '9') {
+    if (value <= kLimit) value = value * 10 + (c - '0');
+    ++digits;
+    c = in->snextc();
+  }
+  if (c == eof) is.setstate(std::ios_base::eofbit);
+  if (negative) value = -value;
+  if (digits == 0 || value > kLimit - 1 || value < -kLimit) {
+    is.setstate(std::ios_base::failbit);
+    return false;
+  }
+  *time = value;
+  return true;
+}
+
+}  // namespace
+
+std::istream& operator>>(std::istream& is, DetectorEvent& de) {
+  long long time;
+  if (!ReadTime(is, &time)) return is;
+  String name;
+  if (!(is >> std::ws >> name)) return is;
+  // A name that begins with a NUL byte ends at once: such a record cannot be read.
+  if (name.length() == 0) {
+    is.setstate(std::ios_base::failbit);
+    return is;
+  }
+  de.f_time = time;
+  de.f_name = name;
+  return is;
+}
+
+EventManagerCLI::EventManagerCLI(const String& file_name) {
+  std::vector<DetectorEvent> load_list;
+  {
+    TextFile file(file_name.data());
+    std::copy(std::istream_iterator<DetectorEvent>(file), std::istream_iterator<DetectorEvent>(),
+              std::back_inserter(load_list));
+  }
+  std::copy(load_list.begin(), load_list.end(), pusher(f_events));
+}
+
+void EventManagerCLI::AddDetector(Detector* dp) { f_detectors.emplace(dp->GetName(), dp); }
+
+void EventManagerCLI::RemoveDetector(Detector* dp) {
+  const String name = dp->GetName();
+  for (auto entry = f_detectors.lower_bound(name);
+       entry != f_detectors.end() && entry->first == name; ++entry) {
+    if (entry->second == dp) {
+      f_detectors.erase(entry);
+      return;
+    }
+  }
+}
+
+int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
+  if (f_events.empty()) return 0;
+  DetectorEvent next_event = f_events.top();
+  while (start_time < end_time && next_event.IsValid()) {
+    // Seconds in which nothing is due fire nothing, so the step goes straight to the
+    // next event's second; the output is that of stepping one second at a time.
+    long long step = start_time + 1;
+    if (!(next_event <= step)) step = std::min(next_event.GetTime(), end_time);
+    start_time = step;
+    if (!(next_event <= step)) continue;
+    Fire(next_event);
+    f_events.pop();
+    next_event = f_events.empty() ? DetectorEvent() : f_events.top();
+  }
+  return 1;
+}
+
+void EventManagerCLI::Fire(const DetectorEvent& event) {
+  const String name = event.GetName();
+  theDisplay.DrawString(String("Vehicle Waiting on ") + name);
+  // A detection may not add or remove detectors, so the walk is safe.
+  for (auto entry = f_detectors.lower_bound(name);
+       entry != f_detectors.end() && entry->first == name; ++entry) {
+    entry->second->Detect();
+  }
+}

@@ -1,0 +1,79 @@
+#ifndef JUNCTRA_PHASE_H
+#define JUNCTRA_PHASE_H
+
+#include "phasereq.h"
+#include "rfstring.h"
+#include "tmrset.h"
+
+class DisplayDevice;
+class Intersection;
+class PhaseConfiguration;
+class SignalSettingList;
+class TimerRequest;
+class TrafficStreamList;
+class TrafficStreamRequest;
+
+// One signal plan: a name, one setting for every stream of the intersection (the n-th
+// setting for the n-th stream), a minimum green and a minimum amber time.
+//
+// Activate runs the whole cycle before it returns, because the timer replays each
+// interval and calls back from inside Start: moving streams that the phase sets steady
+// red show amber for the minimum amber time (one interval for all of them, none when
+// nothing stops), then every stream gets its setting for the minimum green time.
+//
+// A phase registers with every stream it turns steady green, so that detections on those
+// streams reach it. It needs service while such a stream waits at steady red.
+//
+// Phases are owned by the phase queue; a phase must go before the stream list does.
+class Phase {
+ public:
+  enum ActiveStateType { Inactive = 0, Transition = 1, Active = 2 };
+
+  // Unusable: fails an assertion.
+  Phase();
+  explicit Phase(PhaseConfiguration& configuration);
+  // An independent inactive copy, registered with the streams like any phase.
+  Phase(const Phase& other);
+  Phase& operator=(const Phase&) = delete;
+  // Unregisters from the streams; the stream list must still exist.
+  ~Phase();
+
+  // Does nothing on a phase that is running or that has passed a terminate notice on.
+  void Activate();
+  int IsActive() const { return f_active != Inactive; }
+  ActiveStateType GetState() const { return f_active; }
+
+  // Records the stream as the last one that asked; safe in any state.
+  void Receive(const TrafficStreamRequest& request);
+  // The end of an interval, or the end of the run, from the timer.
+  void Receive(const TimerRequest& request);
+
+  // True when a stream that this phase turns steady green waits at steady red.
+  int NeedsService() const;
+  PhaseRequest& GetLastRequest() { return f_last_request; }
+  String GetName() const { return f_name; }
+  long long GetMinGreen() const { return f_min_green.GetTime(); }
+  long long GetMinAmber() const { return f_min_amber.GetTime(); }
+
+  // The name, then every stream of the intersection with its present signal.
+  void DisplayOn(DisplayDevice* device) const;
+
+ private:
+  void AddPhaseToStreamRequestList();
+  void RemovePhaseFromStreamRequestList();
+  void DoTransition();
+  void DoActive();
+  template <class Visit>
+  bool WalkStreams(Visit visit) const;
+
+  TrafficStreamList* f_streams;
+  SignalSettingList* f_settings;
+  TimerSetting f_min_green;
+  TimerSetting f_min_amber;
+  Intersection* f_intersection;
+  String f_name;
+  ActiveStateType f_active;
+  PhaseRequest f_last_request;
+};
+
+#endif  // JUNCTRA_PHASE_H

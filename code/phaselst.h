@@ -1,0 +1,30 @@
+#ifndef JUNCTRA_PHASELST_H
+#define JUNCTRA_PHASELST_H
+
+#include "phvector.h"
+
+// The responding phases of one traffic stream, in the order they were appended (file
+// order). The list owns its array only; the phases belong to the phase queue.
+class PhaseList {
+ public:
+  PhaseList() : f_vector(new PhaseVector) {}
+  ~PhaseList() { Clear(); }
+  PhaseList(const PhaseList&) = delete;
+  PhaseList& operator=(const PhaseList&) = delete;
+
+  void Clear();
+  // Adds `phase` at the end, also when it is already there.
+  void Append(Phase* phase);
+  // Takes every entry of `phase` out; the others keep their order.
+  void Remove(Phase* phase);
+
+  // These assert that the list has its array.
+  PhaseIterator Begin() const;
+  PhaseIterator End() const;
+  unsigned int GetSize() const;
+
+ private:
+  PhaseVector* f_vector;
+};
+
+#endif  // JUNCTRA_PHASELST_H

@@ -1,0 +1,74 @@
+#include "phaseq.h"
+
+#include <algorithm>
+#include <istream>
+
+#include "delptr.h"
+#include "jassert.h"
+#include "phase.h"
+#include "phconfig.h"
+#include "trafflst.h"
+
+PhaseQueue::PhaseQueue(std::istream& in, TrafficStreamList* streams, Intersection* intersection)
+    : f_vector(nullptr), f_intersection(intersection) {
+  in.unsetf(std::ios_base::basefield);
+  unsigned int count = 0;
+  if (!(in >> count)) count = 0;
+  f_vector = new PhaseVector;
+  f_vector->reserve(std::min(count, kMaxReservedFromCount));
+  // Positions are kept as indices while the array may still grow.
+  std::size_t initial = static_cast<std::size_t>(-1);
+  for (unsigned int i = 0; i < count; ++i) {
+    PhaseConfiguration record(streams, intersection);
+    if (!in) break;
+    in >> record;
+    f_vector->push_back(new Phase(record));
+    if (record.IsInitial()) initial = f_vector->size() - 1;
+  }
+  f_initial = initial < f_vector->size() ? PhaseIterator(f_vector->data() + initial) : End();
+}
+
+PhaseIterator PhaseQueue::Initial() { return f_initial == End() ? Begin() : f_initial; }
+
+PhaseIterator PhaseQueue::Begin() {
+  JUNCTRA_ASSERT(f_vector);
+  return PhaseIterator(f_vector->data());
+}
+
+PhaseIterator PhaseQueue::End() {
+  JUNCTRA_ASSERT(f_vector);
+  return PhaseIterator(f_vector->data() + f_vector->size());
+}
+
+unsigned int PhaseQueue::GetSize() const {
+  return f_vector ? static_cast<unsigned int>(f_vector->size()) : 0;
+}
+
+int PhaseQueue::IsValid() const { return f_vector && !f_vector->empty(); }
+
+int PhaseQueue::HasNegativeTime() const {
+  JUNCTRA_ASSERT(f_vector);
+  return std::any_of(f_vector->begin(), f_vector->end(), [](const Phase* phase) {
+    return phase->GetMinGreen() < 0 || phase->GetMinAmber() < 0;
+  });
+}
+
+PhaseIterator PhaseQueue::Following(PhaseIterator position) {
+  ++position;
+  return position == End() ? Begin() : position;
+}
+
+PhaseIterator PhaseQueue::GetNextActivePhase(PhaseIterator current) {
+  for (PhaseIterator candidate = Following(current); candidate != current;
+       candidate = Following(candidate)) {
+    if (candidate->NeedsService()) return candidate;
+  }
+  return Following(current);
+}
+
+void PhaseQueue::Clear() {
+  if (!f_vector) return;
+  std::for_each(f_vector->begin(), f_vector->end(), DeletePointer<Phase>());
+  delete f_vector;
+  f_vector = nullptr;
+}

@@ -1,0 +1,133 @@
+#include "rfstring.h"
+
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "jassert.h"
+
+char StringRep::eos = 0;
+
+StringRep::StringRep(const char* c) {
+  std::size_t size = std::strlen(c) + 1;
+  rep = new char[size];
+  std::memcpy(rep, c, size);
+}
+
+StringRep::~StringRep() {
+  JUNCTRA_ASSERT(!inUse());
+  delete[] rep;
+}
+
+unsigned StringRep::length() const { return static_cast<unsigned>(std::strlen(rep)); }
+
+char* StringRep::get_at(unsigned position) const {
+  if (position == static_cast<unsigned>(-1) || position >= length()) return &eos;
+  return rep + position;
+}
+
+StringRep& StringRep::operator+=(const StringRep& sr) {
+  std::size_t own = std::strlen(rep);
+  std::size_t other = std::strlen(sr.rep);
+  char* newrep = new char[own + other + 1];
+  std::memcpy(newrep, rep, own);
+  std::memcpy(newrep + own, sr.rep, other + 1);
+  delete[] rep;
+  rep = newrep;
+  return *this;
+}
+
+StringRep& StringRep::operator=(const StringRep& sr) {
+  std::size_t size = std::strlen(sr.rep) + 1;
+  char* newrep = new char[size];
+  std::memcpy(newrep, sr.rep, size);
+  delete[] rep;
+  rep = newrep;
+  return *this;
+}
+
+String::String() : s(new StringRep("")) {}
+
+String::String(const char* c) : s(new StringRep(c)) {}
+
+String::String(const String& st) : s(st.s) { s->use(); }
+
+String& String::operator=(const String& st) {
+  // Taking the new share before releasing the old one makes self-assignment safe.
+  st.s->use();
+  if (s->release()) delete s;
+  s = st.s;
+  return *this;
+}
+
+String::~String() {
+  if (s->release()) delete s;
+}
+
+void String::put_at(unsigned position, char c) {
+  char* place = s->get_at(position);
+  if (place != &StringRep::eos) *place = c;
+}
+
+unsigned String::find(const String& other) const {
+  const char* found = std::strstr(s->data(), other.s->data());
+  if (!found) return static_cast<unsigned>(-1);
+  return static_cast<unsigned>(found - s->data());
+}
+
+String& String::operator+=(const String& st) {
+  String temp(s->data());
+  *temp.s += *st.s;
+  *this = temp;
+  return *this;
+}
+
+String operator+(const String& st1, const String& st2) {
+  String temp(st1);
+  temp += st2;
+  return temp;
+}
+
+int String::operator==(const String& s2) const {
+  return s == s2.s || std::strcmp(s->data(), s2.s->data()) == 0;
+}
+
+// strcmp compares as unsigned char, which is the byte order names use.
+int String::operator<(const String& s2) const {
+  return std::strcmp(s->data(), s2.s->data()) < 0;
+}
+
+int String::operator>(const String& s2) const {
+  return std::strcmp(s->data(), s2.s->data()) > 0;
+}
+
+std::ostream& operator<<(std::ostream& os, const String& st) { return os << st.data(); }
+
+std::istream& operator>>(std::istream& is, String& st) {
+  const int kMaxStored = 79;
+  std::istream::sentry ok(is, true);
+  if (!ok) return is;
+  char buf[kMaxStored + 1];
+  int stored = 0;
+  bool took_any = false;
+  std::streambuf* in = is.rdbuf();
+  std::ios_base::iostate state = std::ios_base::goodbit;
+  while (stored < kMaxStored) {
+    int c = in->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      state |= std::ios_base::eofbit;
+      break;
+    }
+    took_any = true;
+    if (c == '\n') break;
+    buf[stored++] = static_cast<char>(c);
+  }
+  buf[stored] = 0;
+  if (!took_any) {
+    is.setstate(state | std::ios_base::failbit);
+    return is;
+  }
+  st = String(buf);
+  if (state) is.setstate(state);
+  return is;
+}

@@ -1,0 +1,103 @@
+#ifndef JUNCTRA_RFSTRING_H
+#define JUNCTRA_RFSTRING_H
+
+#include <iosfwd>
+
+// The system's one text type. A String is a single pointer to a reference-counted
+// representation: copying, assigning and destroying cost a counter change and no
+// allocation, so names are passed and stored by value everywhere. Every change of text
+// except put_at and the writable operator[] builds a new representation, so the other
+// copies keep their text.
+//
+// The text is NUL-terminated and cannot hold a NUL; its length is counted when asked for.
+// Names compare byte by byte as unsigned values, so case matters and "Main" < "main".
+// Single-threaded: the counter is a plain int.
+
+// The sharing counter of a representation. A new counter starts at 1.
+class UseCount {
+ public:
+  UseCount() : count(1) {}
+  UseCount(const UseCount&) = delete;
+  UseCount& operator=(const UseCount&) = delete;
+
+  void use() { ++count; }
+  // Returns non-zero when the caller was the last sharer and must destroy the owner.
+  int release() { return --count <= 0; }
+  int inUse() const { return count; }
+
+ private:
+  int count;
+};
+
+// The shared characters, in a buffer of exactly length + 1 bytes. Used only by String.
+class StringRep : public UseCount {
+ public:
+  explicit StringRep(const char* c);
+  // Asserts that no String shares the representation any more.
+  ~StringRep();
+  StringRep(const StringRep&) = delete;
+
+  unsigned length() const;
+  const char* data() const { return rep; }
+  // The address of the character at `position`, or of the shared NUL `eos` when the
+  // position is out of range (including the value -1 converted to unsigned).
+  char* get_at(unsigned position) const;
+  // Reallocates to both lengths + 1 and appends; correct when `sr` is this object.
+  StringRep& operator+=(const StringRep& sr);
+  // Replaces the characters with a copy of `sr`'s; correct on self-assignment.
+  StringRep& operator=(const StringRep& sr);
+
+  static char eos;
+
+ private:
+  char* rep;
+};
+
+class String {
+ public:
+  String();
+  String(const char* c);  // NOLINT: implicit, so that texts can be written as literals.
+  String(const String& st);
+  String& operator=(const String& st);
+  ~String();
+
+  unsigned length() const { return s->length(); }
+  // The characters; valid while any String shares this representation.
+  const char* data() const { return s->data(); }
+  // The character at `position`, or NUL when out of range.
+  char get_at(unsigned position) const { return *s->get_at(position); }
+  char operator[](unsigned position) const { return get_at(position); }
+  // Writes through to every String sharing the representation. A reference obtained
+  // for a position out of range refers to the shared NUL and must not be written.
+  char& operator[](unsigned position) { return *s->get_at(position); }
+  // Writes `c` in place (every sharer sees it); a position out of range is ignored.
+  void put_at(unsigned position, char c);
+  // The position of the first occurrence of `other`, 0 for the empty text, or the
+  // all-ones value (equal to -1) when there is none.
+  unsigned find(const String& other) const;
+  // Appends `st` into a fresh representation owned by this string alone.
+  String& operator+=(const String& st);
+
+  int operator==(const String& s2) const;
+  int operator!=(const String& s2) const { return !(*this == s2); }
+  int operator<(const String& s2) const;
+  int operator>(const String& s2) const;
+  int operator<=(const String& s2) const { return !(*this > s2); }
+  int operator>=(const String& s2) const { return !(*this < s2); }
+
+ private:
+  StringRep* s;
+};
+
+String operator+(const String& st1, const String& st2);
+
+// Writes the characters only; the stream's width and fill apply as for any text.
+std::ostream& operator<<(std::ostream& os, const String& st);
+
+// Reads the rest of one line, at most 79 characters, without skipping leading blanks.
+// A newline that ends the read is consumed and not stored; when 79 characters come
+// first, the rest of the line (its newline included) stays for the next read. At the
+// end of the input with nothing read, `st` keeps its text and the stream fails.
+std::istream& operator>>(std::istream& is, String& st);
+
+#endif  // JUNCTRA_RFSTRING_H

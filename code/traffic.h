@@ -1,0 +1,66 @@
+#ifndef JUNCTRA_TRAFFIC_H
+#define JUNCTRA_TRAFFIC_H
+
+#include "rfstring.h"
+#include "tstrmreq.h"
+
+class DetectorList;
+class DetectorRequest;
+class DisplayDevice;
+class Phase;
+class PhaseList;
+class SignalFaceList;
+class SignalSetting;
+class TrafficStreamConfiguration;
+
+// A traffic stream: one movement through the intersection, with its own signal face and
+// detector. It marks itself as needing service when its detector fires while it is held
+// at steady red and some phase would turn it steady green, and clears the mark when a
+// phase gives it steady green.
+//
+// Streams are owned by their TrafficStreamList and are never copied.
+class TrafficStream {
+ public:
+  // Unusable: fails an assertion.
+  TrafficStream();
+  // Takes the record's name before building the detector, which registers itself with
+  // the event manager under that name at once.
+  explicit TrafficStream(TrafficStreamConfiguration& record);
+  ~TrafficStream();
+  TrafficStream(const TrafficStream&) = delete;
+  TrafficStream& operator=(const TrafficStream&) = delete;
+
+  // Deletes the detector (unregistering it), the face, then the responding-phase list.
+  void Clear();
+
+  // Shows `setting`. Steady green ends the stream's request for service and tells the
+  // responding phases whose last request names this stream.
+  void Activate(const SignalSetting& setting);
+  // Phases that turn this stream steady green, in the order they were built.
+  void AddRespondingPhase(Phase* phase);
+  void RemoveRespondingPhase(Phase* phase);
+
+  int NeedsService() const { return f_needs_service; }
+  // Anything but steady red is moving, flashing red included.
+  int IsActive() const;
+
+  // A detection. A moving stream writes the notice "\tStream is already active --
+  // ignoring request" straight to standard output and changes nothing; a stopped one
+  // marks itself and tells every responding phase, first-added first.
+  void Receive(const DetectorRequest& request);
+
+  const TrafficStreamRequest& GetLastRequest() const { return f_last_request; }
+  String GetName() const { return f_name; }
+  // The name and the face's present setting (steady red without a face).
+  void DisplayOn(DisplayDevice* device) const;
+
+ private:
+  String f_name;
+  DetectorList* f_detectors;
+  SignalFaceList* f_signal_faces;
+  PhaseList* f_stopped_phases;
+  TrafficStreamRequest f_last_request;
+  int f_needs_service;
+};
+
+#endif  // JUNCTRA_TRAFFIC_H

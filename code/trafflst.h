@@ -1,0 +1,44 @@
+#ifndef JUNCTRA_TRAFFLST_H
+#define JUNCTRA_TRAFFLST_H
+
+#include <iosfwd>
+#include <vector>
+
+#include "delptr.h"
+#include "tsliter.h"
+
+class TrafficStream;
+
+// Every traffic stream of the intersection, in file order. The list builds the streams
+// from the stream section of the configuration file, owns them and deletes them. Phases,
+// phase records and the display manager share it by plain pointer.
+class TrafficStreamList {
+ public:
+  // Reads the stream count, then one stream record per count. The input is tested
+  // before each record, so a record whose reading fails still yields a stream, and the
+  // input is left failed for the loader to report.
+  explicit TrafficStreamList(std::istream& in);
+  ~TrafficStreamList() { Clear(); }
+  TrafficStreamList(const TrafficStreamList&) = delete;
+  TrafficStreamList& operator=(const TrafficStreamList&) = delete;
+
+  // Deletes the streams first to last, then the array. Each stream unregisters its
+  // detector, so the phases that refer to the streams must already be gone.
+  void Clear();
+  unsigned int GetSize() const;
+  // True while the list has its array, even an empty one.
+  int IsValid() const { return f_vector != nullptr; }
+
+  // These assert that the list has its array.
+  TrafficStreamListIterator Begin() const;
+  TrafficStreamListIterator End() const;
+
+ private:
+  std::vector<TrafficStream*>* f_vector;
+};
+
+// The most that a count read from a file reserves ahead; larger sections still load,
+// growing as they are read. A count is a hint, never an allocation by itself.
+const unsigned int kMaxReservedFromCount = 4096;
+
+#endif  // JUNCTRA_TRAFFLST_H

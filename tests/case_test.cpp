@@ -1,0 +1,74 @@
+// Runs the real junctra binary on every folder under tests/cases/ and compares what it
+// writes with what the folder expects, byte for byte.
+//
+// A case folder holds the inputs "mainmapl.ixc" (absent: a missing file; it may also be a
+// folder) and "scenario.txt" (optional), and the expected "stdout", "stderr" and "status"
+// (the exit status as a decimal number). junctra runs in a fresh copy of the inputs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> CaseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(JUNCTRA_CASES_DIR)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CaseTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CaseTest, OutputMatchesExpected) {
+  const fs::path source = fs::path(JUNCTRA_CASES_DIR) / GetParam();
+  const fs::path work = fs::temp_directory_path() / ("junctra-case-" + GetParam() + "-" +
+                                                     std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  for (const char* input : {"mainmapl.ixc", "scenario.txt"}) {
+    if (fs::exists(source / input)) {
+      fs::copy(source / input, work / input, fs::copy_options::recursive);
+    }
+  }
+
+  // A bounded run: a case that hangs fails instead of stopping the suite.
+  const std::string command = "cd '" + work.string() + "' && timeout 60 '" JUNCTRA_BINARY
+                              "' >stdout.out 2>stderr.out </dev/null";
+  const int wait_status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(wait_status)) << "junctra did not exit normally";
+  const int status = WEXITSTATUS(wait_status);
+
+  EXPECT_EQ(ReadFile(source / "stdout"), ReadFile(work / "stdout.out"));
+  EXPECT_EQ(ReadFile(source / "stderr"), ReadFile(work / "stderr.out"));
+  EXPECT_EQ(std::stoi(ReadFile(source / "status")), status);
+  fs::remove_all(work);
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, ::testing::ValuesIn(CaseNames()), TestName);
+
+}  // namespace
