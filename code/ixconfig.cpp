@@ -7,7 +7,8 @@
 #include "trafflst.h"
 
 const ErrorMessageKey EMSG_NO_CONFIGURATION("Cannot Open Intersection Configuration File");
-const ErrorMessageKey EMSG_NO_IX_STREAM_CONFIG("No Traffic Stream information in Configuration File");
+const ErrorMessageKey EMSG_NO_IX_STREAM_CONFIG(
+    "No Traffic Stream information in Configuration File");
 const ErrorMessageKey EMSG_NO_IX_PHASE_CONFIG(
     "No Intersection Phase information in Configuration File");
 const ErrorMessageKey EMSG_NEGATIVE_IX_PHASE_TIME(

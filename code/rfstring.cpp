@@ -93,13 +93,9 @@ int String::operator==(const String& s2) const {
 }
 
 // strcmp compares as unsigned char, which is the byte order names use.
-int String::operator<(const String& s2) const {
-  return std::strcmp(s->data(), s2.s->data()) < 0;
-}
+int String::operator<(const String& s2) const { return std::strcmp(s->data(), s2.s->data()) < 0; }
 
-int String::operator>(const String& s2) const {
-  return std::strcmp(s->data(), s2.s->data()) > 0;
-}
+int String::operator>(const String& s2) const { return std::strcmp(s->data(), s2.s->data()) > 0; }
 
 std::ostream& operator<<(std::ostream& os, const String& st) { return os << st.data(); }
 

@@ -12,7 +12,8 @@ class SignalSetting {
  public:
   enum eFaceState { ecGreen = 0, ecAmber = 1, ecRed = 2 };
 
-  constexpr SignalSetting(eFaceState state, int flashing) : f_setting(state), f_flashing(flashing) {}
+  constexpr SignalSetting(eFaceState state, int flashing)
+      : f_setting(state), f_flashing(flashing) {}
 
   eFaceState GetState() const { return f_setting; }
   int IsFlashing() const { return f_flashing; }

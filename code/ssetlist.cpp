@@ -4,13 +4,14 @@
 
 #include "jassert.h"
 
-SignalSettingList::SignalSettingList(unsigned int count) : f_vector(new std::vector<SignalSetting>) {
+SignalSettingList::SignalSettingList(unsigned int count)
+    : f_vector(new std::vector<SignalSetting>) {
   f_vector->reserve(count);
 }
 
 SignalSettingList::SignalSettingList(const SignalSettingList& other)
-    : f_vector(new std::vector<SignalSetting>(other.GetSize(),
-                                              SignalSetting(SignalSetting::ecRed, 0))) {
+    : f_vector(
+          new std::vector<SignalSetting>(other.GetSize(), SignalSetting(SignalSetting::ecRed, 0))) {
   std::copy(other.Begin(), other.End(), f_vector->begin());
 }
 

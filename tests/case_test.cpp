@@ -38,8 +38,8 @@ class CaseTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CaseTest, OutputMatchesExpected) {
   const fs::path source = fs::path(JUNCTRA_CASES_DIR) / GetParam();
-  const fs::path work = fs::temp_directory_path() / ("junctra-case-" + GetParam() + "-" +
-                                                     std::to_string(::getpid()));
+  const fs::path work =
+      fs::temp_directory_path() / ("junctra-case-" + GetParam() + "-" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   for (const char* input : {"mainmapl.ixc", "scenario.txt"}) {
@@ -49,7 +49,8 @@ TEST_P(CaseTest, OutputMatchesExpected) {
   }
 
   // A bounded run: a case that hangs fails instead of stopping the suite.
-  const std::string command = "cd '" + work.string() + "' && timeout 60 '" JUNCTRA_BINARY
+  const std::string command = "cd '" + work.string() +
+                              "' && timeout 60 '" JUNCTRA_BINARY
                               "' >stdout.out 2>stderr.out </dev/null";
   const int wait_status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(wait_status)) << "junctra did not exit normally";
