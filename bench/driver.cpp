@@ -1,0 +1,356 @@
+// junctra_bench: runs junctra on every benchmark workload and prints one table.
+//
+//   junctra_bench [--runs N] [--only WORKLOAD] [--record]
+//
+// For each workload it writes the inputs (bench/workload.h), captures junctra's output
+// once and checks its checksum against bench/checksums.txt, so that a change that alters
+// one byte of the output shows up here. Then, N times in turn, it runs junctra and the
+// floor program (junctra_floor, which writes the captured lines with one write each) with
+// standard output to a file and to /dev/null, and reports medians: wall time, events and
+// output lines per second, peak resident memory, the memory per scenario event beyond a
+// run of the same plan without a scenario, and junctra's time over the floor's.
+//
+// --record rewrites bench/checksums.txt from this build; use it only when the workloads
+// themselves change, with a program whose output is known to be right.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/workload.h"
+
+namespace {
+
+// The fewest events for which the memory per event is worth printing.
+const double kLeastEventsPerByte = 10000;
+
+struct Run {
+  double seconds;
+  long peak_kib;  // peak resident memory
+  int status;     // exit status, or -1 when the program did not exit normally
+};
+
+struct Output {
+  std::uint64_t checksum;  // FNV-1a, 64 bits
+  long lines;
+};
+
+// The program's result on one workload: medians over the runs.
+struct Row {
+  const Workload* workload;
+  Output output;
+  std::string check;  // "ok", "CHANGED" or "unrecorded"
+  double seconds_file;
+  double seconds_null;
+  double floor_ratio_file;
+  double floor_ratio_null;
+  long peak_kib;
+  long baseline_kib;
+};
+
+// Runs `program` with `arguments` in `dir`, standard input from /dev/null and standard
+// output to `out`. The driver stays small, so the child's peak memory, which the kernel
+// counts from the fork, is the program's own.
+Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
+          const std::string& dir, const std::string& out) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || output < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(output, 1);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  Run run{0, 0, -1};
+  if (pid < 0) return run;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peak_kib = usage.ru_maxrss;
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
+Output ReadOutput(const std::string& path) {
+  Output output{14695981039346656037ULL, 0};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return output;
+  unsigned char block[1 << 16];
+  std::size_t count;
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      output.checksum = (output.checksum ^ block[i]) * 1099511628211ULL;
+      if (block[i] == '\n') ++output.lines;
+    }
+  }
+  std::fclose(file);
+  return output;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+long Median(const std::vector<long>& values) {
+  std::vector<double> doubles(values.begin(), values.end());
+  return static_cast<long>(Median(doubles));
+}
+
+// A folder name for a workload: its name with every character but letters and digits as
+// a dash.
+std::string Slug(const std::string& name) {
+  std::string slug = name;
+  for (char& c : slug) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+  }
+  return slug;
+}
+
+bool MakeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
+
+// bench/checksums.txt: one line per workload, "CHECKSUM LINES NAME", the checksum in hex.
+std::map<std::string, Output> ReadChecksums(const std::string& path) {
+  std::map<std::string, Output> recorded;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return recorded;
+  char line[256];
+  while (std::fgets(line, sizeof line, file)) {
+    unsigned long long checksum = 0;
+    long lines = 0;
+    int name_at = 0;
+    if (line[0] == '#' || std::sscanf(line, "%llx %ld %n", &checksum, &lines, &name_at) < 2) {
+      continue;
+    }
+    std::string name = line + name_at;
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    recorded[name] = Output{checksum, lines};
+  }
+  std::fclose(file);
+  return recorded;
+}
+
+bool WriteChecksums(const std::string& path, const std::vector<Row>& rows) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) return false;
+  std::fprintf(file,
+               "# junctra's output on each benchmark workload: FNV-1a 64 checksum, lines, name.\n"
+               "# junctra_bench checks every run against these; see bench/README.md.\n");
+  for (const Row& row : rows) {
+    std::fprintf(file, "%016llx %ld %s\n", static_cast<unsigned long long>(row.output.checksum),
+                 row.output.lines, row.workload->name.c_str());
+  }
+  return std::fclose(file) == 0;
+}
+
+struct Options {
+  int runs = 5;
+  std::string only;
+  bool record = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--record") {
+      options->record = true;
+    } else if (option == "--runs" && i + 1 < argc) {
+      options->runs = std::max(1, std::atoi(argv[++i]));
+    } else if (option == "--only" && i + 1 < argc) {
+      options->only = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Measures one workload; returns false when junctra failed on it.
+bool Measure(const Workload& workload, const Options& options,
+             const std::map<std::string, Output>& recorded, Row* row) {
+  const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/" + Slug(workload.name);
+  const std::string empty = dir + "/no-scenario";
+  const std::string capture = dir + "/capture.out";
+  const std::string sink = dir + "/run.out";
+  if (!MakeDir(dir) || !MakeDir(empty) || !WriteWorkload(workload, dir) ||
+      !WriteWorkload(workload, empty, false)) {
+    std::fprintf(stderr, "junctra_bench: cannot write the inputs of %s in %s\n",
+                 workload.name.c_str(), dir.c_str());
+    return false;
+  }
+  const std::string junctra = JUNCTRA_BINARY;
+  const std::string floor = JUNCTRA_FLOOR_BINARY;
+
+  std::vector<long> baseline;
+  for (int i = 0; i < 3; ++i) baseline.push_back(Spawn(junctra, {}, empty, "/dev/null").peak_kib);
+
+  const Run first = Spawn(junctra, {}, dir, capture);
+  if (first.status != 0) {
+    std::fprintf(stderr, "junctra_bench: junctra ended with status %d on %s\n", first.status,
+                 workload.name.c_str());
+    return false;
+  }
+  row->workload = &workload;
+  row->output = ReadOutput(capture);
+  const auto expected = recorded.find(workload.name);
+  if (expected == recorded.end()) {
+    row->check = "unrecorded";
+  } else if (expected->second.checksum == row->output.checksum &&
+             expected->second.lines == row->output.lines) {
+    row->check = "ok";
+  } else {
+    row->check = "CHANGED";
+  }
+
+  std::vector<double> file_times, null_times, file_ratios, null_ratios;
+  std::vector<long> peaks;
+  for (int i = 0; i < options.runs; ++i) {
+    const Run to_file = Spawn(junctra, {}, dir, sink);
+    const Run floor_file = Spawn(floor, {capture}, dir, sink);
+    const Run to_null = Spawn(junctra, {}, dir, "/dev/null");
+    const Run floor_null = Spawn(floor, {capture}, dir, "/dev/null");
+    file_times.push_back(to_file.seconds);
+    null_times.push_back(to_null.seconds);
+    file_ratios.push_back(to_file.seconds / floor_file.seconds);
+    null_ratios.push_back(to_null.seconds / floor_null.seconds);
+    peaks.push_back(to_file.peak_kib);
+    peaks.push_back(to_null.peak_kib);
+  }
+  std::remove(sink.c_str());
+  row->seconds_file = Median(file_times);
+  row->seconds_null = Median(null_times);
+  row->floor_ratio_file = Median(file_ratios);
+  row->floor_ratio_null = Median(null_ratios);
+  row->peak_kib = Median(peaks);
+  row->baseline_kib = Median(baseline);
+  return true;
+}
+
+// 1234567 as "1.23 M" and the like, to keep the columns narrow.
+std::string Scaled(double value) {
+  char text[32];
+  if (value >= 1e9) {
+    std::snprintf(text, sizeof text, "%.2f G", value / 1e9);
+  } else if (value >= 1e6) {
+    std::snprintf(text, sizeof text, "%.2f M", value / 1e6);
+  } else if (value >= 1e3) {
+    std::snprintf(text, sizeof text, "%.1f k", value / 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  }
+  return text;
+}
+
+void PrintTable(const std::vector<Row>& rows, const Options& options) {
+  char date[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+  std::printf("junctra benchmark, %s, %u cores, median of %d runs\n\n", date,
+              std::thread::hardware_concurrency(), options.runs);
+  std::printf(
+      "| workload | events | lines | wall, file | wall, null | events/s | lines/s | peak RSS "
+      "| B/event | x floor, file | x floor, null | output |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|\n");
+  for (const Row& row : rows) {
+    const double events = static_cast<double>(row.workload->events);
+    // Resident memory comes in pages and varies by some 100 KiB from run to run: too
+    // coarse to share out among a few thousand events.
+    char per_event[32] = "-";
+    if (events >= kLeastEventsPerByte) {
+      const double extra_bytes = 1024.0 * static_cast<double>(row.peak_kib - row.baseline_kib);
+      std::snprintf(per_event, sizeof per_event, "%.1f", extra_bytes / events);
+    }
+    std::printf(
+        "| %s | %s | %s | %.1f ms | %.1f ms | %s | %s | %.1f MiB | %s | %.2f | %.2f | %s |\n",
+        row.workload->name.c_str(), Scaled(events).c_str(),
+        Scaled(static_cast<double>(row.output.lines)).c_str(), 1e3 * row.seconds_file,
+        1e3 * row.seconds_null, Scaled(events / row.seconds_file).c_str(),
+        Scaled(static_cast<double>(row.output.lines) / row.seconds_file).c_str(),
+        static_cast<double>(row.peak_kib) / 1024.0, per_event, row.floor_ratio_file,
+        row.floor_ratio_null, row.check.c_str());
+  }
+}
+
+// How the busy-day steps grow, beside what n log n would allow.
+void PrintGrowth(const std::vector<Row>& rows) {
+  std::vector<const Row*> steps;
+  for (const char* name : {"busy day 10^4", "busy day 10^5", "busy day"}) {
+    for (const Row& row : rows) {
+      if (row.workload->name == name) steps.push_back(&row);
+    }
+  }
+  if (steps.size() != 3) return;
+  std::printf("\ngrowth of busy day, wall to a file:");
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    const double small = static_cast<double>(steps[i - 1]->workload->events);
+    const double large = static_cast<double>(steps[i]->workload->events);
+    const double allowed = large * std::log(large) / (small * std::log(small));
+    std::printf(" %s to %s x%.2f (n log n: x%.2f)%s", Scaled(small).c_str(), Scaled(large).c_str(),
+                steps[i]->seconds_file / steps[i - 1]->seconds_file, allowed,
+                i + 1 < steps.size() ? "," : "\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: junctra_bench [--runs N] [--only WORKLOAD] [--record]\n");
+    return 2;
+  }
+  if (!MakeDir(JUNCTRA_BENCH_WORK)) {
+    std::fprintf(stderr, "junctra_bench: cannot make %s\n", JUNCTRA_BENCH_WORK);
+    return 1;
+  }
+  const std::map<std::string, Output> recorded = ReadChecksums(JUNCTRA_CHECKSUMS);
+  std::vector<Row> rows;
+  for (const Workload& workload : Workloads()) {
+    if (!options.only.empty() && workload.name != options.only) continue;
+    std::fprintf(stderr, "measuring %s ...\n", workload.name.c_str());
+    Row row;
+    if (!Measure(workload, options, recorded, &row)) return 1;
+    rows.push_back(row);
+  }
+  PrintTable(rows, options);
+  PrintGrowth(rows);
+
+  if (options.record) {
+    if (!options.only.empty() || !WriteChecksums(JUNCTRA_CHECKSUMS, rows)) {
+      std::fprintf(stderr, "junctra_bench: --record needs every workload and a writable %s\n",
+                   JUNCTRA_CHECKSUMS);
+      return 1;
+    }
+    std::printf("\nrecorded the checksums in %s\n", JUNCTRA_CHECKSUMS);
+    return 0;
+  }
+  const bool all_match =
+      std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.check == "ok"; });
+  if (!all_match) std::printf("\nOUTPUT DIFFERS from bench/checksums.txt: see the last column\n");
+  return all_match ? 0 : 1;
+}
