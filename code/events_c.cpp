@@ -59,13 +59,36 @@ std::istream& operator>>(std::istream& is, DetectorEvent& de) {
   return is;
 }
 
+namespace {
+
+// The names read so far, one representation each. A scenario names a few streams over
+// and over; an event whose name was seen before takes the earlier String.
+class NameTable {
+ public:
+  String Share(const String& name) { return *f_names.insert(name).first; }
+
+ private:
+  std::set<String> f_names;
+};
+
+}  // namespace
+
 EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::vector<DetectorEvent> load_list;
   {
     TextFile file(file_name.data());
-    std::copy(std::istream_iterator<DetectorEvent>(file), std::istream_iterator<DetectorEvent>(),
-              std::back_inserter(load_list));
+    NameTable names;
+    std::transform(std::istream_iterator<DetectorEvent>(file),
+                   std::istream_iterator<DetectorEvent>(), std::back_inserter(load_list),
+                   [&names](const DetectorEvent& event) {
+                     return DetectorEvent(names.Share(event.GetName()), event.GetTime());
+                   });
   }
+  // Room for exactly the events read, so the queue never grows while the load list is
+  // still held.
+  std::vector<DetectorEvent> storage;
+  storage.reserve(load_list.size());
+  f_events = EventQueue(std::greater<DetectorEvent>(), std::move(storage));
   std::copy(load_list.begin(), load_list.end(), pusher(f_events));
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <queue>
+#include <set>
 #include <vector>
 
 #include "events.h"
@@ -16,6 +17,7 @@
 class DetectorEvent {
  public:
   DetectorEvent() : f_time(0) {}
+  DetectorEvent(const String& name, long long time) : f_name(name), f_time(time) {}
 
   String GetName() const { return f_name; }
   long long GetTime() const { return f_time; }
@@ -69,7 +71,9 @@ push_iterator<Queue> pusher(Queue& queue) {
 // detectors registered by name. The whole file is read when the manager is created.
 class EventManagerCLI : public EventManager {
  public:
-  // Loads the scenario; a missing or unreadable file is an empty scenario.
+  // Loads the scenario; a missing or unreadable file is an empty scenario. Events with
+  // the same name share one String representation, and the queue's array is sized to
+  // the events read, so a long scenario costs little more than its times.
   explicit EventManagerCLI(const String& file_name);
 
   // Nothing to poll: every event comes from the scenario, replayed by the timer.
