@@ -1,6 +1,8 @@
 #ifndef JUNCTRA_DISPDEVC_H
 #define JUNCTRA_DISPDEVC_H
 
+#include <string>
+
 #include "rfstring.h"
 #include "signal.h"
 
@@ -28,8 +30,19 @@ class DisplayDevice {
 //   "   0 : Main green"                           time, then a phase name or a text
 //   "\tTraffic Stream: Main Street is Green"      one line per stream
 // The time takes at least four columns, right-aligned.
+//
+// Each line is built in the device and handed to std::cout whole at its end, then
+// flushed: one write per line and no per-piece stream work. Nothing else may write to
+// standard output between the start of a line and its end; the drawing operations of
+// the display manager start and end their lines within one call.
 class CharacterDisplayDevice : public DisplayDevice {
  public:
+  CharacterDisplayDevice();
+  // Writes out a line that was started and never ended.
+  ~CharacterDisplayDevice() override;
+  CharacterDisplayDevice(const CharacterDisplayDevice&) = delete;
+  CharacterDisplayDevice& operator=(const CharacterDisplayDevice&) = delete;
+
   void DisplayTime(long long seconds) override;
   void DisplayString(String text) override;
   void DisplayPhase(String name) override;
@@ -37,6 +50,12 @@ class CharacterDisplayDevice : public DisplayDevice {
   void DisplayTrafficStream(String name, SignalSetting setting) override;
   // Writes nothing: the console has no picture of the whole intersection.
   void DisplayIntersection(const Intersection* ix) override;
+
+ private:
+  void Put(const char* text);
+  void EndLine();
+
+  std::string f_line;  // the line being built, without its end
 };
 
 #endif  // JUNCTRA_DISPDEVC_H
