@@ -11,6 +11,13 @@ EventManager* EventManager::CreateRealManager() { return new EventManagerCLI("sc
 
 namespace {
 
+// The start of every event line, made once.
+const String kVehicleWaiting("Vehicle Waiting on ");
+
+}  // namespace
+
+namespace {
+
 // A decimal time with an optional sign; fails the stream unless at least one digit was
 // read and the value lies in the signed 32-bit range.
 bool ReadTime(std::istream& is, long long* time) {
@@ -124,7 +131,7 @@ int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time)
 
 void EventManagerCLI::Fire(const DetectorEvent& event) {
   const String name = event.GetName();
-  theDisplay.DrawString(String("Vehicle Waiting on ") + name);
+  theDisplay.DrawString(kVehicleWaiting + name);
   // A detection may not add or remove detectors, so the walk is safe.
   for (auto entry = f_detectors.lower_bound(name);
        entry != f_detectors.end() && entry->first == name; ++entry) {

@@ -14,6 +14,14 @@ StringRep::StringRep(const char* c) {
   std::memcpy(rep, c, size);
 }
 
+StringRep::StringRep(const char* c, const char* d) {
+  std::size_t first = std::strlen(c);
+  std::size_t second = std::strlen(d) + 1;
+  rep = new char[first + second];
+  std::memcpy(rep, c, first);
+  std::memcpy(rep + first, d, second);
+}
+
 StringRep::~StringRep() {
   JUNCTRA_ASSERT(!inUse());
   delete[] rep;
@@ -50,8 +58,6 @@ String::String() : s(new StringRep("")) {}
 
 String::String(const char* c) : s(new StringRep(c)) {}
 
-String::String(const String& st) : s(st.s) { s->use(); }
-
 String& String::operator=(const String& st) {
   // Taking the new share before releasing the old one makes self-assignment safe.
   st.s->use();
@@ -76,9 +82,11 @@ unsigned String::find(const String& other) const {
 }
 
 String& String::operator+=(const String& st) {
-  String temp(s->data());
-  *temp.s += *st.s;
-  *this = temp;
+  // Both texts are read before the old share is released, so appending a string to
+  // itself doubles it.
+  StringRep* joined = new StringRep(s->data(), st.s->data());
+  if (s->release()) delete s;
+  s = joined;
   return *this;
 }
 

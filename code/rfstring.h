@@ -33,6 +33,8 @@ class UseCount {
 class StringRep : public UseCount {
  public:
   explicit StringRep(const char* c);
+  // `c` followed by `d`, in one buffer of both lengths + 1.
+  StringRep(const char* c, const char* d);
   // Asserts that no String shares the representation any more.
   ~StringRep();
   StringRep(const StringRep&) = delete;
@@ -57,8 +59,18 @@ class String {
  public:
   String();
   String(const char* c);  // NOLINT: implicit, so that texts can be written as literals.
-  String(const String& st);
+  // Defined here, in the header, so that the many copies of names cost a counter change
+  // and no call.
+  String(const String& st) : s(st.s) { s->use(); }
   String& operator=(const String& st);
+  // Trades representations with `st`, so no count changes; `st` is left with this
+  // string's old text. What the standard containers and algorithms use to move.
+  String& operator=(String&& st) noexcept {
+    StringRep* own = s;
+    s = st.s;
+    st.s = own;
+    return *this;
+  }
   ~String();
 
   unsigned length() const { return s->length(); }
