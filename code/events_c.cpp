@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <istream>
+#include <string_view>
+#include <unordered_map>
 
 #include "detect.h"
 #include "globals.h"
@@ -49,47 +51,53 @@ bool ReadTime(std::istream& is, long long* time) {
   return true;
 }
 
+// The names read so far, one representation each. A scenario names a few streams over
+// and over; an event whose name was seen before takes the earlier String, and no new
+// String is made for it.
+class NameTable {
+ public:
+  String Share(const char* text) {
+    const auto found = f_names.find(text);
+    if (found != f_names.end()) return found->second;
+    const String name(text);
+    // The key views the characters of the String kept beside it.
+    return f_names.emplace(name.data(), name).first->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, String> f_names;
+};
+
+// Reads one record into `de` (see operator>>). With `names`, the name is shared through
+// the table.
+bool ReadEvent(std::istream& is, NameTable* names, DetectorEvent* de) {
+  long long time;
+  if (!ReadTime(is, &time)) return false;
+  char name[kMaxLineRead + 1];
+  if (!ReadLine(SkipWhiteSpace(is), name)) return false;
+  // A name that begins with a NUL byte ends at once: such a record cannot be read.
+  if (name[0] == 0) {
+    is.setstate(std::ios_base::failbit);
+    return false;
+  }
+  *de = DetectorEvent(names ? names->Share(name) : String(name), time);
+  return true;
+}
+
 }  // namespace
 
 std::istream& operator>>(std::istream& is, DetectorEvent& de) {
-  long long time;
-  if (!ReadTime(is, &time)) return is;
-  String name;
-  if (!(is >> std::ws >> name)) return is;
-  // A name that begins with a NUL byte ends at once: such a record cannot be read.
-  if (name.length() == 0) {
-    is.setstate(std::ios_base::failbit);
-    return is;
-  }
-  de.f_time = time;
-  de.f_name = name;
+  ReadEvent(is, nullptr, &de);
   return is;
 }
-
-namespace {
-
-// The names read so far, one representation each. A scenario names a few streams over
-// and over; an event whose name was seen before takes the earlier String.
-class NameTable {
- public:
-  String Share(const String& name) { return *f_names.insert(name).first; }
-
- private:
-  std::set<String> f_names;
-};
-
-}  // namespace
 
 EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::vector<DetectorEvent> load_list;
   {
     TextFile file(file_name.data());
     NameTable names;
-    std::transform(std::istream_iterator<DetectorEvent>(file),
-                   std::istream_iterator<DetectorEvent>(), std::back_inserter(load_list),
-                   [&names](const DetectorEvent& event) {
-                     return DetectorEvent(names.Share(event.GetName()), event.GetTime());
-                   });
+    DetectorEvent event;
+    while (ReadEvent(file, &names, &event)) load_list.push_back(event);
   }
   // Room for exactly the events read, so the queue never grows while the load list is
   // still held.

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <map>
 #include <queue>
-#include <set>
 #include <vector>
 
 #include "events.h"

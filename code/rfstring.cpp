@@ -107,16 +107,14 @@ int String::operator>(const String& s2) const { return std::strcmp(s->data(), s2
 
 std::ostream& operator<<(std::ostream& os, const String& st) { return os << st.data(); }
 
-std::istream& operator>>(std::istream& is, String& st) {
-  const int kMaxStored = 79;
+bool ReadLine(std::istream& is, char* buffer) {
   std::istream::sentry ok(is, true);
-  if (!ok) return is;
-  char buf[kMaxStored + 1];
+  if (!ok) return false;
   int stored = 0;
   bool took_any = false;
   std::streambuf* in = is.rdbuf();
   std::ios_base::iostate state = std::ios_base::goodbit;
-  while (stored < kMaxStored) {
+  while (stored < kMaxLineRead) {
     int c = in->sbumpc();
     if (c == std::char_traits<char>::eof()) {
       state |= std::ios_base::eofbit;
@@ -124,14 +122,31 @@ std::istream& operator>>(std::istream& is, String& st) {
     }
     took_any = true;
     if (c == '\n') break;
-    buf[stored++] = static_cast<char>(c);
+    buffer[stored++] = static_cast<char>(c);
   }
-  buf[stored] = 0;
+  buffer[stored] = 0;
   if (!took_any) {
     is.setstate(state | std::ios_base::failbit);
-    return is;
+    return false;
   }
-  st = String(buf);
   if (state) is.setstate(state);
+  return true;
+}
+
+std::istream& SkipWhiteSpace(std::istream& is) {
+  std::istream::sentry ok(is, true);
+  if (!ok) return is;
+  std::streambuf* in = is.rdbuf();
+  int c = in->sgetc();
+  while (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+    c = in->snextc();
+  }
+  if (c == std::char_traits<char>::eof()) is.setstate(std::ios_base::eofbit);
+  return is;
+}
+
+std::istream& operator>>(std::istream& is, String& st) {
+  char buf[kMaxLineRead + 1];
+  if (ReadLine(is, buf)) st = String(buf);
   return is;
 }

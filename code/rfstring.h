@@ -112,4 +112,16 @@ std::ostream& operator<<(std::ostream& os, const String& st);
 // end of the input with nothing read, `st` keeps its text and the stream fails.
 std::istream& operator>>(std::istream& is, String& st);
 
+// The most characters one line read takes.
+const int kMaxLineRead = 79;
+
+// The line read of operator>> into `buffer`, which holds kMaxLineRead + 1 characters:
+// the text read, then a NUL. Returns false, and the stream fails, when nothing could be
+// read. For readers that look at the text before they make a String of it.
+bool ReadLine(std::istream& is, char* buffer);
+
+// Passes over white space, line ends included, as `is >> std::ws` does in the "C"
+// locale, without looking the locale up on every call.
+std::istream& SkipWhiteSpace(std::istream& is);
+
 #endif  // JUNCTRA_RFSTRING_H

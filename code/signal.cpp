@@ -65,11 +65,12 @@ int SkipFlashPrefix(const char* text, int end) {
 }  // namespace
 
 std::istream& operator>>(std::istream& is, SignalSetting& s) {
-  String line;
-  if (!(is >> std::ws >> line)) return is;
-  char text[80];
+  // Read into a buffer of its own: a phase record has a setting line for every stream.
+  char line[kMaxLineRead + 1];
+  if (!ReadLine(SkipWhiteSpace(is), line)) return is;
+  char text[kMaxLineRead + 1];
   int end = 0;
-  for (const char* c = line.data(); *c && end < 79; ++c) text[end++] = Lower(*c);
+  for (const char* c = line; *c && end < kMaxLineRead; ++c) text[end++] = Lower(*c);
   while (end > 0 && IsBlank(text[end - 1])) --end;
   int begin = 0;
   while (begin < end && IsBlank(text[begin])) ++begin;

@@ -59,16 +59,22 @@ bool TextFileBuffer::Fill() {
     f_held_cr = false;
     if (count == 0 || f_raw[0] != '\n') *out++ = '\r';
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    char c = f_raw[i];
-    if (c == '\r') {
-      if (i + 1 == count) {
-        f_held_cr = true;
-        break;
-      }
-      if (f_raw[i + 1] == '\n') continue;
+  // Copies the runs between carriage returns whole; each carriage return is then kept
+  // or dropped by the byte after it.
+  const char* in = f_raw;
+  const char* end = f_raw + count;
+  while (in < end) {
+    const char* cr = static_cast<const char*>(std::memchr(in, '\r', end - in));
+    const char* stop = cr ? cr : end;
+    std::memcpy(out, in, stop - in);
+    out += stop - in;
+    if (!cr) break;
+    if (cr + 1 == end) {
+      f_held_cr = true;
+      break;
     }
-    *out++ = c;
+    if (cr[1] != '\n') *out++ = '\r';
+    in = cr + 1;
   }
   setg(f_text, f_text, out);
   return out > f_text || f_held_cr || !f_ended;
