@@ -6,41 +6,59 @@
 
 DisplayDevice* DisplayDevice::Create() { return new CharacterDisplayDevice; }
 
-CharacterDisplayDevice::CharacterDisplayDevice() { f_line.reserve(128); }
+CharacterDisplayDevice::CharacterDisplayDevice() : f_length(0) {}
 
 CharacterDisplayDevice::~CharacterDisplayDevice() {
-  // A line without its end has nothing after it to wait for.
-  if (!f_line.empty()) std::cout.write(f_line.data(), static_cast<std::streamsize>(f_line.size()));
+  // A line that was started and never ended goes out with the stream's final flush.
+  Pass();
 }
 
-void CharacterDisplayDevice::Put(const char* text) { f_line.append(text); }
+void CharacterDisplayDevice::Send(const char* text, std::size_t length) {
+  // A stream that failed once takes nothing more, as for any output through it.
+  if (!std::cout) return;
+  const std::streamsize size = static_cast<std::streamsize>(length);
+  if (std::cout.rdbuf()->sputn(text, size) != size) std::cout.setstate(std::ios_base::badbit);
+}
+
+void CharacterDisplayDevice::Pass() {
+  Send(f_line, f_length);
+  f_length = 0;
+}
+
+void CharacterDisplayDevice::Put(const char* text, std::size_t length) {
+  if (f_length + length > kLineCapacity) {
+    Pass();
+    if (length > kLineCapacity) {
+      Send(text, length);
+      return;
+    }
+  }
+  std::memcpy(f_line + f_length, text, length);
+  f_length += length;
+}
+
+void CharacterDisplayDevice::Put(const char* text) { Put(text, std::strlen(text)); }
 
 void CharacterDisplayDevice::EndLine() {
-  f_line.push_back('\n');
-  // A stream that failed once writes nothing more, as for any output through it.
-  if (!std::cout) {
-    f_line.clear();
-    return;
-  }
+  PutLiteral("\n");
   // Straight to the stream's buffer: the line is whole, so the formatting layer of the
-  // stream has nothing to add.
-  std::streambuf* out = std::cout.rdbuf();
-  const std::streamsize size = static_cast<std::streamsize>(f_line.size());
-  if (out->sputn(f_line.data(), size) != size || out->pubsync() != 0) {
-    std::cout.setstate(std::ios_base::badbit);
-  }
-  f_line.clear();
+  // stream has nothing to add. The flush makes it one write.
+  Pass();
+  if (std::cout && std::cout.rdbuf()->pubsync() != 0) std::cout.setstate(std::ios_base::badbit);
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {
   // Right-aligned in at least four columns, as a width of 4 gives on a stream.
-  const int kWidth = 4;
+  const std::size_t kWidth = 4;
   char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, seconds).ptr;
-  const int length = static_cast<int>(end - digits);
-  if (length < kWidth) f_line.append(kWidth - length, ' ');
-  f_line.append(digits, static_cast<std::size_t>(length));
-  Put(" : ");
+  const std::size_t length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, seconds).ptr - digits);
+  char field[sizeof digits + kWidth + 3];
+  const std::size_t pad = length < kWidth ? kWidth - length : 0;
+  std::memset(field, ' ', pad);
+  std::memcpy(field + pad, digits, length);
+  std::memcpy(field + pad + length, " : ", 3);
+  Put(field, pad + length + 3);
 }
 
 void CharacterDisplayDevice::DisplayString(String text) {
@@ -54,24 +72,24 @@ void CharacterDisplayDevice::DisplayPhase(String name) {
 }
 
 void CharacterDisplayDevice::DisplaySignalSetting(int flashing, SignalSetting::eFaceState state) {
-  if (flashing) Put("Flashing ");
+  if (flashing) PutLiteral("Flashing ");
   switch (state) {
     case SignalSetting::ecGreen:
-      Put("Green");
+      PutLiteral("Green");
       break;
     case SignalSetting::ecAmber:
-      Put("Amber");
+      PutLiteral("Amber");
       break;
     case SignalSetting::ecRed:
-      Put("Red");
+      PutLiteral("Red");
       break;
   }
 }
 
 void CharacterDisplayDevice::DisplayTrafficStream(String name, SignalSetting setting) {
-  Put("\tTraffic Stream: ");
+  PutLiteral("\tTraffic Stream: ");
   Put(name.data());
-  Put(" is ");
+  PutLiteral(" is ");
   setting.DisplayOn(this);
   EndLine();
 }

@@ -1,7 +1,7 @@
 #ifndef JUNCTRA_DISPDEVC_H
 #define JUNCTRA_DISPDEVC_H
 
-#include <string>
+#include <cstddef>
 
 #include "rfstring.h"
 #include "signal.h"
@@ -31,14 +31,15 @@ class DisplayDevice {
 //   "\tTraffic Stream: Main Street is Green"      one line per stream
 // The time takes at least four columns, right-aligned.
 //
-// Each line is built in the device and handed to std::cout whole at its end, then
-// flushed: one write per line and no per-piece stream work. Nothing else may write to
-// standard output between the start of a line and its end; the drawing operations of
-// the display manager start and end their lines within one call.
+// Each line is built in the device and handed to std::cout's buffer whole at its end,
+// then flushed: one write per line and no per-piece stream work. A line longer than the
+// device's buffer passes its start on to the stream's buffer early, unflushed. Nothing
+// else may write to standard output between the start of a line and its end; the
+// drawing operations of the display manager start and end their lines within one call.
 class CharacterDisplayDevice : public DisplayDevice {
  public:
   CharacterDisplayDevice();
-  // Writes out a line that was started and never ended.
+  // Hands the stream a line that was started and never ended.
   ~CharacterDisplayDevice() override;
   CharacterDisplayDevice(const CharacterDisplayDevice&) = delete;
   CharacterDisplayDevice& operator=(const CharacterDisplayDevice&) = delete;
@@ -52,10 +53,24 @@ class CharacterDisplayDevice : public DisplayDevice {
   void DisplayIntersection(const Intersection* ix) override;
 
  private:
+  // Adds to the line being built.
+  void Put(const char* text, std::size_t length);
   void Put(const char* text);
+  template <std::size_t N>
+  void PutLiteral(const char (&text)[N]) {
+    Put(text, N - 1);
+  }
+  // Ends the line, hands it to the stream and flushes.
   void EndLine();
+  // Hands what the buffer holds to the stream, without flushing.
+  void Pass();
+  void Send(const char* text, std::size_t length);
 
-  std::string f_line;  // the line being built, without its end
+  // Room for every line the simulation draws: a time, a name of at most 79 characters
+  // and the words around them.
+  static const std::size_t kLineCapacity = 256;
+  char f_line[kLineCapacity];
+  std::size_t f_length;
 };
 
 #endif  // JUNCTRA_DISPDEVC_H

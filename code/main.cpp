@@ -2,12 +2,17 @@
 // intersection from "mainmapl.ixc" and the detector events from "scenario.txt" in the
 // working directory, and prints every phase change and detector event on a simulated
 // clock. Exit status 0 after a completed run, 3 after an error in the input.
+#include <ios>
+
 #include "errors.h"
 #include "globals.h"
 #include "intrsect.h"
 #include "ixconfig.h"
 
 int main() {
+  // Standard output is written through std::cout alone, never through C's stdio, so the
+  // two need not be kept in step; each line is still flushed at its end.
+  std::ios_base::sync_with_stdio(false);
   try {
     IntersectionConfiguration configuration(IXKEY_MAIN_MAPLE);
     Intersection intersection(configuration);

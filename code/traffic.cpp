@@ -69,7 +69,9 @@ int TrafficStream::IsActive() const { return f_signal_faces->IsActive(); }
 
 void TrafficStream::Receive(const DetectorRequest& /*request*/) {
   if (IsActive()) {
-    std::cout << "\tStream is already active -- ignoring request" << std::endl;
+    // The whole line in one call, then the flush: one write.
+    static const char kNotice[] = "\tStream is already active -- ignoring request\n";
+    std::cout.write(kNotice, sizeof kNotice - 1).flush();
     return;
   }
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
