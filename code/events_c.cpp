@@ -139,10 +139,21 @@ int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time)
 
 void EventManagerCLI::Fire(const DetectorEvent& event) {
   const String name = event.GetName();
-  theDisplay.DrawString(kVehicleWaiting + name);
+  theDisplay.DrawString(EventText(name));
   // A detection may not add or remove detectors, so the walk is safe.
   for (auto entry = f_detectors.lower_bound(name);
        entry != f_detectors.end() && entry->first == name; ++entry) {
     entry->second->Detect();
   }
+}
+
+const String& EventManagerCLI::EventText(const String& name) {
+  const auto known = f_event_lines.find(name.data());
+  if (known != f_event_lines.end()) return known->second.text;
+  if (f_event_lines.size() < kMaxEventTexts) {
+    const EventLine line{name, kVehicleWaiting + name};
+    return f_event_lines.emplace(name.data(), line).first->second.text;
+  }
+  f_last_text = kVehicleWaiting + name;
+  return f_last_text;
 }

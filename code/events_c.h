@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <queue>
+#include <unordered_map>
 #include <vector>
 
 #include "events.h"
@@ -97,9 +98,23 @@ class EventManagerCLI : public EventManager {
       std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>;
 
   void Fire(const DetectorEvent& event);
+  // "Vehicle Waiting on NAME", made once for each of the first kMaxEventTexts names.
+  const String& EventText(const String& name);
 
   EventQueue f_events;
   std::multimap<String, Detector*, std::less<String>> f_detectors;
+  // The event lines of the names replayed so far, found by the address of the name's
+  // characters: the events of one name share one representation, and the entry keeps
+  // that representation, so the address stays its own. A scenario names the few streams
+  // of one intersection over and over; past kMaxEventTexts names, lines are made each
+  // time.
+  struct EventLine {
+    String name;
+    String text;
+  };
+  std::unordered_map<const char*, EventLine> f_event_lines;
+  String f_last_text;
+  static const std::size_t kMaxEventTexts = 4096;
 };
 
 #endif  // JUNCTRA_EVENTS_C_H
