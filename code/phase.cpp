@@ -71,8 +71,12 @@ bool Phase::WalkStreams(Visit visit) const {
 }
 
 void Phase::AddPhaseToStreamRequestList() {
+  f_green_streams.clear();
   WalkStreams([this](TrafficStream* stream, const SignalSetting& setting) {
-    if (setting == SignalFace::sf_green) stream->AddRespondingPhase(this);
+    if (setting == SignalFace::sf_green) {
+      stream->AddRespondingPhase(this);
+      f_green_streams.push_back(stream);
+    }
     return false;
   });
 }
@@ -145,9 +149,10 @@ void Phase::Receive(const TrafficStreamRequest& request) {
 }
 
 int Phase::NeedsService() const {
-  return WalkStreams([](TrafficStream* stream, const SignalSetting& setting) {
-    return !stream->IsActive() && setting == SignalFace::sf_green && stream->NeedsService();
-  });
+  for (TrafficStream* stream : f_green_streams) {
+    if (!stream->IsActive() && stream->NeedsService()) return 1;
+  }
+  return 0;
 }
 
 void Phase::DisplayOn(DisplayDevice* device) const {

@@ -1,6 +1,8 @@
 #ifndef JUNCTRA_PHASE_H
 #define JUNCTRA_PHASE_H
 
+#include <vector>
+
 #include "phasereq.h"
 #include "rfstring.h"
 #include "tmrset.h"
@@ -10,6 +12,7 @@ class Intersection;
 class PhaseConfiguration;
 class SignalSettingList;
 class TimerRequest;
+class TrafficStream;
 class TrafficStreamList;
 class TrafficStreamRequest;
 
@@ -74,6 +77,10 @@ class Phase {
   String f_name;
   ActiveStateType f_active;
   PhaseRequest f_last_request;
+  // The streams this phase turns steady green, in list order, gathered when the phase
+  // registers with them: only they can make it need service, and a wide intersection
+  // has many streams and few of them per phase.
+  std::vector<TrafficStream*> f_green_streams;
 };
 
 #endif  // JUNCTRA_PHASE_H
