@@ -1,6 +1,6 @@
 // junctra_bench: runs junctra on every benchmark workload and prints one table.
 //
-//   junctra_bench [--runs N] [--only WORKLOAD] [--record]
+//   junctra_bench [--runs N] [--only WORKLOAD]... [--junctra PATH] [--record]
 //
 // For each workload it writes the inputs (bench/workload.h), captures junctra's output
 // once and checks its checksum against bench/checksums.txt, so that a change that alters
@@ -10,8 +10,10 @@
 // output lines per second, peak resident memory, the memory per scenario event beyond a
 // run of the same plan without a scenario, and junctra's time over the floor's.
 //
-// --record rewrites bench/checksums.txt from this build; use it only when the workloads
-// themselves change, with a program whose output is known to be right.
+// --only measures the named workloads alone; --junctra measures another build of the
+// program (another commit, say) against the same checksums. --record rewrites
+// bench/checksums.txt from this build; use it only when the workloads themselves
+// change, with a program whose output is known to be right.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,7 +172,8 @@ bool WriteChecksums(const std::string& path, const std::vector<Row>& rows) {
 
 struct Options {
   int runs = 5;
-  std::string only;
+  std::vector<std::string> only;  // empty: every workload
+  std::string junctra = JUNCTRA_BINARY;
   bool record = false;
 };
 
@@ -182,7 +185,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (option == "--runs" && i + 1 < argc) {
       options->runs = std::max(1, std::atoi(argv[++i]));
     } else if (option == "--only" && i + 1 < argc) {
-      options->only = argv[++i];
+      options->only.push_back(argv[++i]);
+    } else if (option == "--junctra" && i + 1 < argc) {
+      options->junctra = argv[++i];
     } else {
       return false;
     }
@@ -203,7 +208,7 @@ bool Measure(const Workload& workload, const Options& options,
                  workload.name.c_str(), dir.c_str());
     return false;
   }
-  const std::string junctra = JUNCTRA_BINARY;
+  const std::string& junctra = options.junctra;
   const std::string floor = JUNCTRA_FLOOR_BINARY;
 
   std::vector<long> baseline;
@@ -242,6 +247,8 @@ bool Measure(const Workload& workload, const Options& options,
     peaks.push_back(to_null.peak_kib);
   }
   std::remove(sink.c_str());
+  // A capture that differs from the recorded checksum stays for a look.
+  if (row->check == "ok") std::remove(capture.c_str());
   row->seconds_file = Median(file_times);
   row->seconds_null = Median(null_times);
   row->floor_ratio_file = Median(file_ratios);
@@ -270,8 +277,10 @@ void PrintTable(const std::vector<Row>& rows, const Options& options) {
   char date[32];
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
-  std::printf("junctra benchmark, %s, %u cores, median of %d runs\n\n", date,
+  std::printf("junctra benchmark, %s, %u cores, median of %d runs\n", date,
               std::thread::hardware_concurrency(), options.runs);
+  if (options.junctra != JUNCTRA_BINARY) std::printf("junctra: %s\n", options.junctra.c_str());
+  std::printf("\n");
   std::printf(
       "| workload | events | lines | wall, file | wall, null | events/s | lines/s | peak RSS "
       "| B/event | x floor, file | x floor, null | output |\n"
@@ -321,7 +330,9 @@ void PrintGrowth(const std::vector<Row>& rows) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: junctra_bench [--runs N] [--only WORKLOAD] [--record]\n");
+    std::fprintf(
+        stderr,
+        "usage: junctra_bench [--runs N] [--only WORKLOAD]... [--junctra PATH] [--record]\n");
     return 2;
   }
   if (!MakeDir(JUNCTRA_BENCH_WORK)) {
@@ -331,7 +342,10 @@ int main(int argc, char** argv) {
   const std::map<std::string, Output> recorded = ReadChecksums(JUNCTRA_CHECKSUMS);
   std::vector<Row> rows;
   for (const Workload& workload : Workloads()) {
-    if (!options.only.empty() && workload.name != options.only) continue;
+    if (!options.only.empty() &&
+        std::find(options.only.begin(), options.only.end(), workload.name) == options.only.end()) {
+      continue;
+    }
     std::fprintf(stderr, "measuring %s ...\n", workload.name.c_str());
     Row row;
     if (!Measure(workload, options, recorded, &row)) return 1;
