@@ -17,3 +17,4 @@ set(JUNCTRA_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)
 install(DIRECTORY examples/main-street DESTINATION ${JUNCTRA_EXAMPLES_DIR})
 
 add_subdirectory(man)
+add_subdirectory(packaging)
