@@ -7,7 +7,7 @@
 #                    --expected STDOUT PATH...
 # DIR and every PATH are relative to the package's root; each PATH must be in it.
 set -uo pipefail
-source "$(dirname "$0")/../man/tests/require.sh"
+source "$(dirname "$0")/../man/tests/testlib.sh"
 require_tools dpkg-deb dpkg-shlibdeps
 
 while [ $# -gt 0 ]; do
@@ -52,15 +52,5 @@ for path in "$@"; do
   fi
 done
 
-(cd "$root/$example" && "$root/usr/bin/junctra" >"$work/stdout" 2>"$work/stderr")
-exit_status=$?
-if [ $exit_status -ne 0 ] || [ -s "$work/stderr" ]; then
-  echo "the unpacked junctra exited with $exit_status:"
-  cat "$work/stderr"
-  status=1
-fi
-if ! diff -u "$expected" "$work/stdout"; then
-  echo "the unpacked junctra prints something else on the unpacked example"
-  status=1
-fi
+run_junctra "$root/usr/bin/junctra" "$root/$example" "$expected" "the unpacked example" || status=1
 exit $status

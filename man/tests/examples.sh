@@ -7,6 +7,7 @@
 # a warning.
 # Usage: examples.sh --junctra PROGRAM [--check PROGRAM] PAGE...
 set -uo pipefail
+source "$(dirname "$0")/testlib.sh"
 
 junctra=
 check=
@@ -68,17 +69,7 @@ for example in "$work"/examples/*/; do
     continue
   fi
   mv "$example/stdout" "$work/$name.expected"
-  (cd "$example" && "$junctra" >"$work/$name.stdout" 2>"$work/$name.stderr")
-  exit_status=$?
-  if [ $exit_status -ne 0 ] || [ -s "$work/$name.stderr" ]; then
-    echo "example $name: junctra exited with $exit_status:"
-    cat "$work/$name.stderr"
-    status=1
-  fi
-  if ! diff -u "$work/$name.expected" "$work/$name.stdout"; then
-    echo "example $name: junctra prints something else than the page shows"
-    status=1
-  fi
+  run_junctra "$junctra" "$example" "$work/$name.expected" "example $name" || status=1
   if [ -n "$check" ]; then
     if ! findings=$(cd "$example" && "$check" 2>&1); then
       echo "example $name: junctra-check does not pass it:"

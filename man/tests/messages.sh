@@ -5,7 +5,7 @@
 # conversions stand. Each piece must appear in the formatted page.
 # Usage: messages.sh CODE_DIR PAGE
 set -uo pipefail
-source "$(dirname "$0")/require.sh"
+source "$(dirname "$0")/testlib.sh"
 require_tools groff
 
 code_dir=$1

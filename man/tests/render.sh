@@ -3,7 +3,7 @@
 # warning: a page that formats with warnings reads wrongly in man.
 # Usage: render.sh PAGE...
 set -uo pipefail
-source "$(dirname "$0")/require.sh"
+source "$(dirname "$0")/testlib.sh"
 require_tools groff
 
 status=0
