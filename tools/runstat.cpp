@@ -7,6 +7,7 @@
 
 #include "code/events_c.h"
 #include "code/siglist.h"
+#include "tools/diagnos.h"
 #include "tools/ixplan.h"
 
 namespace {
@@ -181,8 +182,8 @@ bool TimeDetections(std::vector<DetectorEvent> events, long long end, RunLog* lo
                     std::string* error) {
   std::vector<RunDetection>& detections = log->detections;
   if (detections.size() > events.size()) {
-    *error = "the run replays " + std::to_string(detections.size()) +
-             " detections, more than the scenario's " + std::to_string(events.size()) + " events";
+    *error = "the run replays " + Plural(detections.size(), "detection") +
+             ", more than the scenario's " + Plural(events.size(), "event");
     return false;
   }
   std::stable_sort(
@@ -196,13 +197,14 @@ bool TimeDetections(std::vector<DetectorEvent> events, long long end, RunLog* lo
     const std::size_t group_end = std::min(last, detections.size());
     std::vector<std::string> replayed;
     std::vector<std::string> due;
-    for (std::size_t k = first; k < group_end; ++k) {
-      replayed.push_back(detections[k].stream);
+    for (std::size_t k = first; k < last; ++k) {
+      if (k < group_end) replayed.push_back(detections[k].stream);
       due.push_back(events[k].GetName().data());
     }
     std::sort(replayed.begin(), replayed.end());
     std::sort(due.begin(), due.end());
-    if (group_end == last && replayed != due) {
+    // A run cut short may have replayed only some of the events due at its last second.
+    if (!std::includes(due.begin(), due.end(), replayed.begin(), replayed.end())) {
       *error = "line " + std::to_string(detections[first].line) +
                ": the scenario's events due at " + std::to_string(events[first].GetTime()) +
                " are not the detections the run replays there";

@@ -1,6 +1,7 @@
 #include "runsvg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -159,6 +160,9 @@ Diagram::Diagram(const RunLog& log, long long end, std::ostream& out)
   f_width =
       std::max(f_plot_left + f_plot_width + kLongestLabel * kLabelCharWidth / 2, f_plot_left + 560);
   f_height = f_axis_y + 70;
+  // Whole pixels, so that a picture taken of the diagram is exactly its size.
+  f_width = std::ceil(f_width);
+  f_height = std::ceil(f_height);
 }
 
 std::string Diagram::Fill(const SignalSetting& setting) const {
