@@ -20,32 +20,34 @@ bool TurnsSteadyGreen(const PlanPhase& phase, std::size_t stream) {
 }
 
 void CheckStreamNames(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
-  for (std::size_t i = 0; i < plan.streams.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (plan.streams[j].name != plan.streams[i].name) continue;
-      diagnostics->Warning(
-          path, plan.streams[i].line,
-          "stream " + std::to_string(i + 1) + " has the same name as stream " +
-              std::to_string(j + 1) + " (line " + std::to_string(plan.streams[j].line) + "), " +
-              Quoted(plan.streams[i].name) + ": every detection under that name reaches both");
+  for (std::size_t later = 0; later < plan.streams.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (plan.streams[earlier].name != plan.streams[later].name) continue;
+      diagnostics->Warning(path, plan.streams[later].line,
+                           "stream " + std::to_string(later + 1) + " has the same name as stream " +
+                               std::to_string(earlier + 1) + " (line " +
+                               std::to_string(plan.streams[earlier].line) + "), " +
+                               Quoted(plan.streams[later].name) +
+                               ": every detection under that name reaches both");
       break;
     }
   }
 }
 
 void CheckGreens(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
-  for (std::size_t s = 0; s < plan.streams.size(); ++s) {
+  for (std::size_t position = 0; position < plan.streams.size(); ++position) {
     bool served = false;
-    for (const PlanPhase& phase : plan.phases) served = served || TurnsSteadyGreen(phase, s);
+    for (const PlanPhase& phase : plan.phases) served = served || TurnsSteadyGreen(phase, position);
     if (served) continue;
-    diagnostics->Warning(path, plan.streams[s].line,
-                         "no phase turns stream " + Quoted(plan.streams[s].name) +
+    diagnostics->Warning(path, plan.streams[position].line,
+                         "no phase turns stream " + Quoted(plan.streams[position].name) +
                              " steady green: its detections are ignored");
   }
   for (const PlanPhase& phase : plan.phases) {
     bool serves = false;
-    for (std::size_t s = 0; s < plan.streams.size(); ++s)
-      serves = serves || TurnsSteadyGreen(phase, s);
+    for (std::size_t position = 0; position < plan.streams.size(); ++position) {
+      serves = serves || TurnsSteadyGreen(phase, position);
+    }
     if (serves) continue;
     diagnostics->Warning(path, phase.line,
                          "phase " + Quoted(phase.name) +

@@ -22,22 +22,24 @@ long long IntervalEnd(const RunLog& log, std::size_t index, long long end) {
 }
 
 void CountSignals(const RunLog& log, long long end, std::vector<StreamFigures>* streams) {
-  for (std::size_t h = 0; h < log.headings.size(); ++h) {
-    const RunHeading& heading = log.headings[h];
-    const long long seconds = IntervalEnd(log, h, end) - heading.time;
-    for (std::size_t s = 0; s < streams->size(); ++s) {
-      StreamFigures& stream = (*streams)[s];
-      stream.seconds[heading.settings[s].GetState()] += seconds;
+  for (std::size_t index = 0; index < log.headings.size(); ++index) {
+    const RunHeading& heading = log.headings[index];
+    const long long seconds = IntervalEnd(log, index, end) - heading.time;
+    for (std::size_t position = 0; position < streams->size(); ++position) {
+      StreamFigures& stream = (*streams)[position];
+      stream.seconds[heading.settings[position].GetState()] += seconds;
       // Every face shows steady red before the first heading.
-      const bool was_green = h > 0 && IsSteadyGreen(log.headings[h - 1], s);
-      if (IsSteadyGreen(heading, s) && !was_green) ++stream.greens;
+      const bool was_green = index > 0 && IsSteadyGreen(log.headings[index - 1], position);
+      if (IsSteadyGreen(heading, position) && !was_green) ++stream.greens;
     }
   }
 }
 
 void CountWaits(const RunLog& log, RunFigures* figures) {
   std::multimap<std::string, std::size_t> by_name;
-  for (std::size_t s = 0; s < log.streams.size(); ++s) by_name.emplace(log.streams[s], s);
+  for (std::size_t position = 0; position < log.streams.size(); ++position) {
+    by_name.emplace(log.streams[position], position);
+  }
   // Detections come in the order of their headings, so each stream's search for its next
   // green only moves forward.
   std::vector<std::size_t> next_green(log.streams.size(), 0);
@@ -45,14 +47,14 @@ void CountWaits(const RunLog& log, RunFigures* figures) {
     auto range = by_name.equal_range(detection.stream);
     if (range.first == range.second) ++figures->lost_detections;
     for (auto entry = range.first; entry != range.second; ++entry) {
-      const std::size_t s = entry->second;
-      StreamFigures& stream = figures->streams[s];
+      const std::size_t position = entry->second;
+      StreamFigures& stream = figures->streams[position];
       ++stream.detections;
-      if (!(log.headings[detection.heading].settings[s] == SignalFace::sf_red)) continue;
+      if (!(log.headings[detection.heading].settings[position] == SignalFace::sf_red)) continue;
       ++stream.at_red;
-      std::size_t& green = next_green[s];
+      std::size_t& green = next_green[position];
       while (green < log.headings.size() &&
-             (green <= detection.heading || !IsSteadyGreen(log.headings[green], s))) {
+             (green <= detection.heading || !IsSteadyGreen(log.headings[green], position))) {
         ++green;
       }
       if (green == log.headings.size()) {
@@ -68,9 +70,9 @@ void CountWaits(const RunLog& log, RunFigures* figures) {
 }
 
 void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* phases) {
-  for (std::size_t h = 0; h < log.headings.size(); h += 2) {
-    const RunHeading& heading = log.headings[h];
-    const long long next = h + 2 < log.headings.size() ? log.headings[h + 2].time : end;
+  for (std::size_t index = 0; index < log.headings.size(); index += 2) {
+    const RunHeading& heading = log.headings[index];
+    const long long next = index + 2 < log.headings.size() ? log.headings[index + 2].time : end;
     auto phase = std::find_if(phases->begin(), phases->end(), [&](const PhaseFigures& known) {
       return known.name == heading.phase;
     });
@@ -85,16 +87,18 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], row[column].size());
+    }
   }
   for (const auto& row : rows) {
     std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string padding(widths[c] - row[c].size(), ' ');
-      if (c == 0) {
-        line += row[c] + padding;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      const std::string padding(widths[column] - row[column].size(), ' ');
+      if (column == 0) {
+        line += row[column] + padding;
       } else {
-        line += "  " + padding + row[c];
+        line += "  " + padding + row[column];
       }
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -197,9 +201,9 @@ bool TimeDetections(std::vector<DetectorEvent> events, long long end, RunLog* lo
     const std::size_t group_end = std::min(last, detections.size());
     std::vector<std::string> replayed;
     std::vector<std::string> due;
-    for (std::size_t k = first; k < last; ++k) {
-      if (k < group_end) replayed.push_back(detections[k].stream);
-      due.push_back(events[k].GetName().data());
+    for (std::size_t index = first; index < last; ++index) {
+      if (index < group_end) replayed.push_back(detections[index].stream);
+      due.push_back(events[index].GetName().data());
     }
     std::sort(replayed.begin(), replayed.end());
     std::sort(due.begin(), due.end());
@@ -210,9 +214,9 @@ bool TimeDetections(std::vector<DetectorEvent> events, long long end, RunLog* lo
                " are not the detections the run replays there";
       return false;
     }
-    for (std::size_t k = first; k < group_end; ++k) {
-      RunDetection& detection = detections[k];
-      const long long due_time = events[k].GetTime();
+    for (std::size_t index = first; index < group_end; ++index) {
+      RunDetection& detection = detections[index];
+      const long long due_time = events[index].GetTime();
       if (due_time > IntervalEnd(*log, detection.heading, end) &&
           detection.heading + 1 < log->headings.size()) {
         *error = "line " + std::to_string(detection.line) + ": the scenario's event due at " +

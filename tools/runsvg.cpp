@@ -46,8 +46,8 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
   if (lead >= 0xe0 && lead <= 0xef) length = 3;
   if (lead >= 0xf0 && lead <= 0xf4) length = 4;
   if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 0;
+  for (std::size_t offset = 1; offset < length; ++offset) {
+    if ((static_cast<unsigned char>(text[i + offset]) & 0xc0) != 0x80) return 0;
   }
   return length;
 }
@@ -213,8 +213,8 @@ void Diagram::WritePhaseNames() {
   std::size_t changes = 0;
   std::size_t labelled = 0;
   f_out << "<g class=\"phases\" font-size=\"11\" fill=\"#222\">\n";
-  for (std::size_t h = 0; h < f_log.headings.size(); h += 2) {
-    const RunHeading& heading = f_log.headings[h];
+  for (std::size_t index = 0; index < f_log.headings.size(); index += 2) {
+    const RunHeading& heading = f_log.headings[index];
     const double x = X(heading.time);
     ++changes;
     if (x - last_mark >= 2) {

@@ -246,12 +246,28 @@ std::string PredictedMessage(const std::string& summary) {
   return summary.substr(begin, summary.rfind('"') - begin) + "\n";
 }
 
-// Runs junctra on the directory's files; junctra's status and standard error.
-int RunJunctra(const ScratchDirectory& directory, std::string* errors) {
+// The number of detections the summary says junctra replays, or -1.
+long PredictedDetections(const std::string& summary) {
+  const std::string replays = " and replays ";
+  const std::size_t at = summary.find(replays);
+  return at == std::string::npos ? -1 : std::stol(summary.substr(at + replays.size()));
+}
+
+// Runs junctra on the directory's files; junctra's status, standard output and error.
+int RunJunctra(const ScratchDirectory& directory, std::string* output, std::string* errors) {
   const int status = RunShell("cd " + ShellWord(directory.Path().string()) + " && timeout 60 " +
                               ShellWord(JUNCTRA_BINARY) + " >run.out 2>run.err </dev/null");
+  *output = directory.Read("run.out");
   *errors = directory.Read("run.err");
   return status;
+}
+
+long CountDetections(const std::string& output) {
+  long count = 0;
+  for (const std::string& line : Lines(output)) {
+    count += line.find(" : Vehicle Waiting on ") != std::string::npos;
+  }
+  return count;
 }
 
 // Checks the files in `directory` and confirms junctra's verdict on them; the checker's
@@ -265,12 +281,17 @@ int CheckAndConfirm(const ScratchDirectory& directory, bool scenario_named, std:
   const int status = CheckFiles(files, out);
   *output = out.str();
 
+  std::string run;
   std::string errors;
-  const int junctra_status = RunJunctra(directory, &errors);
+  const int junctra_status = RunJunctra(directory, &run, &errors);
   const std::vector<std::string> lines = Lines(*output);
-  const std::string message = lines.empty() ? "" : PredictedMessage(lines.back());
+  const std::string summary = lines.empty() ? "" : lines.back();
+  const std::string message = PredictedMessage(summary);
   EXPECT_EQ(status == 2 ? 3 : 0, junctra_status) << *output;
   EXPECT_EQ(message, errors.substr(0, message.size())) << *output;
+  if (junctra_status == 0) {
+    EXPECT_EQ(PredictedDetections(summary), CountDetections(run)) << *output;
+  }
   return status;
 }
 

@@ -212,11 +212,11 @@ TEST(ReportProgramTest, DiagramOfTheExampleDrawsInABrowser) {
   const double main_street = row_middle("Main Street");
   const double side_street = row_middle("Side Street");
   // Half a second in from each change, where no edge can blur the colour.
-  for (double t = 0.5; t < 60; t += 1) {
-    const char* main_colour = t < 30 ? "green" : t < 40 ? "amber" : "red";
-    EXPECT_EQ(main_colour, Colour(picture.At(x(t), main_street))) << "Main Street at " << t;
-    EXPECT_EQ(t < 40 ? "red" : "green", Colour(picture.At(x(t), side_street)))
-        << "Side Street at " << t;
+  for (double time = 0.5; time < 60; time += 1) {
+    const char* main_colour = time < 30 ? "green" : time < 40 ? "amber" : "red";
+    EXPECT_EQ(main_colour, Colour(picture.At(x(time), main_street))) << "Main Street at " << time;
+    EXPECT_EQ(time < 40 ? "red" : "green", Colour(picture.At(x(time), side_street)))
+        << "Side Street at " << time;
   }
   EXPECT_EQ("other", Colour(picture.At(x(60.5), main_street))) << "after the end";
 }

@@ -114,32 +114,33 @@ TEST(RunLogTest, RejectsWhatJunctraDoesNotWrite) {
   }
 }
 
+// The figures of one stream, in the order of StreamFigures.
+struct Expected {
+  std::size_t detections, at_red, greens, served, unserved;
+  long long longest_wait, total_wait, green, amber, red;
+};
+
+void ExpectFigures(const Expected& expected, const StreamFigures& stream) {
+  SCOPED_TRACE(stream.name);
+  EXPECT_EQ(expected.detections, stream.detections);
+  EXPECT_EQ(expected.at_red, stream.at_red);
+  EXPECT_EQ(expected.greens, stream.greens);
+  EXPECT_EQ(expected.served, stream.served);
+  EXPECT_EQ(expected.unserved, stream.unserved);
+  EXPECT_EQ(expected.longest_wait, stream.longest_wait);
+  EXPECT_EQ(expected.total_wait, stream.total_wait);
+  EXPECT_EQ(expected.green, stream.seconds[SignalSetting::ecGreen]);
+  EXPECT_EQ(expected.amber, stream.seconds[SignalSetting::ecAmber]);
+  EXPECT_EQ(expected.red, stream.seconds[SignalSetting::ecRed]);
+}
+
 TEST(RunFiguresTest, CountsDetectionsGreensWaitsAndSignalTimes) {
   const RunFigures figures = ComputeFigures(ReadRun(kRun), kEnd);
   ASSERT_EQ(2u, figures.streams.size());
-  const StreamFigures& north = figures.streams[0];
-  EXPECT_EQ(3u, north.detections);
-  EXPECT_EQ(1u, north.at_red);
-  EXPECT_EQ(1u, north.greens);
-  EXPECT_EQ(0u, north.served);
-  EXPECT_EQ(1u, north.unserved);
-  EXPECT_EQ(10, north.seconds[SignalSetting::ecGreen]);
-  EXPECT_EQ(5 + 10, north.seconds[SignalSetting::ecAmber]);
-  EXPECT_EQ(20 + 5, north.seconds[SignalSetting::ecRed]);
-
+  // N: three detections, the one at red never served; flashing amber counts as amber.
+  ExpectFigures({3, 1, 1, 0, 1, 0, 0, 10, 5 + 10, 20 + 5}, figures.streams[0]);
   // E waits 15 - 0 and 15 - 10 seconds, by the time stamps alone.
-  const StreamFigures& east = figures.streams[1];
-  EXPECT_EQ(2u, east.detections);
-  EXPECT_EQ(2u, east.at_red);
-  EXPECT_EQ(1u, east.greens);
-  EXPECT_EQ(2u, east.served);
-  EXPECT_EQ(0u, east.unserved);
-  EXPECT_EQ(15, east.longest_wait);
-  EXPECT_EQ(15 + 5, east.total_wait);
-  EXPECT_EQ(20, east.seconds[SignalSetting::ecGreen]);
-  EXPECT_EQ(5, east.seconds[SignalSetting::ecAmber]);
-  EXPECT_EQ(15 + 10, east.seconds[SignalSetting::ecRed]);
-
+  ExpectFigures({2, 2, 1, 2, 0, 15, 15 + 5, 20, 5, 15 + 10}, figures.streams[1]);
   EXPECT_EQ(1u, figures.lost_detections);
   ASSERT_EQ(3u, figures.phases.size());
   EXPECT_EQ("E go", figures.phases[1].name);
@@ -200,8 +201,8 @@ TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
   ASSERT_TRUE(TimeDetections(ReadEvents("12 E\n0 N\n15 X\n0 E\n20 N\n40 N\n"), kEnd, &log, &error))
       << error;
   const long long expected[] = {0, 0, 12, 15, 20, 40};
-  for (std::size_t k = 0; k < log.detections.size(); ++k) {
-    EXPECT_EQ(expected[k], log.detections[k].time) << "detection " << k;
+  for (std::size_t index = 0; index < log.detections.size(); ++index) {
+    EXPECT_EQ(expected[index], log.detections[index].time) << "detection " << index;
   }
   // E now waits 15 - 0 and 15 - 12 seconds.
   const StreamFigures east = ComputeFigures(log, kEnd).streams[1];
