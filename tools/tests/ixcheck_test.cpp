@@ -34,6 +34,9 @@ struct Case {
   int status;
 };
 
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
+
 const Case kCases[] = {
     {"TheExampleLoadsCleanly",
      kExample,
