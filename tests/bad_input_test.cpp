@@ -133,6 +133,38 @@ struct BadInput {
 
 void PrintTo(const BadInput& row, std::ostream* os) { *os << row.name; }
 
+// The worked example with one line (counted from 0) replaced.
+struct LineChange {
+  const char* name;
+  std::size_t line;
+  const char* replacement;
+  const char* expected;
+};
+
+const LineChange kLineChanges[] = {
+    {"LoneCarriageReturnInName", 1, "Main\rStreet", kCompletes},
+    {"StreamCountOne", 0, "1", kNoPhases},
+    {"StreamCountMinusOne", 0, "-1", kNoStreams},
+    {"StreamCountAllOnes", 0, "0xFFFFFFFF", kNoStreams},
+    {"StreamCountBeyondRange", 0, "99999999999", kNoStreams},
+    {"PhaseCountZero", 3, "0", kNoPhases},
+    {"PhaseCountOne", 3, "1", kCompletes},
+    {"PhaseCountMinusOne", 3, "-1", kNoPhases},
+    {"PhaseCountAllOnes", 3, "0xFFFFFFFF", kNoPhases},
+    {"PhaseCountBeyondRange", 3, "99999999999", kNoPhases},
+    {"GreenTimeAtLimit", 6, "2147483647 5", kCompletes},
+    {"AmberTimeAtLimitInHex", 10, "20 0x7FFFFFFF", kCompletes},
+    {"GreenTimeBeyondLimit", 6, "2147483648 5", kNoPhases},
+    {"AmberTimeBeyondLimitInHex", 10, "20 0x80000000", kNoPhases},
+    {"TimeAtNegativeLimit", 6, "30 -2147483648", kNegative},
+    {"TimeBeyondNegativeLimit", 6, "30 -2147483649", kNoPhases},
+    {"NegativeAmberTime", 6, "30 -1", kNegative},
+    {"NegativeGreenTimeAfterMarker", 6, "-5 5", kNegative},
+    // Without a marker line the sign makes the times line the marker; the times are then
+    // read from the setting line below it.
+    {"NegativeGreenTimeWithoutMarker", 10, "-5 10", kNoPhases},
+};
+
 std::vector<BadInput> HandMadeInputs() {
   const std::string example = Example();
   std::vector<BadInput> rows = {
@@ -144,8 +176,6 @@ std::vector<BadInput> HandMadeInputs() {
       {"ExampleWithCrLf", [] { return WithExampleScenario(Example(99, "", "\r\n")); }, kCompletes},
       {"LoneCarriageReturnLineEnds", [] { return WithExampleScenario(Example(99, "", "\r")); },
        kNoPhases},
-      {"LoneCarriageReturnInName", [] { return WithExampleScenario(Example(1, "Main\rStreet")); },
-       kCompletes},
       {"ConfigurationOfNulBytes", [] { return WithExampleScenario(std::string(256, '\0')); },
        kNoStreams},
       {"NulByteInStreamName",
@@ -192,38 +222,6 @@ std::vector<BadInput> HandMadeInputs() {
        [] { return WithExampleScenario(Example(5, std::string(5000, 'x'))); }, kNoPhases},
       {"StreamCountZero", [] { return WithExampleScenario("0\n2\nFirst\n30 5\nSecond\n20 10\n"); },
        kCompletes},
-      {"StreamCountOne", [] { return WithExampleScenario(Example(0, "1")); }, kNoPhases},
-      {"StreamCountMinusOne", [] { return WithExampleScenario(Example(0, "-1")); }, kNoStreams},
-      {"StreamCountAllOnes", [] { return WithExampleScenario(Example(0, "0xFFFFFFFF")); },
-       kNoStreams},
-      {"StreamCountBeyondRange", [] { return WithExampleScenario(Example(0, "99999999999")); },
-       kNoStreams},
-      {"PhaseCountZero", [] { return WithExampleScenario(Example(3, "0")); }, kNoPhases},
-      {"PhaseCountOne", [] { return WithExampleScenario(Example(3, "1")); }, kCompletes},
-      {"PhaseCountMinusOne", [] { return WithExampleScenario(Example(3, "-1")); }, kNoPhases},
-      {"PhaseCountAllOnes", [] { return WithExampleScenario(Example(3, "0xFFFFFFFF")); },
-       kNoPhases},
-      {"PhaseCountBeyondRange", [] { return WithExampleScenario(Example(3, "99999999999")); },
-       kNoPhases},
-      {"GreenTimeAtLimit", [] { return WithExampleScenario(Example(6, "2147483647 5")); },
-       kCompletes},
-      {"AmberTimeAtLimitInHex", [] { return WithExampleScenario(Example(10, "20 0x7FFFFFFF")); },
-       kCompletes},
-      {"GreenTimeBeyondLimit", [] { return WithExampleScenario(Example(6, "2147483648 5")); },
-       kNoPhases},
-      {"AmberTimeBeyondLimitInHex",
-       [] { return WithExampleScenario(Example(10, "20 0x80000000")); }, kNoPhases},
-      {"TimeAtNegativeLimit", [] { return WithExampleScenario(Example(6, "30 -2147483648")); },
-       kNegative},
-      {"TimeBeyondNegativeLimit", [] { return WithExampleScenario(Example(6, "30 -2147483649")); },
-       kNoPhases},
-      {"NegativeAmberTime", [] { return WithExampleScenario(Example(6, "30 -1")); }, kNegative},
-      {"NegativeGreenTimeAfterMarker", [] { return WithExampleScenario(Example(6, "-5 5")); },
-       kNegative},
-      // Without a marker line the sign makes the times line the marker; the times are then
-      // read from the setting line below.
-      {"NegativeGreenTimeWithoutMarker", [] { return WithExampleScenario(Example(10, "-5 10")); },
-       kNoPhases},
       {"ScenarioOf100000EventsAtOneSecond",
        [example] {
          Input input = WithExampleScenario(example);
@@ -257,6 +255,11 @@ std::vector<BadInput> HandMadeInputs() {
        [example] { return MakeInput(Kind::kFile, example, Kind::kUnreadable, kExampleScenario); },
        kCompletes},
   };
+
+  for (const LineChange& change : kLineChanges) {
+    const std::string text = Example(change.line, change.replacement);
+    rows.push_back({change.name, [text] { return WithExampleScenario(text); }, change.expected});
+  }
 
   // The example cut after each of its lines, and in the middle of each longer line.
   for (std::size_t kept = 1; kept < kExample.size(); ++kept) {
