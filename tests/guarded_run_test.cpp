@@ -83,7 +83,7 @@ const Child kChildren[] = {
      },
      "completed but wrote"},
     {"OtherStatus", [] { _exit(1); }, "exit status 1"},
-    {"Crash", [] { raise(SIGSEGV); }, "ended by signal"},
+    {"Abort", [] { raise(SIGABRT); }, "ended by signal"},
     {"EndlessOutputAfterReport",
      [] {
        Write(2, "runtime error: signed integer overflow\n");
