@@ -196,6 +196,20 @@ std::vector<BadInput> HandMadeInputs() {
        kNoPhases},
       {"CtrlZAfterLastPhase", [example] { return WithExampleScenario(example + "\x1a junk"); },
        kCompletes},
+      // The file is read in blocks of 64 KiB: a line end or Ctrl-Z right at a block's
+      // edge must read as anywhere else.
+      {"CrLfAcrossBlockEdge",
+       [] { return WithExampleScenario("2" + std::string(65533, ' ') + Example(0, " ", "\r\n")); },
+       kCompletes},
+      {"LoneCarriageReturnAtBlockEnd",
+       [] { return WithExampleScenario("2" + std::string(65534, ' ') + "\r" + Example(0, " ")); },
+       kCompletes},
+      {"CtrlZAtSecondBlock",
+       [] {
+         return WithExampleScenario(Example() + std::string(65536 - Example().size(), '\n') +
+                                    "\x1a" + "garbage");
+       },
+       kCompletes},
       {"CtrlZInScenario",
        [example] {
          Input input = WithExampleScenario(example);
