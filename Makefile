@@ -1,6 +1,9 @@
 # Drives the CMake build. `make demo` runs junctra on the bundled example intersection;
-# `make test` builds and runs the whole test suite; `make install` installs under PREFIX
-# (and DESTDIR, when given); `make package` builds the Debian package in BUILD_DIR.
+# `make test` builds and runs the whole test suite. `make test-sanitize` runs the suite
+# again under AddressSanitizer, LeakSanitizer and UBSan; `make fuzz` runs the libFuzzer
+# targets (clang++) for FUZZ_SECONDS each; `make memcheck` runs the cases under valgrind;
+# `make install` installs under PREFIX (and DESTDIR, when given); `make package` builds
+# the Debian package in BUILD_DIR.
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -9,7 +12,11 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DJUNCTRA_WERROR=ON
 endif
 
-.PHONY: all build demo test install package clean
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build demo test install package clean test-sanitize fuzz fuzz-smoke memcheck
 
 all: build
 
@@ -30,6 +37,23 @@ install: build
 
 package: build
 	cmake --build $(BUILD_DIR) --target package
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DJUNCTRA_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DJUNCTRA_FUZZ=ON -DJUNCTRA_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	FUZZ_DIR=$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
+
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=20
+
+memcheck: build
+	bash tests/memcheck.sh $(BUILD_DIR)/junctra
 
 clean:
 	rm -rf $(BUILD_DIR)
