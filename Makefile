@@ -56,4 +56,4 @@ memcheck: build
 	bash tests/memcheck.sh $(BUILD_DIR)/junctra
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
