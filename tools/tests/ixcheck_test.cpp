@@ -69,7 +69,7 @@ const Case kCases[] = {
     {"StreamNamesRunOut",
      "2\nMain Street\n",
      nullptr,
-     {"CONFIG:2: error: expected the name of stream 2 (2 streams counted on line 1), found the "
+     {"CONFIG:3: error: expected the name of stream 2 (2 streams counted on line 1), found the "
       "end of the file",
       std::string("1 error, 0 warnings: ") + kNoStreams},
      2},
@@ -77,7 +77,7 @@ const Case kCases[] = {
      "-1\nA\n",
      nullptr,
      {"CONFIG:1: warning: the stream count, '-1', is negative and read as 4294967295",
-      "CONFIG:2: error: expected the name of stream 2 (4294967295 streams counted on line 1), "
+      "CONFIG:3: error: expected the name of stream 2 (4294967295 streams counted on line 1), "
       "found the end of the file",
       std::string("1 error, 1 warning: ") + kNoStreams},
      2},
@@ -106,14 +106,14 @@ const Case kCases[] = {
     {"PhaseRecordsRunOut",
      "1\nA\n2\nP\n5 5\ngreen\n",
      nullptr,
-     {"CONFIG:6: error: expected the name of phase 2 (2 phases counted on line 3), found the end "
+     {"CONFIG:7: error: expected the name of phase 2 (2 phases counted on line 3), found the end "
       "of the file",
       std::string("1 error, 0 warnings: ") + kNoPhases},
      2},
     {"TimesMissing",
      "1\nA\n1\nP\ngreen\n",
      nullptr,
-     {"CONFIG:5: error: expected the minimum green time of phase 'P', a whole number of seconds "
+     {"CONFIG:6: error: expected the minimum green time of phase 'P', a whole number of seconds "
       "in the signed 32-bit range, found the end of the file",
       std::string("1 error, 0 warnings: ") + kNoPhases},
      2},
@@ -139,10 +139,10 @@ const Case kCases[] = {
       "1 error, 0 warnings: junctra stops with \"Negative Intersection Phase Time in "
       "Configuration File\""},
      2},
-    {"SettingsRunOut",
-     "2\nA\nB\n1\nP\n5 5\ngreen\n",
+    {"SettingsRunOutWithNoLineFeedAtTheEnd",
+     "2\nA\nB\n1\nP\n5 5\ngreen",
      nullptr,
-     {"CONFIG:7: error: expected the setting of stream 'B' in phase 'P' (2 of 2), found the end "
+     {"CONFIG:8: error: expected the setting of stream 'B' in phase 'P' (2 of 2), found the end "
       "of the file",
       std::string("1 error, 0 warnings: ") + kNoPhases},
      2},
