@@ -71,6 +71,7 @@ class PlanReader {
   long long StartField(std::string* rest);
   std::string Found(const std::string& rest);
   void CheckCut(long long line, const std::string& rest, const std::string& what);
+  void CheckSignedMark(const PlanPhase& phase, long long line, const std::string& mark);
   void CheckBase(long long line, const std::string& rest, const std::string& what, long long value);
 
   void Error(long long line, const std::string& text) { f_diagnostics->Error(f_path, line, text); }
@@ -213,11 +214,12 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   CheckCut(phase.line, rest, "the name of phase " + Quoted(phase.name));
 
   std::string mark;
-  StartField(&mark);
+  const long long mark_line = StartField(&mark);
   int initial = 0;
   ReadInitialMark(*f_in, &initial);
   phase.initial = initial != 0;
   if (!phase.initial) mark.clear();
+  CheckSignedMark(phase, mark_line, mark);
 
   if (!ReadTime(phase, "green", mark, &phase.min_green)) return false;
   if (!ReadTime(phase, "amber", "", &phase.min_amber)) return false;
@@ -230,6 +232,18 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   }
   plan->phases.push_back(phase);
   return true;
+}
+
+// A minimum green time written with a sign is no time at all to junctra: the line is its
+// initial mark, and when the next line holds times too the phase loads without a word.
+void PlanReader::CheckSignedMark(const PlanPhase& phase, long long line, const std::string& mark) {
+  if (mark.size() < 2 || (mark[0] != '+' && mark[0] != '-') || !IsDigit(mark[1])) return;
+  std::string rest;
+  const long long times_line = StartField(&rest);
+  Warning(line, "the line " + Quoted(mark) + " after phase " + Quoted(phase.name) +
+                    " begins with a sign, not a digit: junctra takes it as the initial mark and "
+                    "skips it; the minimum times are read from line " +
+                    std::to_string(times_line));
 }
 
 bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,

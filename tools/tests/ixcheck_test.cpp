@@ -120,11 +120,27 @@ const Case kCases[] = {
     {"SignedTimesTakenForTheInitialMark",
      "1\nA\n1\nP\n-5 3\ngreen\n",
      nullptr,
-     {"CONFIG:6: error: expected the minimum green time of phase 'P', a whole number of seconds "
+     {"CONFIG:5: warning: the line '-5 3' after phase 'P' begins with a sign, not a digit: "
+      "junctra takes it as the initial mark and skips it; the minimum times are read from line 6",
+      "CONFIG:6: error: expected the minimum green time of phase 'P', a whole number of seconds "
       "in the signed 32-bit range, found 'green'; the line '-5 3' was read as the initial mark, "
       "since it does not start with a digit",
-      std::string("1 error, 0 warnings: ") + kNoPhases},
+      std::string("1 error, 1 warning: ") + kNoPhases},
      2},
+    // junctra loads these, with times and a mark other than those written.
+    {"SignedTimesTakenForTheInitialMarkBeforeTimes",
+     "1\nA\n3\nP\n+30 5\n\n20 10\ngreen\nQ\n-5x\n5 5\ngreen\nR\n- 5\n5 5\ngreen\n",
+     nullptr,
+     {"CONFIG:5: warning: the line '+30 5' after phase 'P' begins with a sign, not a digit: "
+      "junctra takes it as the initial mark and skips it; the minimum times are read from line 7",
+      "CONFIG:9: warning: phase 'Q' is marked initial, as phase 'P' (line 4) is: the run starts "
+      "with the last one marked, 'R'",
+      "CONFIG:10: warning: the line '-5x' after phase 'Q' begins with a sign, not a digit: junctra "
+      "takes it as the initial mark and skips it; the minimum times are read from line 11",
+      "CONFIG:13: warning: phase 'R' is marked initial, as phase 'P' (line 4) is: the run starts "
+      "with the last one marked, 'R'",
+      "0 errors, 4 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
     {"TimeOutOfRange",
      "1\nA\n1\nP\n5000000000 3\ngreen\n",
      nullptr,
