@@ -163,6 +163,11 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
     }
     ++events;
     const std::string name = event.GetName().data();
+    // A cut name leaves the rest of its line unread; a whole one leaves at most its line end.
+    if (name.size() == kLongestNameLine) {
+      CheckCutName(files.scenario, lines.LineOfNext(), "the name of the record", lines.RestOfLine(),
+                   diagnostics);
+    }
     auto entry = known.find(name);
     if (entry == known.end()) {
       known.emplace(name, names.size());

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The longest name or setting line junctra reads; the rest of a longer line is read as
-// the next line.
-const std::size_t kLongestLine = 79;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t TrailingBlanks(const std::string& text) {
@@ -99,12 +95,8 @@ std::string PlanReader::Found(const std::string& rest) {
 }
 
 void PlanReader::CheckCut(long long line, const std::string& rest, const std::string& what) {
-  if (rest.size() <= kLongestLine) return;
-  const std::string beyond = rest.substr(kLongestLine);
-  if (TrailingBlanks(beyond) == beyond.size()) return;
-  Warning(line, what + " is cut at " + std::to_string(kLongestLine) +
-                    " characters; the rest of the line, " + Quoted(beyond) +
-                    ", is read as if it were the next line");
+  if (rest.size() <= kLongestNameLine) return;
+  CheckCutName(f_path, line, what, rest.substr(kLongestNameLine), f_diagnostics);
 }
 
 void PlanReader::CheckBase(long long line, const std::string& rest, const std::string& what,
@@ -328,6 +320,15 @@ void PlanReader::Read(Plan* plan) {
 }
 
 }  // namespace
+
+void CheckCutName(const std::string& path, long long line, const std::string& what,
+                  const std::string& beyond, Diagnostics* diagnostics) {
+  if (TrailingBlanks(beyond) == beyond.size()) return;
+  diagnostics->Warning(path, line,
+                       what + " is cut at " + std::to_string(kLongestNameLine) +
+                           " characters; the rest of the line, " + Quoted(beyond) +
+                           ", is read as if it were the next line");
+}
 
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics) {
   Plan plan;

@@ -239,6 +239,23 @@ const Case kCases[] = {
       "'NNNNNN', is read as if it were the next line",
       "0 errors, 1 warning: junctra loads CONFIG and replays 1 detection from SCENARIO"},
      1},
+    // The rest of a cut line is read as the next record; a name of exactly 79 is whole.
+    {"LongScenarioNameIsCut",
+     kExample,
+     "1 Main StreetMain StreetMain StreetMain StreetMain StreetMain StreetMain StreetMa 40 Side "
+     "Street\n"
+     "2\nSide StreetSide StreetSide StreetSide StreetSide StreetSide StreetSide StreetSi   \n"
+     "3 Main StreetMain StreetMain StreetMain StreetMain StreetMain StreetMain Street12\n",
+     {"SCENARIO:1: warning: the name of the record is cut at 79 characters; the rest of the line, "
+      "' 40 Side Street', is read as if it were the next line",
+      "SCENARIO:1: warning: 'Main StreetMain StreetMain StreetMain StreetMain StreetMain "
+      "StreetMain StreetMa' matches no stream (1 record): its detections are lost",
+      "SCENARIO:2: warning: 'Side StreetSide StreetSide StreetSide StreetSide StreetSide "
+      "StreetSide StreetSi' matches no stream (1 record): its detections are lost",
+      "SCENARIO:4: warning: 'Main StreetMain StreetMain StreetMain StreetMain StreetMain "
+      "StreetMain Street12' matches no stream (1 record): its detections are lost",
+      "0 errors, 4 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
+     1},
 };
 
 std::vector<std::string> Lines(const std::string& text) {
