@@ -12,6 +12,7 @@
 #include "tools/diagnos.h"
 #include "tools/ixplan.h"
 #include "tools/linebuf.h"
+#include "tools/scenrec.h"
 
 namespace {
 
@@ -144,14 +145,13 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
   std::size_t events = 0;
   for (;;) {
     lines.SkipWhiteSpace();
-    const long long line = lines.LineOfNext();
     const std::string rest = lines.RestOfLine();
-    DetectorEvent event;
-    if (!(in >> event)) {
+    ScenarioRecord record;
+    if (!ReadScenarioRecord(&lines, &in, &record)) {
       const std::size_t unread = CountUnreadRecords(&lines, &in);
       if (unread > 0) {
         diagnostics->Warning(
-            files.scenario, line,
+            files.scenario, record.line,
             "reading stops at " + Quoted(rest) +
                 ", which is not a record (a decimal time in the signed 32-bit "
                 "range, then a name): " +
@@ -162,11 +162,16 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
       break;
     }
     ++events;
-    const std::string name = event.GetName().data();
+    const std::string name = record.event.GetName().data();
+    // A cut name leaves the rest of its line unread; a whole one leaves at most its line end.
+    if (name.size() == kLongestNameLine) {
+      CheckCutName(files.scenario, lines.LineOfNext(), "the name of the record", lines.RestOfLine(),
+                   diagnostics);
+    }
     auto entry = known.find(name);
     if (entry == known.end()) {
       known.emplace(name, names.size());
-      names.push_back({name, ScenarioName{line, 1}});
+      names.push_back({name, ScenarioName{record.line, 1}});
     } else {
       ++names[entry->second].second.records;
     }

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The longest name or setting line junctra reads; the rest of a longer line is read as
-// the next line.
-const std::size_t kLongestLine = 79;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t TrailingBlanks(const std::string& text) {
@@ -71,6 +67,7 @@ class PlanReader {
   long long StartField(std::string* rest);
   std::string Found(const std::string& rest);
   void CheckCut(long long line, const std::string& rest, const std::string& what);
+  void CheckSignedMark(const PlanPhase& phase, long long line, const std::string& mark);
   void CheckBase(long long line, const std::string& rest, const std::string& what, long long value);
 
   void Error(long long line, const std::string& text) { f_diagnostics->Error(f_path, line, text); }
@@ -98,12 +95,8 @@ std::string PlanReader::Found(const std::string& rest) {
 }
 
 void PlanReader::CheckCut(long long line, const std::string& rest, const std::string& what) {
-  if (rest.size() <= kLongestLine) return;
-  const std::string beyond = rest.substr(kLongestLine);
-  if (TrailingBlanks(beyond) == beyond.size()) return;
-  Warning(line, what + " is cut at " + std::to_string(kLongestLine) +
-                    " characters; the rest of the line, " + Quoted(beyond) +
-                    ", is read as if it were the next line");
+  if (rest.size() <= kLongestNameLine) return;
+  CheckCutName(f_path, line, what, rest.substr(kLongestNameLine), f_diagnostics);
 }
 
 void PlanReader::CheckBase(long long line, const std::string& rest, const std::string& what,
@@ -213,11 +206,12 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   CheckCut(phase.line, rest, "the name of phase " + Quoted(phase.name));
 
   std::string mark;
-  StartField(&mark);
+  const long long mark_line = StartField(&mark);
   int initial = 0;
   ReadInitialMark(*f_in, &initial);
   phase.initial = initial != 0;
   if (!phase.initial) mark.clear();
+  CheckSignedMark(phase, mark_line, mark);
 
   if (!ReadTime(phase, "green", mark, &phase.min_green)) return false;
   if (!ReadTime(phase, "amber", "", &phase.min_amber)) return false;
@@ -230,6 +224,18 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   }
   plan->phases.push_back(phase);
   return true;
+}
+
+// A minimum green time written with a sign is no time at all to junctra: the line is its
+// initial mark, and when the next line holds times too the phase loads without a word.
+void PlanReader::CheckSignedMark(const PlanPhase& phase, long long line, const std::string& mark) {
+  if (mark.size() < 2 || (mark[0] != '+' && mark[0] != '-') || !IsDigit(mark[1])) return;
+  std::string rest;
+  const long long times_line = StartField(&rest);
+  Warning(line, "the line " + Quoted(mark) + " after phase " + Quoted(phase.name) +
+                    " begins with a sign, not a digit: junctra takes it as the initial mark and "
+                    "skips it; the minimum times are read from line " +
+                    std::to_string(times_line));
 }
 
 bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
@@ -314,6 +320,15 @@ void PlanReader::Read(Plan* plan) {
 }
 
 }  // namespace
+
+void CheckCutName(const std::string& path, long long line, const std::string& what,
+                  const std::string& beyond, Diagnostics* diagnostics) {
+  if (TrailingBlanks(beyond) == beyond.size()) return;
+  diagnostics->Warning(path, line,
+                       what + " is cut at " + std::to_string(kLongestNameLine) +
+                           " characters; the rest of the line, " + Quoted(beyond) +
+                           ", is read as if it were the next line");
+}
 
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics) {
   Plan plan;

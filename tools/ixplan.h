@@ -36,6 +36,15 @@ struct Plan {
   const ErrorMessageKey* rejection = nullptr;
 };
 
+// The longest name line junctra reads: a stream or phase name, a setting line, or the name
+// of a scenario record. The rest of a longer line is read as if it were the next line.
+constexpr std::size_t kLongestNameLine = 79;
+
+// Warns, at `line` of the file `path`, that `what` is cut at kLongestNameLine characters,
+// when `beyond`, the rest of its line, holds more than blanks.
+void CheckCutName(const std::string& path, long long line, const std::string& what,
+                  const std::string& beyond, Diagnostics* diagnostics);
+
 // Reads the configuration file at `path` through junctra's own readers, in junctra's
 // order, and stops where junctra would stop reading. Reports to `diagnostics`, under the
 // name `path`, the place where reading fails and what it expected there, and what loads

@@ -7,16 +7,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <vector>
 
-#include "code/events_c.h"
 #include "code/textfile.h"
 #include "tools/diagnos.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
 #include "tools/runstat.h"
 #include "tools/runsvg.h"
+#include "tools/scenrec.h"
 
 namespace {
 
@@ -78,10 +76,8 @@ int FindEnd(const Options& options, const RunLog& log, long long* end, std::stri
 int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   TextFile file(scenario);
   if (!file) return Fail(std::string(scenario) + ": cannot open the scenario");
-  const std::vector<DetectorEvent> events{std::istream_iterator<DetectorEvent>(file),
-                                          std::istream_iterator<DetectorEvent>()};
   std::string error;
-  if (!TimeDetections(events, end, log, &error)) {
+  if (!TimeDetections(ReadScenario(file.rdbuf()), end, log, &error)) {
     return Fail(std::string(scenario) + ": " + error);
   }
   return -1;

@@ -14,7 +14,7 @@ LineCountingBuffer::LineCountingBuffer(std::streambuf* source)
       f_number(1),
       f_line_ended(false),
       f_source_ended(false),
-      f_last_text_line(1) {
+      f_line_begun(false) {
   setg(nullptr, nullptr, nullptr);
 }
 
@@ -40,15 +40,17 @@ LineCountingBuffer::int_type LineCountingBuffer::underflow() {
   if (f_line_ended) {
     ++f_number;
     f_line_ended = false;
+    f_line_begun = false;
   }
   ReadAhead(kBlock);
   if (gptr() == egptr()) return traits_type::eof();
-  f_last_text_line = f_number;
+  f_line_begun = true;
   return traits_type::to_int_type(*gptr());
 }
 
 long long LineCountingBuffer::LineOfNext() {
-  if (AtEnd()) return f_last_text_line;
+  // A last line without its line feed still ends before the end of the input.
+  if (AtEnd() && f_line_begun) return f_number + 1;
   return f_number;
 }
 

@@ -16,8 +16,9 @@ class LineCountingBuffer : public std::streambuf {
   LineCountingBuffer(const LineCountingBuffer&) = delete;
   LineCountingBuffer& operator=(const LineCountingBuffer&) = delete;
 
-  // The line of the next character; at the end of the input, the last line that holds a
-  // character (1 for an empty input).
+  // The line of the next character. At the end of the input, the line after the last one
+  // (1 for an empty input), where an item that is missing was due, whether or not the
+  // last line ends in a line feed.
   long long LineOfNext();
   // True when no character is left.
   bool AtEnd();
@@ -44,7 +45,7 @@ class LineCountingBuffer : public std::streambuf {
   long long f_number;  // the line the get area belongs to
   bool f_line_ended;   // f_line holds its line end as its last character
   bool f_source_ended;
-  long long f_last_text_line;  // the line of the last character handed out so far
+  bool f_line_begun;  // line f_number has passed on a character
 };
 
 #endif  // JUNCTRA_LINEBUF_H

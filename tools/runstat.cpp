@@ -5,7 +5,6 @@
 #include <map>
 #include <ostream>
 
-#include "code/events_c.h"
 #include "code/siglist.h"
 #include "tools/diagnos.h"
 #include "tools/ixplan.h"
@@ -114,6 +113,14 @@ std::string MeanWait(const StreamFigures& stream) {
   return text;
 }
 
+// Where a scenario record and a detection disagree: the record's line of the scenario, and
+// the detection's line of junctra's output as a line of standard input.
+std::string Mismatch(const ScenarioRecord& record, const RunDetection& detection,
+                     const std::string& text) {
+  return "line " + std::to_string(record.line) + ": " + text + " (line " +
+         std::to_string(detection.line) + " of standard input)";
+}
+
 }  // namespace
 
 RunFigures ComputeFigures(const RunLog& log, long long end) {
@@ -182,46 +189,50 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
   return false;
 }
 
-bool TimeDetections(std::vector<DetectorEvent> events, long long end, RunLog* log,
+bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
                     std::string* error) {
   std::vector<RunDetection>& detections = log->detections;
-  if (detections.size() > events.size()) {
+  if (detections.size() > records.size()) {
     *error = "the run replays " + Plural(detections.size(), "detection") +
-             ", more than the scenario's " + Plural(events.size(), "event");
+             ", more than the scenario's " + Plural(records.size(), "event");
     return false;
   }
-  std::stable_sort(
-      events.begin(), events.end(),
-      [](const DetectorEvent& a, const DetectorEvent& b) { return a.GetTime() < b.GetTime(); });
-  // Events due at the same second may be replayed in any order among themselves, so
+  // Stable, so that the records due at one second keep the order of their lines.
+  std::stable_sort(records.begin(), records.end(),
+                   [](const ScenarioRecord& a, const ScenarioRecord& b) {
+                     return a.event.GetTime() < b.event.GetTime();
+                   });
+  // Records due at the same second may be replayed in any order among themselves, so
   // names are compared as a group.
   for (std::size_t first = 0; first < detections.size();) {
+    const long long group_time = records[first].event.GetTime();
     std::size_t last = first;
-    while (last < events.size() && events[last].GetTime() == events[first].GetTime()) ++last;
+    while (last < records.size() && records[last].event.GetTime() == group_time) ++last;
     const std::size_t group_end = std::min(last, detections.size());
     std::vector<std::string> replayed;
     std::vector<std::string> due;
     for (std::size_t index = first; index < last; ++index) {
       if (index < group_end) replayed.push_back(detections[index].stream);
-      due.push_back(events[index].GetName().data());
+      due.push_back(records[index].event.GetName().data());
     }
     std::sort(replayed.begin(), replayed.end());
     std::sort(due.begin(), due.end());
-    // A run cut short may have replayed only some of the events due at its last second.
+    // A run cut short may have replayed only some of the records due at its last second.
     if (!std::includes(due.begin(), due.end(), replayed.begin(), replayed.end())) {
-      *error = "line " + std::to_string(detections[first].line) +
-               ": the scenario's events due at " + std::to_string(events[first].GetTime()) +
-               " are not the detections the run replays there";
+      *error = Mismatch(records[first], detections[first],
+                        "the scenario's events due at " + std::to_string(group_time) +
+                            " are not the detections the run replays there");
       return false;
     }
     for (std::size_t index = first; index < group_end; ++index) {
       RunDetection& detection = detections[index];
-      const long long due_time = events[index].GetTime();
+      const long long due_time = records[index].event.GetTime();
       if (due_time > IntervalEnd(*log, detection.heading, end) &&
           detection.heading + 1 < log->headings.size()) {
-        *error = "line " + std::to_string(detection.line) + ": the scenario's event due at " +
-                 std::to_string(due_time) + " cannot be replayed in the interval that starts at " +
-                 std::to_string(detection.stamp);
+        *error = Mismatch(records[index], detection,
+                          "the scenario's event due at " + std::to_string(due_time) +
+                              " cannot be replayed in the interval that starts at " +
+                              std::to_string(detection.stamp));
         return false;
       }
       detection.time = std::max(due_time, detection.stamp);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tools/runlog.h"
+#include "tools/scenrec.h"
 
-class DetectorEvent;
 struct Plan;
 
 // What one stream went through during a run. A wait runs from a detection that found the
@@ -53,13 +53,15 @@ void PrintFigures(const RunFigures& figures, const std::string& end_note, std::o
 // configuration does not describe this run.
 bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error);
 
-// Gives each detection the time its scenario event was due: junctra replays events in
-// order of time, so the k-th detection is the k-th earliest event. A detection never
-// counts from before its line's time stamp (an overdue event waits from the interval in
+// Gives each detection the time its scenario record was due: junctra replays records in
+// order of time, so the k-th detection is the k-th earliest record. A detection never
+// counts from before its line's time stamp (an overdue record waits from the interval in
 // which it was replayed). False with *error when the scenario cannot be this run's: more
-// detections than events, names that differ at a time, or an event due after the
-// interval that replayed it ended (`end` closes the last one).
-bool TimeDetections(std::vector<DetectorEvent> events, long long end, RunLog* log,
+// detections than records, names that differ at a time, or a record due after the
+// interval that replayed it ended (`end` closes the last one). Such an *error starts with
+// the scenario line of the record, or of the first record due at that time, and names the
+// output line of the detection as a line of standard input.
+bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
                     std::string* error);
 
 #endif  // JUNCTRA_RUNSTAT_H

@@ -69,7 +69,7 @@ const Case kCases[] = {
     {"StreamNamesRunOut",
      "2\nMain Street\n",
      nullptr,
-     {"CONFIG:2: error: expected the name of stream 2 (2 streams counted on line 1), found the "
+     {"CONFIG:3: error: expected the name of stream 2 (2 streams counted on line 1), found the "
       "end of the file",
       std::string("1 error, 0 warnings: ") + kNoStreams},
      2},
@@ -77,7 +77,7 @@ const Case kCases[] = {
      "-1\nA\n",
      nullptr,
      {"CONFIG:1: warning: the stream count, '-1', is negative and read as 4294967295",
-      "CONFIG:2: error: expected the name of stream 2 (4294967295 streams counted on line 1), "
+      "CONFIG:3: error: expected the name of stream 2 (4294967295 streams counted on line 1), "
       "found the end of the file",
       std::string("1 error, 1 warning: ") + kNoStreams},
      2},
@@ -106,25 +106,41 @@ const Case kCases[] = {
     {"PhaseRecordsRunOut",
      "1\nA\n2\nP\n5 5\ngreen\n",
      nullptr,
-     {"CONFIG:6: error: expected the name of phase 2 (2 phases counted on line 3), found the end "
+     {"CONFIG:7: error: expected the name of phase 2 (2 phases counted on line 3), found the end "
       "of the file",
       std::string("1 error, 0 warnings: ") + kNoPhases},
      2},
     {"TimesMissing",
      "1\nA\n1\nP\ngreen\n",
      nullptr,
-     {"CONFIG:5: error: expected the minimum green time of phase 'P', a whole number of seconds "
+     {"CONFIG:6: error: expected the minimum green time of phase 'P', a whole number of seconds "
       "in the signed 32-bit range, found the end of the file",
       std::string("1 error, 0 warnings: ") + kNoPhases},
      2},
     {"SignedTimesTakenForTheInitialMark",
      "1\nA\n1\nP\n-5 3\ngreen\n",
      nullptr,
-     {"CONFIG:6: error: expected the minimum green time of phase 'P', a whole number of seconds "
+     {"CONFIG:5: warning: the line '-5 3' after phase 'P' begins with a sign, not a digit: "
+      "junctra takes it as the initial mark and skips it; the minimum times are read from line 6",
+      "CONFIG:6: error: expected the minimum green time of phase 'P', a whole number of seconds "
       "in the signed 32-bit range, found 'green'; the line '-5 3' was read as the initial mark, "
       "since it does not start with a digit",
-      std::string("1 error, 0 warnings: ") + kNoPhases},
+      std::string("1 error, 1 warning: ") + kNoPhases},
      2},
+    // junctra loads these, with times and a mark other than those written.
+    {"SignedTimesTakenForTheInitialMarkBeforeTimes",
+     "1\nA\n3\nP\n+30 5\n\n20 10\ngreen\nQ\n-5x\n5 5\ngreen\nR\n- 5\n5 5\ngreen\n",
+     nullptr,
+     {"CONFIG:5: warning: the line '+30 5' after phase 'P' begins with a sign, not a digit: "
+      "junctra takes it as the initial mark and skips it; the minimum times are read from line 7",
+      "CONFIG:9: warning: phase 'Q' is marked initial, as phase 'P' (line 4) is: the run starts "
+      "with the last one marked, 'R'",
+      "CONFIG:10: warning: the line '-5x' after phase 'Q' begins with a sign, not a digit: junctra "
+      "takes it as the initial mark and skips it; the minimum times are read from line 11",
+      "CONFIG:13: warning: phase 'R' is marked initial, as phase 'P' (line 4) is: the run starts "
+      "with the last one marked, 'R'",
+      "0 errors, 4 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
     {"TimeOutOfRange",
      "1\nA\n1\nP\n5000000000 3\ngreen\n",
      nullptr,
@@ -139,10 +155,10 @@ const Case kCases[] = {
       "1 error, 0 warnings: junctra stops with \"Negative Intersection Phase Time in "
       "Configuration File\""},
      2},
-    {"SettingsRunOut",
-     "2\nA\nB\n1\nP\n5 5\ngreen\n",
+    {"SettingsRunOutWithNoLineFeedAtTheEnd",
+     "2\nA\nB\n1\nP\n5 5\ngreen",
      nullptr,
-     {"CONFIG:7: error: expected the setting of stream 'B' in phase 'P' (2 of 2), found the end "
+     {"CONFIG:8: error: expected the setting of stream 'B' in phase 'P' (2 of 2), found the end "
       "of the file",
       std::string("1 error, 0 warnings: ") + kNoPhases},
      2},
@@ -222,6 +238,23 @@ const Case kCases[] = {
      {"CONFIG:2: warning: the name of stream 1 is cut at 79 characters; the rest of the line, "
       "'NNNNNN', is read as if it were the next line",
       "0 errors, 1 warning: junctra loads CONFIG and replays 1 detection from SCENARIO"},
+     1},
+    // The rest of a cut line is read as the next record; a name of exactly 79 is whole.
+    {"LongScenarioNameIsCut",
+     kExample,
+     "1 Main StreetMain StreetMain StreetMain StreetMain StreetMain StreetMain StreetMa 40 Side "
+     "Street\n"
+     "2\nSide StreetSide StreetSide StreetSide StreetSide StreetSide StreetSide StreetSi   \n"
+     "3 Main StreetMain StreetMain StreetMain StreetMain StreetMain StreetMain Street12\n",
+     {"SCENARIO:1: warning: the name of the record is cut at 79 characters; the rest of the line, "
+      "' 40 Side Street', is read as if it were the next line",
+      "SCENARIO:1: warning: 'Main StreetMain StreetMain StreetMain StreetMain StreetMain "
+      "StreetMain StreetMa' matches no stream (1 record): its detections are lost",
+      "SCENARIO:2: warning: 'Side StreetSide StreetSide StreetSide StreetSide StreetSide "
+      "StreetSide StreetSi' matches no stream (1 record): its detections are lost",
+      "SCENARIO:4: warning: 'Main StreetMain StreetMain StreetMain StreetMain StreetMain "
+      "StreetMain Street12' matches no stream (1 record): its detections are lost",
+      "0 errors, 4 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
      1},
 };
 

@@ -11,8 +11,9 @@ namespace {
 TEST(LineCountingBufferTest, KnowsTheLineOfTheNextCharacter) {
   std::stringbuf source("ab\ncd\n\nef");
   LineCountingBuffer lines(&source);
-  // The line of the next character after each character read, starting before the first.
-  const long long expected[] = {1, 1, 1, 2, 2, 2, 3, 4, 4, 4};
+  // The line of the next character after each character read, starting before the first;
+  // past the last one, the end of the input lies after the unterminated line 4.
+  const long long expected[] = {1, 1, 1, 2, 2, 2, 3, 4, 4, 5};
   for (std::size_t read = 0; read < sizeof expected / sizeof expected[0]; ++read) {
     EXPECT_EQ(expected[read], lines.LineOfNext()) << "after " << read << " characters";
     lines.sbumpc();
@@ -20,11 +21,13 @@ TEST(LineCountingBufferTest, KnowsTheLineOfTheNextCharacter) {
   EXPECT_TRUE(lines.AtEnd());
 }
 
-TEST(LineCountingBufferTest, AtTheEndPointsAtTheLastLineWithText) {
+// The end of the input is where a missing item was due: the line after the last one,
+// whether or not that line ends in a line feed and however many blank lines precede it.
+TEST(LineCountingBufferTest, AtTheEndPointsPastTheLastLine) {
   const struct {
     const char* text;
     long long line;
-  } kCases[] = {{"", 1}, {"a", 1}, {"a\n", 1}, {"a\nb\n", 2}, {"a\n\n\n", 3}};
+  } kCases[] = {{"", 1}, {"a", 2}, {"a\n", 2}, {"a\nb", 3}, {"a\nb\n", 3}, {"a\n\n\n", 4}};
   for (const auto& test : kCases) {
     std::stringbuf source(test.text);
     LineCountingBuffer lines(&source);

@@ -77,6 +77,7 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
   ScratchDirectory directory;
   RunExample(directory);
   directory.Write("other.ixc", "1\nMain Street\n1\nGo\n5 5\ngreen\n");
+  directory.Write("late.txt", "\n\n45 Side Street\n");
   const struct {
     const char* arguments;
     int status;
@@ -88,10 +89,14 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
        "missing.ixc: error: cannot open the configuration file\n"
        "junctra-report: missing.ixc: junctra does not load this configuration\n"},
       {"--scenario missing.txt", 1, "junctra-report: missing.txt: cannot open the scenario\n"},
-      // Read as a scenario, other.ixc holds events for Main Street and Go at second 1.
+      // Read as a scenario, other.ixc holds events for Main Street and Go at second 1. The
+      // scenario's line comes first, the detection's line of the run's output after it.
       {"--scenario other.ixc", 1,
-       "junctra-report: other.ixc: line 7: the scenario's events due at 1 are not the "
-       "detections the run replays there\n"},
+       "junctra-report: other.ixc: line 1: the scenario's events due at 1 are not the "
+       "detections the run replays there (line 7 of standard input)\n"},
+      {"--scenario late.txt", 1,
+       "junctra-report: late.txt: line 3: the scenario's event due at 45 cannot be replayed in "
+       "the interval that starts at 0 (line 7 of standard input)\n"},
       {"--scenario /dev/null", 1,
        "junctra-report: /dev/null: the run replays 1 detection, more than the scenario's 0 "
        "events\n"},

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "code/events_c.h"
 #include "code/siglist.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
+#include "tools/scenrec.h"
 
 namespace {
 
@@ -54,10 +54,9 @@ RunLog ReadRun(const std::string& text) {
   return log;
 }
 
-std::vector<DetectorEvent> ReadEvents(const std::string& text) {
-  std::istringstream in(text);
-  return std::vector<DetectorEvent>{std::istream_iterator<DetectorEvent>(in),
-                                    std::istream_iterator<DetectorEvent>()};
+std::vector<ScenarioRecord> ReadRecords(const std::string& text) {
+  std::stringbuf source(text);
+  return ReadScenario(&source);
 }
 
 TEST(RunLogTest, TakesHeadingsStreamsAndDetectionsApart) {
@@ -198,7 +197,7 @@ TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
   RunLog log = ReadRun(kRun);
   std::string error;
   // Listed out of order, as a scenario may be; N and E share second 0.
-  ASSERT_TRUE(TimeDetections(ReadEvents("12 E\n0 N\n15 X\n0 E\n20 N\n40 N\n"), kEnd, &log, &error))
+  ASSERT_TRUE(TimeDetections(ReadRecords("12 E\n0 N\n15 X\n0 E\n20 N\n40 N\n"), kEnd, &log, &error))
       << error;
   const long long expected[] = {0, 0, 12, 15, 20, 40};
   for (std::size_t index = 0; index < log.detections.size(); ++index) {
@@ -210,7 +209,7 @@ TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
   EXPECT_EQ(15 + 3, east.total_wait);
 
   // Events left over, as when junctra stopped early, take no detection.
-  ASSERT_TRUE(TimeDetections(ReadEvents("0 N\n0 E\n12 E\n15 X\n20 N\n40 N\n40 E\n99 N\n"), kEnd,
+  ASSERT_TRUE(TimeDetections(ReadRecords("0 N\n0 E\n12 E\n15 X\n20 N\n40 N\n40 E\n99 N\n"), kEnd,
                              &log, &error))
       << error;
   EXPECT_EQ(40, log.detections.back().time);
@@ -219,7 +218,7 @@ TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
 TEST(TimeDetectionsTest, AnOverdueEventWaitsFromTheIntervalThatReplayedIt) {
   RunLog log = ReadRun(kRun);
   std::string error;
-  ASSERT_TRUE(TimeDetections(ReadEvents("-5 E\n0 N\n3 E\n4 X\n5 N\n6 N\n"), kEnd, &log, &error))
+  ASSERT_TRUE(TimeDetections(ReadRecords("-5 E\n0 N\n3 E\n4 X\n5 N\n6 N\n"), kEnd, &log, &error))
       << error;
   EXPECT_EQ(0, log.detections[0].time);   // due before the run began
   EXPECT_EQ(10, log.detections[2].time);  // due at 3, replayed in the interval from 10
@@ -232,19 +231,22 @@ TEST(TimeDetectionsTest, RefusesAScenarioThatIsNotTheRunsOwn) {
   } kCases[] = {
       {"0 E\n0 N\n12 E\n15 X\n20 N\n",
        "the run replays 6 detections, more than the scenario's 5 events"},
-      // A run cut short replays only the earliest events, but those it does must match.
-      {"0 E\n0 N\n12 E\n15 X\n20 N\n40 W\n40 E\n90 N\n",
-       "line 25: the scenario's events due at 40 are not the detections the run replays there"},
-      {"0 E\n0 W\n12 E\n15 X\n20 N\n40 N\n",
-       "line 7: the scenario's events due at 0 are not the detections the run replays there"},
-      {"0 E\n0 N\n30 E\n31 X\n32 N\n40 N\n",
-       "line 13: the scenario's event due at 30 cannot be replayed in the interval that starts at "
-       "10"},
+      // A run cut short replays only the earliest events, but those it does must match. The
+      // scenario's line is that of the first record due at the second, in the file's order.
+      {"0 E\n0 N\n12 E\n15 X\n20 N\n90 N\n40 W\n40 E\n",
+       "line 7: the scenario's events due at 40 are not the detections the run replays there "
+       "(line 25 of standard input)"},
+      {"0 E\n\n\n0 W\n12 E\n15 X\n20 N\n40 N\n",
+       "line 1: the scenario's events due at 0 are not the detections the run replays there "
+       "(line 7 of standard input)"},
+      {"0 E\n0 N\n31 X\n32 N\n40 N\n30\nE\n",
+       "line 6: the scenario's event due at 30 cannot be replayed in the interval that starts at "
+       "10 (line 13 of standard input)"},
   };
   for (const auto& test : kCases) {
     RunLog log = ReadRun(kRun);
     std::string error;
-    EXPECT_FALSE(TimeDetections(ReadEvents(test.scenario), kEnd, &log, &error)) << test.scenario;
+    EXPECT_FALSE(TimeDetections(ReadRecords(test.scenario), kEnd, &log, &error)) << test.scenario;
     EXPECT_EQ(test.error, error) << test.scenario;
   }
 }
