@@ -24,6 +24,7 @@ class ErrorMessageKey {
 
   // Writes the text and a line end to standard error, and flushes it.
   void Display() const;
+  const String& GetText() const { return msg; }
   // Throws a copy of `e` whose type is Exception itself, whatever `e` is.
   [[noreturn]] void Throw(Exception& e) const;
 

@@ -120,6 +120,13 @@ void EventManagerCLI::RemoveDetector(Detector* dp) {
   }
 }
 
+std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
+  std::vector<Detector*> detectors;
+  const auto filed = f_detectors.equal_range(name);
+  for (auto entry = filed.first; entry != filed.second; ++entry) detectors.push_back(entry->second);
+  return detectors;
+}
+
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
   if (f_events.empty()) return 0;
   DetectorEvent next_event = f_events.top();

@@ -92,6 +92,8 @@ class EventManagerCLI : public EventManager {
 
   // The number of events not yet replayed.
   std::size_t GetPendingCount() const { return f_events.size(); }
+  // The detectors filed under `name`, in registration order.
+  std::vector<Detector*> GetDetectors(const String& name) const;
 
  private:
   using EventQueue =

@@ -11,9 +11,7 @@
 
 PhaseQueue::PhaseQueue(std::istream& in, TrafficStreamList* streams, Intersection* intersection)
     : f_vector(nullptr), f_intersection(intersection) {
-  in.unsetf(std::ios_base::basefield);
-  unsigned int count = 0;
-  if (!(in >> count)) count = 0;
+  const unsigned int count = ReadSectionCount(in);
   f_vector = new PhaseVector;
   f_vector->reserve(std::min(count, kMaxReservedFromCount));
   // Positions are kept as indices while the array may still grow.

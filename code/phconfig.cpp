@@ -34,21 +34,25 @@ std::istream& ReadMinimumTime(std::istream& is, long long* seconds) {
   return is;
 }
 
+std::istream& ReadPhaseName(std::istream& is, String* name) { return is >> std::ws >> *name; }
+
+std::istream& ReadInitialMark(std::istream& is, int* initial) {
+  is >> std::ws;
+  const int next = is.peek();
+  if (!(next >= '0' && next <= '9')) {
+    is.get();
+    *initial = 1;
+    is.ignore(999, '\n');
+  }
+  return is;
+}
+
 std::istream& operator>>(std::istream& is, PhaseConfiguration& pc) {
   JUNCTRA_ASSERT(pc.f_stream_list);
   // A leading 0x means hexadecimal and a leading 0 octal, as in the file's numbers.
   is.unsetf(std::ios_base::basefield);
-  is >> std::ws >> pc.f_name;
-
-  is >> std::ws;
-  const int next = is.peek();
-  if (!(next >= '0' && next <= '9')) {
-    // An initial-marker line: its first character and at most 999 more, up to and
-    // including the line feed.
-    is.get();
-    pc.f_initial = 1;
-    is.ignore(999, '\n');
-  }
+  ReadPhaseName(is, &pc.f_name);
+  ReadInitialMark(is, &pc.f_initial);
   ReadMinimumTime(is, &pc.f_min_green);
   ReadMinimumTime(is, &pc.f_min_amber);
 

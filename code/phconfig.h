@@ -44,6 +44,18 @@ class PhaseConfiguration {
   SignalSettingList* f_setting_list;
 };
 
+// The steps of reading a phase record, in the order operator>> takes them, for a reader
+// that must know where each part of the record lies.
+
+// The name line: white space and blank lines skipped, then the rest of the line, at most
+// 79 characters.
+std::istream& ReadPhaseName(std::istream& is, String* name);
+
+// Skips white space; when the next character is not a digit, that line is the initial
+// mark: its first character and at most 999 more, up to and including the line feed, are
+// consumed and *initial becomes 1. Otherwise *initial is left as it was.
+std::istream& ReadInitialMark(std::istream& is, int* initial);
+
 // Reads a number token of the configuration file into a signed 32-bit range, in the
 // base its prefix gives; a value outside the range fails the stream.
 std::istream& ReadMinimumTime(std::istream& is, long long* seconds);

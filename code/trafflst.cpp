@@ -7,10 +7,15 @@
 #include "traffic.h"
 #include "tsconfig.h"
 
-TrafficStreamList::TrafficStreamList(std::istream& in) : f_vector(nullptr) {
+unsigned int ReadSectionCount(std::istream& in) {
   in.unsetf(std::ios_base::basefield);
   unsigned int count = 0;
   if (!(in >> count)) count = 0;
+  return count;
+}
+
+TrafficStreamList::TrafficStreamList(std::istream& in) : f_vector(nullptr) {
+  const unsigned int count = ReadSectionCount(in);
   f_vector = new std::vector<TrafficStream*>;
   f_vector->reserve(std::min(count, kMaxReservedFromCount));
   for (unsigned int i = 0; i < count; ++i) {

@@ -41,4 +41,9 @@ class TrafficStreamList {
 // growing as they are read. A count is a hint, never an allocation by itself.
 const unsigned int kMaxReservedFromCount = 4096;
 
+// Reads the count that opens a section of the configuration file: an unsigned number in
+// the base its prefix gives (0x hex, leading 0 octal), with what an unsigned extraction
+// makes of a sign. A count that cannot be read is 0, and the input is left failed.
+unsigned int ReadSectionCount(std::istream& in);
+
 #endif  // JUNCTRA_TRAFFLST_H

@@ -25,14 +25,10 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-std::vector<std::string> CaseNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(JUNCTRA_CASES_DIR)) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+// The folders of tests/cases/, listed by the build.
+const char* const kCaseNames[] = {
+#include "case_names.inc"
+};
 
 class CaseTest : public ::testing::TestWithParam<std::string> {};
 
@@ -70,6 +66,9 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, ::testing::ValuesIn(CaseNames()), TestName);
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTest,
+                         ::testing::ValuesIn(std::vector<std::string>(std::begin(kCaseNames),
+                                                                      std::end(kCaseNames))),
+                         TestName);
 
 }  // namespace

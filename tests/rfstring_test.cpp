@@ -5,7 +5,200 @@
 #include <sstream>
 #include <string>
 
-TEST(StringTest, PlaceholderBuilds) { EXPECT_EQ(0u, String().length()); }
+namespace {
+
+const unsigned kNotFound = static_cast<unsigned>(-1);
+
+TEST(StringTest, DefaultStringIsEmptyTextNotNull) {
+  String empty;
+  EXPECT_EQ(0u, empty.length());
+  ASSERT_NE(nullptr, empty.data());
+  EXPECT_STREQ("", empty.data());
+}
+
+TEST(StringTest, CopiesShareOneRepresentation) {
+  String original("North");
+  String copy(original);
+  String assigned;
+  assigned = original;
+  EXPECT_EQ(original.data(), copy.data());
+  EXPECT_EQ(original.data(), assigned.data());
+}
+
+TEST(StringTest, AppendingLeavesOtherCopiesUnchanged) {
+  String first("Main");
+  String second;
+  second = first;
+  second += String(" Street");
+  EXPECT_STREQ("Main", first.data());
+  EXPECT_STREQ("Main Street", second.data());
+  EXPECT_NE(first.data(), second.data());
+}
+
+TEST(StringTest, AppendingToItselfDoublesTheText) {
+  String text("ab");
+  String copy(text);
+  text += text;
+  EXPECT_STREQ("abab", text.data());
+  EXPECT_STREQ("ab", copy.data());
+}
+
+TEST(StringTest, ConcatenationBuildsANewText) {
+  const String vehicle("Vehicle Waiting on ");
+  const String name("North");
+  const String line = vehicle + name;
+  EXPECT_STREQ("Vehicle Waiting on North", line.data());
+  EXPECT_STREQ("Vehicle Waiting on ", vehicle.data());
+  EXPECT_STREQ("North", name.data());
+}
+
+TEST(StringTest, SelfAssignmentAndAssignmentBetweenCopiesKeepTheText) {
+  String text("Side Street");
+  String& same = text;
+  text = same;
+  EXPECT_STREQ("Side Street", text.data());
+  {
+    String copy(text);
+    copy = text;
+    text = copy;
+    EXPECT_STREQ("Side Street", copy.data());
+  }
+  // The copy's end must leave the text's own share alive.
+  EXPECT_STREQ("Side Street", text.data());
+}
+
+TEST(StringTest, PutAtWritesThroughEveryShare) {
+  String text("north");
+  String copy(text);
+  text.put_at(0, 'N');
+  EXPECT_STREQ("North", text.data());
+  EXPECT_STREQ("North", copy.data());
+
+  text.put_at(text.length(), '!');
+  text.put_at(100, '!');
+  text.put_at(kNotFound, '!');
+  EXPECT_STREQ("North", copy.data());
+  EXPECT_EQ(5u, text.length());
+}
+
+TEST(StringTest, PositionsOutOfRangeGiveNul) {
+  const String text("abc");
+  EXPECT_EQ('c', text.get_at(2));
+  EXPECT_EQ('\0', text.get_at(3));
+  EXPECT_EQ('\0', text.get_at(4000));
+  EXPECT_EQ('\0', text.get_at(kNotFound));
+  EXPECT_EQ('\0', text[3]);
+  EXPECT_EQ('\0', text[kNotFound]);
+  EXPECT_EQ('\0', String().get_at(0));
+}
+
+TEST(StringTest, FindGivesTheFirstPositionOrAllOnes) {
+  const struct {
+    const char* text;
+    const char* wanted;
+    unsigned position;
+  } kCases[] = {
+      {"Main Street", "Main", 0},
+      {"Main Street", "Street", 5},
+      {"abcabc", "bc", 1},
+      {"Main Street", "", 0},
+      {"", "", 0},
+      {"Main Street", "main", kNotFound},
+      {"Main", "Main Street", kNotFound},
+      {"", "a", kNotFound},
+  };
+  for (const auto& row : kCases) {
+    EXPECT_EQ(row.position, String(row.text).find(String(row.wanted)))
+        << '"' << row.wanted << "\" in \"" << row.text << '"';
+  }
+  EXPECT_TRUE(String("North").find(String("South")) == static_cast<unsigned>(-1));
+}
+
+TEST(StringTest, NamesCompareByteByByte) {
+  const struct {
+    const char* left;
+    const char* right;
+    int order;  // -1: left first, 0: equal, 1: right first
+  } kCases[] = {
+      {"North", "North", 0},
+      {"North", "north", -1},       // capitals have smaller byte values
+      {"Main", "Main Street", -1},  // a prefix comes first
+      {"North", "North ", -1},      // a trailing blank makes another name
+      {"", "a", -1},
+      {"z", "\xe9", -1},  // bytes above 127 count as unsigned
+      {"Side Street", "Main Street", 1},
+  };
+  for (const auto& row : kCases) {
+    const String left(row.left);
+    const String right(row.right);
+    SCOPED_TRACE(std::string(row.left) + " / " + row.right);
+    EXPECT_EQ(row.order == 0, static_cast<bool>(left == right));
+    EXPECT_EQ(row.order != 0, static_cast<bool>(left != right));
+    EXPECT_EQ(row.order < 0, static_cast<bool>(left < right));
+    EXPECT_EQ(row.order > 0, static_cast<bool>(left > right));
+    EXPECT_EQ(row.order > 0, static_cast<bool>(right < left));
+    EXPECT_EQ(row.order <= 0, static_cast<bool>(left <= right));
+    EXPECT_EQ(row.order >= 0, static_cast<bool>(left >= right));
+  }
+}
+
+TEST(StringTest, WritesTheCharactersWithTheStreamWidth) {
+  std::ostringstream out;
+  out << String("ab") << '|';
+  out.width(5);
+  out << String("ab");
+  EXPECT_EQ("ab|   ab", out.str());
+}
+
+TEST(StringTest, LineReadTakesAtMost79CharactersAndLeavesTheRest) {
+  const std::string hundred(100, 'x');
+  std::istringstream in(hundred.substr(0, 79) + "yyyyyyyyyyyyyyyyyyyyy\nnext\n");
+  String line;
+  ASSERT_TRUE(in >> line);
+  EXPECT_EQ(std::string(79, 'x'), line.data());
+  ASSERT_TRUE(in >> line);
+  EXPECT_EQ(std::string(21, 'y'), line.data());
+  ASSERT_TRUE(in >> line);
+  EXPECT_STREQ("next", line.data());
+}
+
+TEST(StringTest, LineOfExactly79LeavesItsNewlineForAnEmptyNextRead) {
+  std::istringstream in(std::string(79, 'a') + "\nb\n");
+  String line;
+  ASSERT_TRUE(in >> line) << "79 stored characters are not a failure";
+  EXPECT_EQ(79u, line.length());
+  ASSERT_TRUE(in >> line);
+  EXPECT_STREQ("", line.data());
+  ASSERT_TRUE(in >> line);
+  EXPECT_STREQ("b", line.data());
+}
+
+TEST(StringTest, LineReadKeepsBlanksAndConsumesTheNewline) {
+  std::istringstream in("  Main Street  \n\nlast");
+  String line;
+  ASSERT_TRUE(in >> line);
+  EXPECT_STREQ("  Main Street  ", line.data());
+  ASSERT_TRUE(in >> line);
+  EXPECT_STREQ("", line.data());
+  ASSERT_TRUE(in >> line) << "the end of the input after a character is not a failure";
+  EXPECT_STREQ("last", line.data());
+  EXPECT_TRUE(in.eof());
+}
+
+TEST(StringTest, LineReadAtTheEndLeavesTheTargetAndFails) {
+  std::istringstream in("only\n");
+  String line("before");
+  ASSERT_TRUE(in >> line);
+  String kept(line);
+  EXPECT_FALSE(in >> line);
+  EXPECT_STREQ("only", line.data());
+  EXPECT_EQ(kept.data(), line.data());
+
+  std::istringstream empty("");
+  String untouched("before");
+  EXPECT_FALSE(empty >> untouched);
+  EXPECT_STREQ("before", untouched.data());
+}
 
 TEST(StringTest, MoveAssignmentTradesTextsAndLeavesCopiesAlone) {
   String target("old");
@@ -19,56 +212,28 @@ TEST(StringTest, MoveAssignmentTradesTextsAndLeavesCopiesAlone) {
   EXPECT_STREQ("new", target.data());
 }
 
-TEST(StringTest, AppendMakesAFreshTextAndMayAppendItself) {
-  String text("ab");
-  const String before(text);
-  text += text;
-  EXPECT_STREQ("abab", text.data());
-  EXPECT_STREQ("ab", before.data());
-  EXPECT_STREQ("ab-ab", (before + "-" + before).data());
-}
-
-TEST(ReadLineTest, TakesAtMostSeventyNineCharactersAndLeavesTheRest) {
-  const std::string long_line(100, 'a');
-  std::istringstream in(long_line + "\n" + std::string(79, 'b') + "\nlast");
-  char buffer[kMaxLineRead + 1];
-  ASSERT_TRUE(ReadLine(in, buffer));
-  EXPECT_EQ(std::string(79, 'a'), buffer);
-  ASSERT_TRUE(ReadLine(in, buffer));
-  EXPECT_EQ(std::string(21, 'a'), buffer);
-  ASSERT_TRUE(ReadLine(in, buffer));
-  EXPECT_EQ(std::string(79, 'b'), buffer);
-  // Exactly 79 characters leave their newline: the next read is an empty line.
-  ASSERT_TRUE(ReadLine(in, buffer));
-  EXPECT_STREQ("", buffer);
-  ASSERT_TRUE(ReadLine(in, buffer));
-  EXPECT_STREQ("last", buffer);
-  EXPECT_TRUE(in.eof());
-  EXPECT_FALSE(in.fail());
-  EXPECT_FALSE(ReadLine(in, buffer));
-  EXPECT_TRUE(in.fail());
-}
-
 TEST(SkipWhiteSpaceTest, SkipsAsStdWsDoes) {
-  struct Case {
+  const struct {
     const char* name;
     const char* text;
-  } cases[] = {
+  } kCases[] = {
       {"blanks and line ends", " \t\r\n\v\f 7 name"},
       {"nothing to skip", "7"},
       {"only white space", " \n\t "},
       {"empty", ""},
   };
-  for (const Case& c : cases) {
-    std::istringstream ours(c.text);
-    std::istringstream standard(c.text);
+  for (const auto& row : kCases) {
+    std::istringstream ours(row.text);
+    std::istringstream standard(row.text);
     SkipWhiteSpace(ours);
     standard >> std::ws;
-    EXPECT_EQ(standard.rdstate(), ours.rdstate()) << c.name;
-    EXPECT_EQ(standard.peek(), ours.peek()) << c.name;
+    EXPECT_EQ(standard.rdstate(), ours.rdstate()) << row.name;
+    EXPECT_EQ(standard.peek(), ours.peek()) << row.name;
   }
   std::istringstream failed("  x");
   failed.setstate(std::ios_base::failbit);
   SkipWhiteSpace(failed);
   EXPECT_TRUE(failed.fail());
 }
+
+}  // namespace

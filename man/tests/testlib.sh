@@ -1,0 +1,36 @@
+# Shell helpers of the manual-page and package tests, sourced by them.
+
+# require_tools PROGRAM...: ends the test as skipped (exit 77) when one of the programs is
+# missing. Under CI, where .ci/run installs them, a missing program fails the test instead.
+require_tools() {
+  local missing=() tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "missing: ${missing[*]} (.ci/run installs what the tests need)" >&2
+  [ -n "${CI:-}" ] && exit 1
+  exit 77
+}
+
+# run_junctra PROGRAM FOLDER EXPECTED_STDOUT WHAT: runs PROGRAM in FOLDER and returns 0
+# when it exits with 0, writes nothing on standard error and prints exactly the file
+# EXPECTED_STDOUT; otherwise says what differs, naming WHAT, and returns 1.
+run_junctra() {
+  local program=$1 folder=$2 expected=$3 what=$4
+  local output status result=0
+  output=$(mktemp -d)
+  (cd "$folder" && "$program" >"$output/stdout" 2>"$output/stderr")
+  status=$?
+  if [ $status -ne 0 ] || [ -s "$output/stderr" ]; then
+    echo "$what: junctra exited with $status:"
+    cat "$output/stderr"
+    result=1
+  fi
+  if ! diff -u "$expected" "$output/stdout"; then
+    echo "$what: junctra does not print the expected output"
+    result=1
+  fi
+  rm -rf "$output"
+  return $result
+}

@@ -1,0 +1,223 @@
+#include "code/events_c.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "code/detect.h"
+#include "code/globals.h"
+#include "code/phase.h"
+#include "code/traffic.h"
+#include "tests/testutil.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const char kVehicle[] = "Vehicle Waiting on ";
+
+// One replay call and what it must do.
+struct Call {
+  long long start;
+  long long end;
+  int result;
+  std::vector<std::string> fired;  // names of the events replayed, in order
+};
+
+// Replays `calls` one after another on a manager loaded from `scenario`.
+void ExpectReplay(const std::string& scenario, const std::vector<Call>& calls) {
+  TempDir folder;
+  EventManagerCLI events(String(folder.Write("scenario.txt", scenario).c_str()));
+  for (const Call& call : calls) {
+    SCOPED_TRACE("from " + std::to_string(call.start) + " to " + std::to_string(call.end));
+    CapturedOutput output(std::cout);
+    EXPECT_EQ(call.result, events.FindEventsBetween(call.start, call.end));
+    // Every line of one call carries the timer's time, which the call does not move.
+    std::string expected;
+    for (const std::string& name : call.fired) {
+      expected += Stamp(theTimer.GetCurrentTime()) + kVehicle + name + "\n";
+    }
+    EXPECT_EQ(expected, output.Text());
+  }
+}
+
+TEST(EventManagerCLITest, WorkedExampleReplaysAtMostOneEventPerSecond) {
+  const std::string scenario = "0 North\n5 East\n5 West\n12 North\n";
+  // East and West fall due together; the heap, filled one push at a time in file order,
+  // hands out West first.
+  ExpectReplay(scenario, {{0, 3, 1, {"North"}},
+                          {3, 13, 1, {"West", "East", "North"}},
+                          {13, 16, 0, {}},
+                          {16, 20, 0, {}}});
+  ExpectReplay(scenario,
+               {{0, 3, 1, {"North"}}, {6, 9, 1, {"West", "East"}}, {9, 12, 1, {"North"}}});
+  ExpectReplay(scenario, {{0, 3, 1, {"North"}}, {3, 5, 1, {"West"}}, {5, 6, 1, {"East"}}});
+}
+
+TEST(EventManagerCLITest, ReplayEdges) {
+  const struct {
+    const char* behaviour;
+    std::string scenario;
+    std::vector<Call> calls;
+  } kCases[] = {
+      {"stretch of length 0 fires nothing while events remain",
+       "5 A\n",
+       {{0, 0, 1, {}}, {5, 5, 1, {}}, {4, 5, 1, {"A"}}, {5, 5, 0, {}}}},
+      {"overdue event fires in the first step", "2 A\n", {{10, 11, 1, {"A"}}, {11, 12, 0, {}}}},
+      {"event at the end of a stretch fires in its last step",
+       "5 A\n6 B\n",
+       {{0, 4, 1, {}}, {4, 5, 1, {"A"}}, {5, 6, 1, {"B"}}}},
+      {"three events of one second fire in consecutive steps",
+       "5 X\n5 Y\n5 Z\n",
+       {{4, 6, 1, {"X", "Y"}}, {6, 7, 1, {"Z"}}, {7, 8, 0, {}}}},
+      {"the call that empties the queue answers 1, the next 0",
+       "1 A\n",
+       {{0, 10, 1, {"A"}}, {10, 20, 0, {}}}},
+      {"names no detector bears are drawn and used up",
+       "1 Nobody\n1 nobody\n",
+       {{0, 2, 1, {"Nobody", "nobody"}}, {2, 3, 0, {}}}},
+      {"a negative time is due at once", "-7 A\n", {{0, 1, 1, {"A"}}}},
+      {"order in the file does not matter", "9 Late\n3 Early\n", {{0, 10, 1, {"Early", "Late"}}}},
+      {"a long quiet stretch",
+       "2000000000 A\n2147483647 B\n",
+       {{0, 1999999999, 1, {}},
+        {1999999999, 4000000000LL, 1, {"A", "B"}},
+        {4000000000LL, 4000000001LL, 0, {}}}},
+      {"empty scenario", "", {{0, 0, 0, {}}, {0, 10, 0, {}}}},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.behaviour);
+    ExpectReplay(row.scenario, row.calls);
+  }
+}
+
+TEST(EventManagerCLITest, MissingOrUnreadableScenarioIsEmpty) {
+  TempDir folder;
+  for (const std::string& path : {folder.Path("absent.txt"), folder.Path("")}) {
+    EventManagerCLI events(String(path.c_str()));
+    EXPECT_EQ(0u, events.GetPendingCount()) << path;
+    CapturedOutput output(std::cout);
+    EXPECT_EQ(0, events.FindEventsBetween(0, 10)) << path;
+    EXPECT_EQ("", output.Text());
+  }
+}
+
+// Reads records until the first that cannot be read; each as "time|name".
+std::vector<std::string> ReadRecords(std::istream& in) {
+  std::vector<std::string> records;
+  DetectorEvent event;
+  while (in >> event) {
+    records.push_back(std::to_string(event.GetTime()) + "|" + event.GetName().data());
+  }
+  return records;
+}
+
+TEST(DetectorEventTest, ReadsDecimalTimesAndTheRestOfTheLineUntilABadRecord) {
+  const struct {
+    const char* behaviour;
+    std::string text;
+    std::vector<std::string> records;
+  } kCases[] = {
+      {"time and name", "0 North\n5 East\n", {"0|North", "5|East"}},
+      {"a leading zero is decimal", "08 North\n010 South\n", {"8|North", "10|South"}},
+      {"no hex: the time stops at the x", "0x10 North\n", {"0|x10 North"}},
+      {"signs", "+7 A\n-3 B\n", {"7|A", "-3|B"}},
+      {"sign without digits stops", "1 A\n- 3 B\n4 C\n", {"1|A"}},
+      {"widest 32-bit times", "2147483647 A\n-2147483648 B\n", {"2147483647|A", "-2147483648|B"}},
+      {"above 32 bits stops", "1 A\n2147483648 B\n3 C\n", {"1|A"}},
+      {"below 32 bits stops", "1 A\n-2147483649 B\n3 C\n", {"1|A"}},
+      {"far too many digits stop", "1 A\n99999999999999999999 B\n", {"1|A"}},
+      {"name on the next line", "7\nNorth\n", {"7|North"}},
+      {"name right after the digits", "7North\n", {"7|North"}},
+      {"name keeps inner and trailing blanks", "7   Main Street  \n", {"7|Main Street  "}},
+      {"blank lines between records", "\n\n1 A\n\n\n2 B\n", {"1|A", "2|B"}},
+      {"last line only a time", "5 A\n9\n", {"5|A"}},
+      {"last line only a time, no line end", "5 A\n9", {"5|A"}},
+      {"last line without line end", "5 A\n9 B", {"5|A", "9|B"}},
+      {"a word instead of a time stops", "1 A\nlater North\n2 B\n", {"1|A"}},
+      {"a name that begins with NUL stops", "5 A\n6 \0B\n7 C\n"s, {"5|A"}},
+      {"name cut at 79, the rest read as the next record",
+       "1 " + std::string(79, 'n') + "2 B\n",
+       {"1|" + std::string(79, 'n'), "2|B"}},
+  };
+  for (const auto& row : kCases) {
+    std::istringstream in(row.text);
+    EXPECT_EQ(row.records, ReadRecords(in)) << row.behaviour;
+  }
+}
+
+TEST(DetectorEventTest, FailedReadLeavesTheEventUnchanged) {
+  std::istringstream in("5 A\n6\n");
+  DetectorEvent event;
+  ASSERT_TRUE(in >> event);
+  EXPECT_FALSE(in >> event);
+  EXPECT_EQ(5, event.GetTime());
+  EXPECT_STREQ("A", event.GetName().data());
+}
+
+TEST(EventManagerCLITest, ScenarioIsReadInTextMode) {
+  TempDir folder;
+  EventManagerCLI events(String(folder
+                                    .Write("scenario.txt",
+                                           "1 North\r\n2 South\r\n\x1a"
+                                           "3 East\r\n")
+                                    .c_str()));
+  EXPECT_EQ(2u, events.GetPendingCount());
+  CapturedOutput output(std::cout);
+  events.FindEventsBetween(0, 5);
+  const std::string stamp = Stamp(theTimer.GetCurrentTime());
+  EXPECT_EQ(stamp + kVehicle + "North\n" + stamp + kVehicle + "South\n", output.Text());
+}
+
+// Two streams named North, both turned steady green by the one phase, each with a
+// detector filed only with a manager of the test's own.
+class TwoDetectorsTest : public ::testing::Test {
+ protected:
+  TwoDetectorsTest()
+      : junction("2\nNorth\nNorth\n1\nGo\n5 5\ngreen\ngreen\n"),
+        first(junction.Stream(0)),
+        second(junction.Stream(1)),
+        events(String(folder.Write("scenario.txt", "1 north\n2 North\n3 North\n").c_str())) {}
+
+  // Replays one second, which fires one event.
+  void ReplaySecond(long long second) {
+    CapturedOutput ignored(std::cout);
+    events.FindEventsBetween(second - 1, second);
+  }
+  TrafficStream* LastTold() { return junction.GetPhase(0)->GetLastRequest().GetStream(); }
+
+  TempDir folder;
+  Junction junction;
+  Detector first;
+  Detector second;
+  EventManagerCLI events;
+};
+
+TEST_F(TwoDetectorsTest, BothAreToldInRegistrationOrder) {
+  events.AddDetector(&second);
+  events.AddDetector(&first);
+  ReplaySecond(1);
+  EXPECT_FALSE(junction.Stream(0)->NeedsService()) << "north is not North";
+  EXPECT_FALSE(junction.Stream(1)->NeedsService());
+  ReplaySecond(2);
+  EXPECT_TRUE(junction.Stream(0)->NeedsService());
+  EXPECT_TRUE(junction.Stream(1)->NeedsService());
+  EXPECT_EQ(junction.Stream(0), LastTold()) << "the detector registered last is told last";
+}
+
+TEST_F(TwoDetectorsTest, RemovingOneLeavesTheOther) {
+  events.AddDetector(&first);
+  events.AddDetector(&second);
+  events.RemoveDetector(&first);
+  events.RemoveDetector(&first);
+  ReplaySecond(1);
+  ReplaySecond(2);
+  EXPECT_FALSE(junction.Stream(0)->NeedsService());
+  EXPECT_TRUE(junction.Stream(1)->NeedsService());
+  EXPECT_EQ(std::vector<Detector*>{&second}, events.GetDetectors("North"));
+}
+
+}  // namespace

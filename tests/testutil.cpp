@@ -1,0 +1,82 @@
+#include "tests/testutil.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <stdexcept>
+
+#include "code/events_c.h"
+#include "code/phase.h"
+#include "code/phaseq.h"
+#include "code/trafflst.h"
+#include "code/tsliter.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "junctra-unit-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+  f_path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(f_path, ignored);
+}
+
+std::string TempDir::Path(const std::string& name) const {
+  return (fs::path(f_path) / name).string();
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = Path(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string Stamp(long long seconds) {
+  std::ostringstream text;
+  text << std::setw(4) << seconds << " : ";
+  return text.str();
+}
+
+std::string SettingName(const SignalSetting& setting) {
+  static const char* const kColours[] = {"Green", "Amber", "Red"};
+  return std::string(setting.IsFlashing() ? "Flashing " : "") + kColours[setting.GetState()];
+}
+
+EventManagerCLI* RealEvents() {
+  return static_cast<EventManagerCLI*>(EventManager::GetRealManager());
+}
+
+Junction::Junction(const std::string& text, Intersection* ix) {
+  std::istringstream in(text);
+  streams = new TrafficStreamList(in);
+  phases = new PhaseQueue(in, streams, ix);
+  f_read_failed = in.fail();
+}
+
+Junction::~Junction() {
+  delete phases;
+  delete streams;
+}
+
+TrafficStream* Junction::Stream(unsigned index) const {
+  TrafficStreamListIterator stream = streams->Begin();
+  for (unsigned passed = 0; passed < index; ++passed) ++stream;
+  return *stream;
+}
+
+Phase* Junction::GetPhase(unsigned index) const { return *Position(index); }
+
+PhaseIterator Junction::Position(unsigned index) const {
+  PhaseIterator phase = phases->Begin();
+  for (unsigned passed = 0; passed < index; ++passed) ++phase;
+  return phase;
+}
+
+ReceivingIntersection::ReceivingIntersection()
+    : f_configuration(String(f_folder.Write("mainmapl.ixc", "0\n1\nIdle\n0 0\n").c_str())),
+      f_intersection(f_configuration) {}

@@ -1,0 +1,52 @@
+#include "code/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "tests/testutil.h"
+
+namespace {
+
+std::string ReadThrough(const std::string& path) {
+  TextFile file(path.c_str());
+  EXPECT_TRUE(file) << "cannot open " << path;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(TextFileTest, DropsOnlyTheCarriageReturnBeforeALineFeedAndEndsAtCtrlZ) {
+  const std::string kBlock(1 << 16, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } kCases[] = {
+      {"CR LF", "2\r\nMain Street\r\n", "2\nMain Street\n"},
+      {"lone CR kept", "a\rb\n", "a\rb\n"},
+      {"CR at the end kept", "a\r", "a\r"},
+      {"CR CR LF", "a\r\r\n", "a\r\n"},
+      {"Ctrl-Z ends the file",
+       std::string("a\n\x1a"
+                   "b\n"),
+       "a\n"},
+      {"CR before Ctrl-Z kept", std::string("a\r\x1a"), "a\r"},
+      {"empty", "", ""},
+      // The carriage return is the last byte of one read block, the line feed the first
+      // of the next.
+      {"CR LF across blocks", kBlock.substr(1) + "\r\nz", kBlock.substr(1) + "\nz"},
+      {"CR across blocks kept", kBlock.substr(1) + "\rz", kBlock.substr(1) + "\rz"},
+  };
+  TempDir folder;
+  for (const auto& row : kCases) {
+    EXPECT_EQ(row.text, ReadThrough(folder.Write("file", row.bytes))) << row.name;
+  }
+}
+
+TEST(TextFileTest, MissingFileAndDirectoryDoNotOpen) {
+  TempDir folder;
+  EXPECT_FALSE(TextFile(folder.Path("absent").c_str()));
+  EXPECT_FALSE(TextFile(folder.Path("").c_str()));
+}
+
+}  // namespace

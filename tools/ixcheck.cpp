@@ -1,0 +1,231 @@
+#include "ixcheck.h"
+
+#include <istream>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "code/emsg.h"
+#include "code/events_c.h"
+#include "code/siglist.h"
+#include "code/textfile.h"
+#include "tools/diagnos.h"
+#include "tools/ixplan.h"
+#include "tools/linebuf.h"
+#include "tools/scenrec.h"
+
+namespace {
+
+bool TurnsSteadyGreen(const PlanPhase& phase, std::size_t stream) {
+  return stream < phase.settings.size() && phase.settings[stream] == SignalFace::sf_green;
+}
+
+void CheckStreamNames(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+  for (std::size_t later = 0; later < plan.streams.size(); ++later) {
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      if (plan.streams[earlier].name != plan.streams[later].name) continue;
+      diagnostics->Warning(path, plan.streams[later].line,
+                           "stream " + std::to_string(later + 1) + " has the same name as stream " +
+                               std::to_string(earlier + 1) + " (line " +
+                               std::to_string(plan.streams[earlier].line) + "), " +
+                               Quoted(plan.streams[later].name) +
+                               ": every detection under that name reaches both");
+      break;
+    }
+  }
+}
+
+void CheckGreens(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+  for (std::size_t position = 0; position < plan.streams.size(); ++position) {
+    bool served = false;
+    for (const PlanPhase& phase : plan.phases) served = served || TurnsSteadyGreen(phase, position);
+    if (served) continue;
+    diagnostics->Warning(path, plan.streams[position].line,
+                         "no phase turns stream " + Quoted(plan.streams[position].name) +
+                             " steady green: its detections are ignored");
+  }
+  for (const PlanPhase& phase : plan.phases) {
+    bool serves = false;
+    for (std::size_t position = 0; position < plan.streams.size(); ++position) {
+      serves = serves || TurnsSteadyGreen(phase, position);
+    }
+    if (serves) continue;
+    diagnostics->Warning(path, phase.line,
+                         "phase " + Quoted(phase.name) +
+                             " turns no stream steady green: no detection calls for it, and it "
+                             "runs only when its turn comes");
+  }
+}
+
+void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+  std::vector<const PlanPhase*> marked;
+  for (const PlanPhase& phase : plan.phases) {
+    if (phase.initial) marked.push_back(&phase);
+  }
+  for (std::size_t i = 1; i < marked.size(); ++i) {
+    diagnostics->Warning(path, marked[i]->line,
+                         "phase " + Quoted(marked[i]->name) + " is marked initial, as phase " +
+                             Quoted(marked[0]->name) + " (line " + std::to_string(marked[0]->line) +
+                             ") is: the run starts with the last one marked, " +
+                             Quoted(marked.back()->name));
+  }
+}
+
+// Letters in lower case and no blanks: names that are equal in this form differ only in
+// case or blanks.
+std::string Loose(const std::string& name) {
+  std::string loose;
+  for (char c : name) {
+    if (c == ' ' || c == '\t') continue;
+    loose += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return loose;
+}
+
+struct ScenarioName {
+  long long first_line;
+  std::size_t records;
+};
+
+void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& names,
+                     const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+  for (const auto& entry : names) {
+    const std::string& name = entry.first;
+    const PlanStream* near = nullptr;
+    bool matches = false;
+    for (const PlanStream& stream : plan.streams) {
+      if (stream.name == name) matches = true;
+      if (!near && Loose(stream.name) == Loose(name)) near = &stream;
+    }
+    if (matches) continue;
+    std::string text = Quoted(name) + " matches no stream (" +
+                       Plural(entry.second.records, "record") + "): its detections are lost";
+    if (near) {
+      text += "; did you mean " + Quoted(near->name) + " (line " + std::to_string(near->line) +
+              ")? names must match exactly, case and blanks included";
+    }
+    diagnostics->Warning(path, entry.second.first_line, text);
+  }
+}
+
+// Counts the records junctra never reads because reading stopped before them: the rest
+// of the stopping line is dropped, and so is every later line that is no record.
+std::size_t CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
+  std::size_t records = 0;
+  in->clear();
+  lines->SkipLine();
+  for (;;) {
+    lines->SkipWhiteSpace();
+    if (lines->AtEnd()) return records;
+    DetectorEvent event;
+    if (*in >> event) {
+      ++records;
+      continue;
+    }
+    in->clear();
+    lines->SkipLine();
+  }
+}
+
+// Reads the scenario as junctra does, reports what it finds, and returns the number of
+// events junctra replays.
+std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnostics* diagnostics) {
+  TextFile file(files.scenario.c_str());
+  if (!file) {
+    if (files.scenario_named) {
+      diagnostics->Warning(files.scenario, 0,
+                           "cannot open the scenario: junctra replays no detection");
+    }
+    return 0;
+  }
+  LineCountingBuffer lines(file.rdbuf());
+  std::istream in(&lines);
+  std::vector<std::pair<std::string, ScenarioName>> names;
+  std::map<std::string, std::size_t> known;
+  std::size_t events = 0;
+  for (;;) {
+    lines.SkipWhiteSpace();
+    const std::string rest = lines.RestOfLine();
+    ScenarioRecord record;
+    if (!ReadScenarioRecord(&lines, &in, &record)) {
+      const std::size_t unread = CountUnreadRecords(&lines, &in);
+      if (unread > 0) {
+        diagnostics->Warning(
+            files.scenario, record.line,
+            "reading stops at " + Quoted(rest) +
+                ", which is not a record (a decimal time in the signed 32-bit "
+                "range, then a name): " +
+                (unread == 1 ? std::string("the record after it is")
+                             : "the " + Plural(unread, "record") + " after it are") +
+                " never replayed");
+      }
+      break;
+    }
+    ++events;
+    const std::string name = record.event.GetName().data();
+    // A cut name leaves the rest of its line unread; a whole one leaves at most its line end.
+    if (name.size() == kLongestNameLine) {
+      CheckCutName(files.scenario, lines.LineOfNext(), "the name of the record", lines.RestOfLine(),
+                   diagnostics);
+    }
+    auto entry = known.find(name);
+    if (entry == known.end()) {
+      known.emplace(name, names.size());
+      names.push_back({name, ScenarioName{record.line, 1}});
+    } else {
+      ++names[entry->second].second.records;
+    }
+  }
+  if (plan.streams_read) CheckEventNames(names, plan, files.scenario, diagnostics);
+  return events;
+}
+
+// A plan whose phase times are all 0 never moves the clock, so the scenario's events
+// are never replayed and junctra gives up.
+void CheckClockAdvances(const Plan& plan, std::size_t events, const std::string& path,
+                        Diagnostics* diagnostics, const ErrorMessageKey** rejection) {
+  if (!plan.phases_read || *rejection || events == 0) return;
+  for (const PlanPhase& phase : plan.phases) {
+    if (phase.min_green != 0 || phase.min_amber != 0) return;
+  }
+  diagnostics->Error(
+      path, plan.phases.front().line,
+      "every phase's minimum green and amber times are 0: the clock never "
+      "advances, and " +
+          (events == 1 ? std::string("the scenario's event is")
+                       : "the scenario's " + std::to_string(events) + " events are") +
+          " never replayed");
+  *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
+}
+
+void PrintSummary(const Diagnostics& diagnostics, const ErrorMessageKey* rejection,
+                  const CheckedFiles& files, std::size_t events, std::ostream& out) {
+  out << Plural(diagnostics.ErrorCount(), "error") << ", "
+      << Plural(diagnostics.WarningCount(), "warning") << ": ";
+  if (rejection) {
+    out << "junctra stops with \"" << rejection->GetText() << "\"\n";
+    return;
+  }
+  out << "junctra loads " << files.configuration << " and replays " << Plural(events, "detection")
+      << " from " << files.scenario << '\n';
+}
+
+}  // namespace
+
+int CheckFiles(const CheckedFiles& files, std::ostream& out) {
+  Diagnostics diagnostics;
+  const Plan plan = ReadPlan(files.configuration, &diagnostics);
+  CheckStreamNames(plan, files.configuration, &diagnostics);
+  if (plan.phases_read) {
+    CheckGreens(plan, files.configuration, &diagnostics);
+    CheckInitialMarks(plan, files.configuration, &diagnostics);
+  }
+  const std::size_t events = CheckScenario(files, plan, &diagnostics);
+  const ErrorMessageKey* rejection = plan.rejection;
+  CheckClockAdvances(plan, events, files.configuration, &diagnostics, &rejection);
+
+  diagnostics.Print(out);
+  PrintSummary(diagnostics, rejection, files, events, out);
+  if (diagnostics.ErrorCount() > 0 || rejection) return 2;
+  return diagnostics.WarningCount() > 0 ? 1 : 0;
+}

@@ -1,0 +1,21 @@
+#ifndef JUNCTRA_IXCHECK_H
+#define JUNCTRA_IXCHECK_H
+
+#include <iosfwd>
+#include <string>
+
+// The files junctra-check looks at. A scenario that was not named may be missing, as
+// junctra allows; a named one that cannot be opened is worth a warning.
+struct CheckedFiles {
+  std::string configuration = "mainmapl.ixc";
+  std::string scenario = "scenario.txt";
+  bool scenario_named = false;
+};
+
+// Checks the configuration and the scenario the way junctra reads them, writes every
+// finding and then a one-line summary to `out`, and returns the exit status: 0 when
+// junctra loads the files and nothing looks mistaken, 1 with warnings only, 2 when junctra
+// would reject the configuration.
+int CheckFiles(const CheckedFiles& files, std::ostream& out);
+
+#endif  // JUNCTRA_IXCHECK_H

@@ -1,0 +1,55 @@
+#ifndef JUNCTRA_IXPLAN_H
+#define JUNCTRA_IXPLAN_H
+
+#include <string>
+#include <vector>
+
+#include "code/signal.h"
+
+class Diagnostics;
+class ErrorMessageKey;
+
+// One stream record and the line of its name.
+struct PlanStream {
+  std::string name;
+  long long line = 0;
+};
+
+// One phase record as junctra reads it, and the line of its name.
+struct PlanPhase {
+  std::string name;
+  long long line = 0;
+  bool initial = false;
+  long long min_green = 0;
+  long long min_amber = 0;
+  std::vector<SignalSetting> settings;  // one per stream, in stream order
+};
+
+// An intersection configuration file as junctra reads it: the records it builds its
+// streams and phases from, without building them.
+struct Plan {
+  std::vector<PlanStream> streams;
+  std::vector<PlanPhase> phases;
+  bool streams_read = false;  // the stream section was read whole
+  bool phases_read = false;   // the phase section was read whole too
+  // The message junctra ends with when it rejects the file; null when it loads it.
+  const ErrorMessageKey* rejection = nullptr;
+};
+
+// The longest name line junctra reads: a stream or phase name, a setting line, or the name
+// of a scenario record. The rest of a longer line is read as if it were the next line.
+constexpr std::size_t kLongestNameLine = 79;
+
+// Warns, at `line` of the file `path`, that `what` is cut at kLongestNameLine characters,
+// when `beyond`, the rest of its line, holds more than blanks.
+void CheckCutName(const std::string& path, long long line, const std::string& what,
+                  const std::string& beyond, Diagnostics* diagnostics);
+
+// Reads the configuration file at `path` through junctra's own readers, in junctra's
+// order, and stops where junctra would stop reading. Reports to `diagnostics`, under the
+// name `path`, the place where reading fails and what it expected there, and what loads
+// but reads differently from how it is written (names cut or ending in blanks, octal and
+// hexadecimal times, setting lines that are no colour word, text after the last record).
+Plan ReadPlan(const std::string& path, Diagnostics* diagnostics);
+
+#endif  // JUNCTRA_IXPLAN_H

@@ -1,0 +1,111 @@
+// junctra-report: turns junctra's standard output into figures per stream and per phase
+// and, on request, a signal timing diagram.
+// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] < OUTPUT
+// The scenario gives each detection the second it was due; the configuration gives the
+// end of the run's last green interval, which the output does not show. Exit status 0,
+// 1 when an input cannot be read or does not belong to the run, 64 for a usage error.
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "code/textfile.h"
+#include "tools/diagnos.h"
+#include "tools/ixplan.h"
+#include "tools/runlog.h"
+#include "tools/runstat.h"
+#include "tools/runsvg.h"
+#include "tools/scenrec.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] < OUTPUT\n";
+
+int Fail(const std::string& text) {
+  std::cerr << "junctra-report: " << text << '\n';
+  return 1;
+}
+
+struct Options {
+  const char* scenario = nullptr;
+  const char* configuration = nullptr;
+  const char* svg = nullptr;
+};
+
+// Returns -1 when the options are good, else the exit status.
+int ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << kUsage;
+      return 0;
+    }
+    const char** target = nullptr;
+    if (std::strcmp(argv[i], "--scenario") == 0) target = &options->scenario;
+    if (std::strcmp(argv[i], "--config") == 0) target = &options->configuration;
+    if (std::strcmp(argv[i], "--svg") == 0) target = &options->svg;
+    if (!target || i + 1 == argc) {
+      std::cerr << "junctra-report: " << (target ? "missing file after " : "unknown argument ")
+                << argv[i] << '\n'
+                << kUsage;
+      return 64;
+    }
+    *target = argv[++i];
+  }
+  return -1;
+}
+
+// The end of the run, and a note saying where it came from.
+int FindEnd(const Options& options, const RunLog& log, long long* end, std::string* note) {
+  *end = log.headings.back().time;
+  *note = "the end is the last heading's time: give --config for the last green's end";
+  if (!options.configuration) return -1;
+  Diagnostics diagnostics;
+  const Plan plan = ReadPlan(options.configuration, &diagnostics);
+  if (plan.rejection) {
+    diagnostics.Print(std::cerr);
+    return Fail(std::string(options.configuration) + ": junctra does not load this configuration");
+  }
+  std::string error;
+  if (!EndFromPlan(log, plan, end, &error)) {
+    return Fail(std::string(options.configuration) + ": " + error);
+  }
+  *note = "the last green's end from " + std::string(options.configuration);
+  return -1;
+}
+
+int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
+  TextFile file(scenario);
+  if (!file) return Fail(std::string(scenario) + ": cannot open the scenario");
+  std::string error;
+  if (!TimeDetections(ReadScenario(file.rdbuf()), end, log, &error)) {
+    return Fail(std::string(scenario) + ": " + error);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  int status = ParseOptions(argc, argv, &options);
+  if (status >= 0) return status;
+
+  RunLog log;
+  std::string error;
+  if (!ReadRunLog(std::cin, &log, &error)) return Fail("standard input: " + error);
+  long long end = 0;
+  std::string note;
+  if ((status = FindEnd(options, log, &end, &note)) >= 0) return status;
+  if (options.scenario && (status = TimeFromScenario(options.scenario, end, &log)) >= 0) {
+    return status;
+  }
+
+  PrintFigures(ComputeFigures(log, end), note, std::cout);
+  if (options.svg) {
+    std::ofstream svg(options.svg, std::ios::binary);
+    WriteTimingDiagram(log, end, svg);
+    svg.close();
+    if (!svg) return Fail(std::string(options.svg) + ": cannot write the diagram");
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+#include "linebuf.h"
+
+namespace {
+
+// The white space of the "C" locale, which the stream extractions skip.
+bool IsWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+LineCountingBuffer::LineCountingBuffer(std::streambuf* source)
+    : f_source(source),
+      f_number(1),
+      f_line_ended(false),
+      f_source_ended(false),
+      f_line_begun(false) {
+  setg(nullptr, nullptr, nullptr);
+}
+
+void LineCountingBuffer::ReadAhead(std::size_t wanted) {
+  // Dropping what was read keeps the block small; nothing is put back.
+  const std::size_t read = gptr() ? static_cast<std::size_t>(gptr() - eback()) : 0;
+  f_line.erase(0, read);
+  while (!f_line_ended && !f_source_ended && f_line.size() < wanted) {
+    const int_type c = f_source->sbumpc();
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      f_source_ended = true;
+      break;
+    }
+    f_line.push_back(traits_type::to_char_type(c));
+    if (c == '\n') f_line_ended = true;
+  }
+  char* begin = f_line.empty() ? nullptr : &f_line[0];
+  setg(begin, begin, begin + f_line.size());
+}
+
+LineCountingBuffer::int_type LineCountingBuffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (f_line_ended) {
+    ++f_number;
+    f_line_ended = false;
+    f_line_begun = false;
+  }
+  ReadAhead(kBlock);
+  if (gptr() == egptr()) return traits_type::eof();
+  f_line_begun = true;
+  return traits_type::to_int_type(*gptr());
+}
+
+long long LineCountingBuffer::LineOfNext() {
+  // A last line without its line feed still ends before the end of the input.
+  if (AtEnd() && f_line_begun) return f_number + 1;
+  return f_number;
+}
+
+bool LineCountingBuffer::AtEnd() { return traits_type::eq_int_type(sgetc(), traits_type::eof()); }
+
+void LineCountingBuffer::SkipWhiteSpace() {
+  while (IsWhiteSpace(sgetc())) sbumpc();
+}
+
+std::string LineCountingBuffer::RestOfLine(std::size_t limit) {
+  if (AtEnd()) return std::string();
+  if (static_cast<std::size_t>(egptr() - gptr()) <= limit) ReadAhead(limit + 1);
+  std::string rest(gptr(), egptr());
+  if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+  if (rest.size() > limit) rest.resize(limit);
+  return rest;
+}
+
+void LineCountingBuffer::SkipLine() {
+  for (int_type c = sbumpc(); !traits_type::eq_int_type(c, traits_type::eof()); c = sbumpc()) {
+    if (c == '\n') return;
+  }
+}

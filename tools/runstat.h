@@ -1,0 +1,67 @@
+#ifndef JUNCTRA_RUNSTAT_H
+#define JUNCTRA_RUNSTAT_H
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tools/runlog.h"
+#include "tools/scenrec.h"
+
+struct Plan;
+
+// What one stream went through during a run. A wait runs from a detection that found the
+// stream at steady red to the next heading that shows it steady green; a detection whose
+// green never came before the end is unserved.
+struct StreamFigures {
+  std::string name;
+  std::size_t detections = 0;  // every detection under the stream's name
+  std::size_t at_red = 0;      // those that found it at steady red
+  std::size_t greens = 0;      // times its signal turned steady green
+  std::size_t served = 0;      // detections at red whose green came
+  std::size_t unserved = 0;
+  long long longest_wait = 0;
+  long long total_wait = 0;
+  // Seconds showing each colour, flashing or steady, indexed by SignalSetting::eFaceState.
+  long long seconds[3] = {0, 0, 0};
+};
+
+struct PhaseFigures {
+  std::string name;
+  std::size_t runs = 0;
+  long long seconds = 0;  // from each of its phase changes to the next one, or to the end
+};
+
+struct RunFigures {
+  long long start = 0;
+  long long end = 0;
+  std::vector<StreamFigures> streams;  // in stream order
+  std::vector<PhaseFigures> phases;    // by name, in the order they first ran
+  std::size_t lost_detections = 0;     // under a name no stream has
+};
+
+// The figures of the run from its first heading to `end`, which must not lie before the
+// last heading.
+RunFigures ComputeFigures(const RunLog& log, long long end);
+
+// Writes the stream table and the phase table. `end_note` says where the end came from.
+void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);
+
+// The end of the run when the configuration is known: the last heading starts the green
+// interval of the last phase, which lasts that phase's minimum green time. The phase is
+// the one of that name whose settings the heading shows. False with *error when the
+// configuration does not describe this run.
+bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error);
+
+// Gives each detection the time its scenario record was due: junctra replays records in
+// order of time, so the k-th detection is the k-th earliest record. A detection never
+// counts from before its line's time stamp (an overdue record waits from the interval in
+// which it was replayed). False with *error when the scenario cannot be this run's: more
+// detections than records, names that differ at a time, or a record due after the
+// interval that replayed it ended (`end` closes the last one). Such an *error starts with
+// the scenario line of the record, or of the first record due at that time, and names the
+// output line of the detection as a line of standard input.
+bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
+                    std::string* error);
+
+#endif  // JUNCTRA_RUNSTAT_H

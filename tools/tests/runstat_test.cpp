@@ -1,0 +1,293 @@
+// The report's figures on small runs whose numbers are worked out by hand in the comments.
+#include "tools/runstat.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "code/siglist.h"
+#include "tools/ixplan.h"
+#include "tools/runlog.h"
+#include "tools/scenrec.h"
+
+namespace {
+
+// Two streams, N and E. N is green 0-10, amber 10-15, red 15-40 and flashing amber from
+// 40; E is red until 15, green 15-35, amber 35-40 and flashing red from 40.
+const char kRun[] =
+    "   0 : N go\n"                                     // line 1
+    "\tTraffic Stream: N is Red\n"                      //
+    "\tTraffic Stream: E is Red\n"                      //
+    "   0 : N go\n"                                     // 4
+    "\tTraffic Stream: N is Green\n"                    //
+    "\tTraffic Stream: E is Red\n"                      //
+    "   0 : Vehicle Waiting on E\n"                     // 7: E at red, green at 15
+    "   0 : Vehicle Waiting on N\n"                     // 8: N moving, ignored
+    "\tStream is already active -- ignoring request\n"  //
+    "  10 : E go\n"                                     // 10
+    "\tTraffic Stream: N is Amber\n"                    //
+    "\tTraffic Stream: E is Red\n"                      //
+    "  10 : Vehicle Waiting on E\n"                     // 13: E at red, green at 15
+    "  15 : E go\n"                                     // 14
+    "\tTraffic Stream: N is Red\n"                      //
+    "\tTraffic Stream: E is Green\n"                    //
+    "  15 : Vehicle Waiting on X\n"                     // 17: no such stream
+    "  15 : Vehicle Waiting on N\n"                     // 18: N at red, never green again
+    "  35 : Night\n"                                    // 19
+    "\tTraffic Stream: N is Red\n"                      //
+    "\tTraffic Stream: E is Amber\n"                    //
+    "  40 : Night\n"                                    // 22
+    "\tTraffic Stream: N is Flashing Amber\n"           //
+    "\tTraffic Stream: E is Flashing Red\n"             //
+    "  40 : Vehicle Waiting on N\n"                     // 25: flashing is moving, ignored
+    "\tStream is already active -- ignoring request\n";
+
+const long long kEnd = 50;
+
+RunLog ReadRun(const std::string& text) {
+  RunLog log;
+  std::string error;
+  std::istringstream in(text);
+  EXPECT_TRUE(ReadRunLog(in, &log, &error)) << error;
+  return log;
+}
+
+std::vector<ScenarioRecord> ReadRecords(const std::string& text) {
+  std::stringbuf source(text);
+  return ReadScenario(&source);
+}
+
+TEST(RunLogTest, TakesHeadingsStreamsAndDetectionsApart) {
+  const RunLog log = ReadRun(kRun);
+  EXPECT_EQ((std::vector<std::string>{"N", "E"}), log.streams);
+  ASSERT_EQ(6u, log.headings.size());
+  EXPECT_EQ("Night", log.headings[5].phase);
+  EXPECT_EQ(40, log.headings[5].time);
+  EXPECT_TRUE(log.headings[5].settings[0] == SignalFace::sf_flash_amber);
+  EXPECT_TRUE(log.headings[5].settings[1] == SignalFace::sf_flash_red);
+  ASSERT_EQ(6u, log.detections.size());
+  EXPECT_EQ("X", log.detections[3].stream);
+  EXPECT_EQ(3u, log.detections[3].heading);
+  EXPECT_EQ(17, log.detections[3].line);
+}
+
+TEST(RunLogTest, APhaseNamedLikeADetectionIsAHeading) {
+  const RunLog log = ReadRun(
+      "   0 : Vehicle Waiting on Godot\n\tTraffic Stream: A is Red\n"
+      "   0 : Vehicle Waiting on Godot\n\tTraffic Stream: A is Green\n"
+      "   0 : Vehicle Waiting on A\n\tStream is already active -- ignoring request\n");
+  EXPECT_EQ(2u, log.headings.size());
+  ASSERT_EQ(1u, log.detections.size());
+  EXPECT_EQ("A", log.detections[0].stream);
+}
+
+TEST(RunLogTest, RejectsWhatJunctraDoesNotWrite) {
+  const char kHeading[] = "   0 : P\n\tTraffic Stream: A is Red\n";
+  const struct {
+    std::string text;
+    const char* error;
+  } kCases[] = {
+      {"", "no phase heading: is this junctra's standard output?"},
+      {"Cannot Open Intersection Configuration File\n",
+       "line 1: not a line of junctra's standard output"},
+      {"   0 : Vehicle Waiting on A\n", "line 1: a detection before the first heading"},
+      {std::string(kHeading) + "   0 : P\n\tTraffic Stream: A is Purple\n",
+       "line 4: a stream line without a signal junctra shows"},
+      {std::string(kHeading) + "   0 : P\n\tTraffic Stream: B is Red\n",
+       "line 4: the streams differ from those under the first heading"},
+      {std::string(kHeading) + "   0 : P\n   5 : Q\n\tTraffic Stream: A is Red\n",
+       "line 3: the heading lists fewer streams than the first one"},
+      {std::string(kHeading) + "   0 : Q\n\tTraffic Stream: A is Red\n",
+       "line 3: the phase's green starts under another name than its change"},
+      {"   9 : P\n\tTraffic Stream: A is Red\n   5 : P\n\tTraffic Stream: A is Red\n",
+       "line 3: the time goes back"},
+  };
+  for (const auto& test : kCases) {
+    RunLog log;
+    std::string error;
+    std::istringstream in(test.text);
+    EXPECT_FALSE(ReadRunLog(in, &log, &error)) << test.text;
+    EXPECT_EQ(test.error, error) << test.text;
+  }
+}
+
+// The figures of one stream, in the order of StreamFigures.
+struct Expected {
+  std::size_t detections, at_red, greens, served, unserved;
+  long long longest_wait, total_wait, green, amber, red;
+};
+
+void ExpectFigures(const Expected& expected, const StreamFigures& stream) {
+  SCOPED_TRACE(stream.name);
+  EXPECT_EQ(expected.detections, stream.detections);
+  EXPECT_EQ(expected.at_red, stream.at_red);
+  EXPECT_EQ(expected.greens, stream.greens);
+  EXPECT_EQ(expected.served, stream.served);
+  EXPECT_EQ(expected.unserved, stream.unserved);
+  EXPECT_EQ(expected.longest_wait, stream.longest_wait);
+  EXPECT_EQ(expected.total_wait, stream.total_wait);
+  EXPECT_EQ(expected.green, stream.seconds[SignalSetting::ecGreen]);
+  EXPECT_EQ(expected.amber, stream.seconds[SignalSetting::ecAmber]);
+  EXPECT_EQ(expected.red, stream.seconds[SignalSetting::ecRed]);
+}
+
+TEST(RunFiguresTest, CountsDetectionsGreensWaitsAndSignalTimes) {
+  const RunFigures figures = ComputeFigures(ReadRun(kRun), kEnd);
+  ASSERT_EQ(2u, figures.streams.size());
+  // N: three detections, the one at red never served; flashing amber counts as amber.
+  ExpectFigures({3, 1, 1, 0, 1, 0, 0, 10, 5 + 10, 20 + 5}, figures.streams[0]);
+  // E waits 15 - 0 and 15 - 10 seconds, by the time stamps alone.
+  ExpectFigures({2, 2, 1, 2, 0, 15, 15 + 5, 20, 5, 15 + 10}, figures.streams[1]);
+  EXPECT_EQ(1u, figures.lost_detections);
+  ASSERT_EQ(3u, figures.phases.size());
+  EXPECT_EQ("E go", figures.phases[1].name);
+  EXPECT_EQ(1u, figures.phases[1].runs);
+  EXPECT_EQ(35 - 10, figures.phases[1].seconds);
+  EXPECT_EQ(50 - 35, figures.phases[2].seconds);
+}
+
+TEST(RunFiguresTest, CountsEveryTurnToSteadyGreenAndEveryRunOfAPhase) {
+  // A is green, stays green through B's change, goes red, then green for no time at all.
+  const RunFigures figures = ComputeFigures(ReadRun("   0 : A\n\tTraffic Stream: S is Red\n"
+                                                    "   0 : A\n\tTraffic Stream: S is Green\n"
+                                                    "   5 : B\n\tTraffic Stream: S is Green\n"
+                                                    "   5 : B\n\tTraffic Stream: S is Green\n"
+                                                    "   7 : A\n\tTraffic Stream: S is Amber\n"
+                                                    "   9 : A\n\tTraffic Stream: S is Red\n"
+                                                    "  12 : B\n\tTraffic Stream: S is Red\n"
+                                                    "  12 : B\n\tTraffic Stream: S is Green\n"
+                                                    "  12 : A\n\tTraffic Stream: S is Amber\n"
+                                                    "  14 : A\n\tTraffic Stream: S is Red\n"),
+                                            20);
+  EXPECT_EQ(2u, figures.streams[0].greens);
+  EXPECT_EQ(7, figures.streams[0].seconds[SignalSetting::ecGreen]);
+  EXPECT_EQ(4, figures.streams[0].seconds[SignalSetting::ecAmber]);
+  EXPECT_EQ(9, figures.streams[0].seconds[SignalSetting::ecRed]);
+  ASSERT_EQ(2u, figures.phases.size());
+  EXPECT_EQ(3u, figures.phases[0].runs);
+  EXPECT_EQ(5 + 5 + 8, figures.phases[0].seconds);
+  EXPECT_EQ(2u, figures.phases[1].runs);
+  EXPECT_EQ(2 + 0, figures.phases[1].seconds);
+}
+
+TEST(RunFiguresTest, PrintsTheTables) {
+  std::ostringstream out;
+  PrintFigures(ComputeFigures(ReadRun(kRun), kEnd), "a note", out);
+  EXPECT_EQ(
+      "Run from 0 to 50 s (a note)\n"
+      "\n"
+      "Stream  Detections  At red  Greens  Longest wait  Mean wait  Unserved  Green s  Amber s  "
+      "Red s\n"
+      "N                3       1       1             -          -         1       10       15  "
+      "   25\n"
+      "E                2       2       1            15       10.0         0       20        5  "
+      "   25\n"
+      "Detections under a name no stream has: 1\n"
+      "\n"
+      "Phase  Runs  Seconds\n"
+      "N go      1       10\n"
+      "E go      1       25\n"
+      "Night     1       15\n",
+      out.str());
+}
+
+TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
+  RunLog log = ReadRun(kRun);
+  std::string error;
+  // Listed out of order, as a scenario may be; N and E share second 0.
+  ASSERT_TRUE(TimeDetections(ReadRecords("12 E\n0 N\n15 X\n0 E\n20 N\n40 N\n"), kEnd, &log, &error))
+      << error;
+  const long long expected[] = {0, 0, 12, 15, 20, 40};
+  for (std::size_t index = 0; index < log.detections.size(); ++index) {
+    EXPECT_EQ(expected[index], log.detections[index].time) << "detection " << index;
+  }
+  // E now waits 15 - 0 and 15 - 12 seconds.
+  const StreamFigures east = ComputeFigures(log, kEnd).streams[1];
+  EXPECT_EQ(15, east.longest_wait);
+  EXPECT_EQ(15 + 3, east.total_wait);
+
+  // Events left over, as when junctra stopped early, take no detection.
+  ASSERT_TRUE(TimeDetections(ReadRecords("0 N\n0 E\n12 E\n15 X\n20 N\n40 N\n40 E\n99 N\n"), kEnd,
+                             &log, &error))
+      << error;
+  EXPECT_EQ(40, log.detections.back().time);
+}
+
+TEST(TimeDetectionsTest, AnOverdueEventWaitsFromTheIntervalThatReplayedIt) {
+  RunLog log = ReadRun(kRun);
+  std::string error;
+  ASSERT_TRUE(TimeDetections(ReadRecords("-5 E\n0 N\n3 E\n4 X\n5 N\n6 N\n"), kEnd, &log, &error))
+      << error;
+  EXPECT_EQ(0, log.detections[0].time);   // due before the run began
+  EXPECT_EQ(10, log.detections[2].time);  // due at 3, replayed in the interval from 10
+}
+
+TEST(TimeDetectionsTest, RefusesAScenarioThatIsNotTheRunsOwn) {
+  const struct {
+    const char* scenario;
+    const char* error;
+  } kCases[] = {
+      {"0 E\n0 N\n12 E\n15 X\n20 N\n",
+       "the run replays 6 detections, more than the scenario's 5 events"},
+      // A run cut short replays only the earliest events, but those it does must match. The
+      // scenario's line is that of the first record due at the second, in the file's order.
+      {"0 E\n0 N\n12 E\n15 X\n20 N\n90 N\n40 W\n40 E\n",
+       "line 7: the scenario's events due at 40 are not the detections the run replays there "
+       "(line 25 of standard input)"},
+      {"0 E\n\n\n0 W\n12 E\n15 X\n20 N\n40 N\n",
+       "line 1: the scenario's events due at 0 are not the detections the run replays there "
+       "(line 7 of standard input)"},
+      {"0 E\n0 N\n31 X\n32 N\n40 N\n30\nE\n",
+       "line 6: the scenario's event due at 30 cannot be replayed in the interval that starts at "
+       "10 (line 13 of standard input)"},
+  };
+  for (const auto& test : kCases) {
+    RunLog log = ReadRun(kRun);
+    std::string error;
+    EXPECT_FALSE(TimeDetections(ReadRecords(test.scenario), kEnd, &log, &error)) << test.scenario;
+    EXPECT_EQ(test.error, error) << test.scenario;
+  }
+}
+
+Plan RunPlan(long long night_green) {
+  Plan plan;
+  plan.streams = {{"N", 2}, {"E", 3}};
+  plan.phases = {
+      {"N go", 5, true, 10, 5, {SignalFace::sf_green, SignalFace::sf_red}},
+      {"E go", 10, false, 20, 5, {SignalFace::sf_red, SignalFace::sf_green}},
+      {"Night", 15, false, 99, 0, {SignalFace::sf_red, SignalFace::sf_red}},
+      {"Night", 20, false, night_green, 0, {SignalFace::sf_flash_amber, SignalFace::sf_flash_red}}};
+  return plan;
+}
+
+TEST(EndFromPlanTest, EndsTheLastGreenAfterItsPhasesMinimumGreen) {
+  long long end = 0;
+  std::string error;
+  // The second phase named Night is the one whose signals the last heading shows.
+  ASSERT_TRUE(EndFromPlan(ReadRun(kRun), RunPlan(10), &end, &error)) << error;
+  EXPECT_EQ(40 + 10, end);
+}
+
+TEST(EndFromPlanTest, RefusesAConfigurationThatIsNotTheRunsOwn) {
+  long long end = 0;
+  std::string error;
+  Plan other_streams = RunPlan(10);
+  other_streams.streams[1].name = "W";
+  EXPECT_FALSE(EndFromPlan(ReadRun(kRun), other_streams, &end, &error));
+  EXPECT_EQ("the configuration's streams are not the run's", error);
+
+  Plan no_night = RunPlan(10);
+  no_night.phases.pop_back();
+  EXPECT_FALSE(EndFromPlan(ReadRun(kRun), no_night, &end, &error));
+  EXPECT_EQ("the configuration has no phase named 'Night' with the signals of the last heading",
+            error);
+
+  // Output cut short after a phase change.
+  const std::string cut(kRun, std::string(kRun).find("  40 : Night"));
+  EXPECT_FALSE(EndFromPlan(ReadRun(cut), RunPlan(10), &end, &error));
+  EXPECT_EQ("the output stops before the last phase's green interval starts", error);
+}
+
+}  // namespace
