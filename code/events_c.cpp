@@ -16,10 +16,6 @@ namespace {
 // The start of every event line, made once.
 const String kVehicleWaiting("Vehicle Waiting on ");
 
-}  // namespace
-
-namespace {
-
 // A decimal time with an optional sign; fails the stream unless at least one digit was
 // read and the value lies in the signed 32-bit range.
 bool ReadTime(std::istream& is, long long* time) {
