@@ -55,6 +55,7 @@ class Phase {
   int NeedsService() const;
   PhaseRequest& GetLastRequest() { return f_last_request; }
   String GetName() const { return f_name; }
+  TrafficStreamList* GetTrafficStreamList() const { return f_streams; }
   long long GetMinGreen() const { return f_min_green.GetTime(); }
   long long GetMinAmber() const { return f_min_amber.GetTime(); }
 

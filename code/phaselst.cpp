@@ -19,6 +19,11 @@ void PhaseList::Remove(Phase* phase) {
   f_vector->erase(std::remove(f_vector->begin(), f_vector->end(), phase), f_vector->end());
 }
 
+void PhaseList::RemoveAll() {
+  JUNCTRA_ASSERT(f_vector);
+  f_vector->clear();
+}
+
 PhaseIterator PhaseList::Begin() const {
   JUNCTRA_ASSERT(f_vector);
   return PhaseIterator(f_vector->data());

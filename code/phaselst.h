@@ -17,6 +17,8 @@ class PhaseList {
   void Append(Phase* phase);
   // Takes every entry of `phase` out; the others keep their order.
   void Remove(Phase* phase);
+  // Takes every entry out; the array stays.
+  void RemoveAll();
 
   // These assert that the list has its array.
   PhaseIterator Begin() const;

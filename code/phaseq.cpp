@@ -7,6 +7,7 @@
 #include "jassert.h"
 #include "phase.h"
 #include "phconfig.h"
+#include "traffic.h"
 #include "trafflst.h"
 
 PhaseQueue::PhaseQueue(std::istream& in, TrafficStreamList* streams, Intersection* intersection)
@@ -66,6 +67,15 @@ PhaseIterator PhaseQueue::GetNextActivePhase(PhaseIterator current) {
 
 void PhaseQueue::Clear() {
   if (!f_vector) return;
+  // Each phase takes itself out of its streams' lists as it goes, and a stream that many
+  // phases serve would be scanned once for each of them. All phases share one stream list
+  // and go together here, so the lists are emptied first.
+  if (!f_vector->empty()) {
+    const TrafficStreamList* streams = f_vector->front()->GetTrafficStreamList();
+    for (TrafficStreamListIterator stream = streams->Begin(); stream < streams->End(); ++stream) {
+      stream->RemoveAllRespondingPhases();
+    }
+  }
   std::for_each(f_vector->begin(), f_vector->end(), DeletePointer<Phase>());
   delete f_vector;
   f_vector = nullptr;

@@ -65,6 +65,11 @@ void TrafficStream::RemoveRespondingPhase(Phase* phase) {
   f_stopped_phases->Remove(phase);
 }
 
+void TrafficStream::RemoveAllRespondingPhases() {
+  JUNCTRA_ASSERT(f_stopped_phases);
+  f_stopped_phases->RemoveAll();
+}
+
 int TrafficStream::IsActive() const { return f_signal_faces->IsActive(); }
 
 void TrafficStream::Receive(const DetectorRequest& /*request*/) {

@@ -39,6 +39,8 @@ class TrafficStream {
   // Phases that turn this stream steady green, in the order they were built.
   void AddRespondingPhase(Phase* phase);
   void RemoveRespondingPhase(Phase* phase);
+  // Forgets every responding phase at once, for when all phases go together.
+  void RemoveAllRespondingPhases();
 
   int NeedsService() const { return f_needs_service; }
   // Anything but steady red is moving, flashing red included.
