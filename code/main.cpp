@@ -1,13 +1,17 @@
 // junctra: simulates the signal controller of one road intersection. It reads the
 // intersection from "mainmapl.ixc" and the detector events from "scenario.txt" in the
 // working directory, and prints every phase change and detector event on a simulated
-// clock. Exit status 0 after a completed run, 3 after an error in the input.
-#include <ios>
+// clock. Exit status 0 after a completed run, 3 after an error in the input or when the
+// run's lines could not be written.
+#include <iostream>
 
+#include "emsg.h"
 #include "errors.h"
 #include "globals.h"
 #include "intrsect.h"
 #include "ixconfig.h"
+
+const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT("Cannot Write Simulation Output");
 
 int main() {
   // Standard output is written through std::cout alone, never through C's stdio, so the
@@ -17,6 +21,7 @@ int main() {
     IntersectionConfiguration configuration(IXKEY_MAIN_MAPLE);
     Intersection intersection(configuration);
     intersection.Activate();
+    if (!std::cout.flush()) ErrorMessageAbort{EMSG_NO_SIMULATION_OUTPUT};
   } catch (const Exception&) {
     // The message line has been written where the error was found.
     return 3;
