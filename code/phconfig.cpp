@@ -34,10 +34,10 @@ std::istream& ReadMinimumTime(std::istream& is, long long* seconds) {
   return is;
 }
 
-std::istream& ReadPhaseName(std::istream& is, String* name) { return is >> std::ws >> *name; }
+std::istream& ReadPhaseName(std::istream& is, String* name) { return SkipWhiteSpace(is) >> *name; }
 
 std::istream& ReadInitialMark(std::istream& is, int* initial) {
-  is >> std::ws;
+  SkipWhiteSpace(is);
   const int next = is.peek();
   if (!(next >= '0' && next <= '9')) {
     is.get();

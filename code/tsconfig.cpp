@@ -4,5 +4,5 @@
 
 std::istream& operator>>(std::istream& is, TrafficStreamConfiguration& c) {
   if (!is) return is;
-  return is >> std::ws >> c.f_name;
+  return SkipWhiteSpace(is) >> c.f_name;
 }
