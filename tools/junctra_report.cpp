@@ -3,8 +3,8 @@
 // Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. Exit status 0,
-// 1 when an input cannot be read or does not belong to the run, 64 for a usage error.
-#include <cstring>
+// 1 when an input cannot be read or does not belong to the run, 64 for a usage error,
+// 74 when the figures cannot be written.
 #include <fstream>
 #include <iostream>
 
@@ -15,11 +15,9 @@
 #include "tools/runstat.h"
 #include "tools/runsvg.h"
 #include "tools/scenrec.h"
+#include "tools/toolcli.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] < OUTPUT\n";
 
 int Fail(const std::string& text) {
   std::cerr << "junctra-report: " << text << '\n';
@@ -32,26 +30,9 @@ struct Options {
   const char* svg = nullptr;
 };
 
-// Returns -1 when the options are good, else the exit status.
-int ParseOptions(int argc, char** argv, Options* options) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << kUsage;
-      return 0;
-    }
-    const char** target = nullptr;
-    if (std::strcmp(argv[i], "--scenario") == 0) target = &options->scenario;
-    if (std::strcmp(argv[i], "--config") == 0) target = &options->configuration;
-    if (std::strcmp(argv[i], "--svg") == 0) target = &options->svg;
-    if (!target || i + 1 == argc) {
-      std::cerr << "junctra-report: " << (target ? "missing file after " : "unknown argument ")
-                << argv[i] << '\n'
-                << kUsage;
-      return 64;
-    }
-    *target = argv[++i];
-  }
-  return -1;
+// The option's value, or null when it was not given.
+const char* Given(const CLI::App& app, const char* name, const std::string& value) {
+  return app.count(name) ? value.c_str() : nullptr;
 }
 
 // The end of the run, and a note saying where it came from.
@@ -86,9 +67,21 @@ int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  int status = ParseOptions(argc, argv, &options);
+  CLI::App app("Turns junctra's standard output into figures per stream and per phase.",
+               "junctra-report");
+  AddVersionFlag(app);
+  std::string scenario, configuration, svg;
+  app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
+      ->type_name("FILE");
+  app.add_option("--config", configuration, "The run's configuration: the end of its last green")
+      ->type_name("FILE");
+  app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")->type_name("FILE");
+  int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
+  Options options;
+  options.scenario = Given(app, "--scenario", scenario);
+  options.configuration = Given(app, "--config", configuration);
+  options.svg = Given(app, "--svg", svg);
 
   RunLog log;
   std::string error;
@@ -107,5 +100,5 @@ int main(int argc, char** argv) {
     svg.close();
     if (!svg) return Fail(std::string(options.svg) + ": cannot write the diagram");
   }
-  return 0;
+  return FinishOutput(app, 0);
 }
