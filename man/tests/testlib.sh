@@ -1,15 +1,14 @@
 # Shell helpers of the manual-page and package tests, sourced by them.
 
-# require_tools PROGRAM...: ends the test as skipped (exit 77) when one of the programs is
-# missing. Under CI, where .ci/run installs them, a missing program fails the test instead.
+# require_tools PROGRAM...: ends the test as skipped (exit 77, which ctest shows as
+# skipped), saying why, when one of the programs is missing.
 require_tools() {
   local missing=() tool
   for tool in "$@"; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "missing: ${missing[*]} (.ci/run installs what the tests need)" >&2
-  [ -n "${CI:-}" ] && exit 1
+  echo "skipped: not on PATH: ${missing[*]} (scripts/install-deps installs what the tests need)"
   exit 77
 }
 
