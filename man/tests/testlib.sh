@@ -33,3 +33,21 @@ run_junctra() {
   rm -rf "$output"
   return $result
 }
+
+# build_package CPACK CONFIG FOLDER: builds the Debian package from the build tree whose
+# CPackConfig.cmake is CONFIG into FOLDER and prints the path of the one .deb; on failure
+# says why, with cpack's log, and returns 1.
+build_package() {
+  local cpack=$1 config=$2 folder=$3
+  if ! "$cpack" --config "$config" -G DEB -B "$folder" >"$folder.log" 2>&1; then
+    cat "$folder.log" >&2
+    echo "cpack could not build the package" >&2
+    return 1
+  fi
+  local debs=("$folder"/*.deb)
+  if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "expected one .deb, found: ${debs[*]}" >&2
+    return 1
+  fi
+  echo "${debs[0]}"
+}
