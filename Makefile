@@ -43,6 +43,7 @@ test: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(SUITE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@bash tests/skip_reasons.sh $(BUILD_DIR)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
@@ -55,6 +56,7 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	@bash tests/skip_reasons.sh $(SANITIZE_DIR)
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DJUNCTRA_FUZZ=ON -DJUNCTRA_TESTS=OFF
