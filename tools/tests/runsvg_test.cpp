@@ -41,7 +41,7 @@ std::string TwoStreamRun(const std::string& first, const std::string& second,
 
 std::string Diagram(const RunLog& log, long long end) {
   std::ostringstream svg;
-  WriteTimingDiagram(log, end, svg);
+  WriteTimingDiagram(log, end, {}, svg);
   return svg.str();
 }
 
@@ -111,7 +111,10 @@ const struct EscapeCase {
   const char* xml;
 } kEscapeCases[] = {
     {"markup", "<a & \"b\" 'c'>", "&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;"},
-    {"control bytes", "a\x01" "b\tc\x1f\x7f", "a\ufffdb\ufffdc\ufffd\ufffd"},
+    {"control bytes",
+     "a\x01"
+     "b\tc\x1f\x7f",
+     "a\ufffdb\ufffdc\ufffd\ufffd"},
     {"a C1 control", "next\xc2\x85line", "next\ufffdline"},
     {"a surrogate", "s\xed\xa0\x80", "s\ufffd\ufffd\ufffd"},
     {"U+FFFE and U+FFFF", "\xef\xbf\xbe-\xef\xbf\xbf", "\ufffd-\ufffd"},
@@ -200,16 +203,41 @@ TEST(TimingDiagramTest, DrawsEachIntervalFromItsHeadingToTheNextAndTheLastToTheE
   EXPECT_DOUBLE_EQ(20, geometry.Seconds(NumberOf(svg, axis_line, "x2")));
 }
 
-// Where each detection mark of a row points, in seconds, and whether it is filled.
-std::vector<std::pair<double, bool>> Marks(const std::string& svg, const std::string& stream) {
+// A detection mark, or several merged into one shape: the seconds of its first and last
+// tip, and whether it is filled.
+struct Mark {
+  double from;
+  double to;
+  bool filled;
+};
+
+bool operator==(const Mark& a, const Mark& b) {
+  return std::abs(a.from - b.from) < 1e-6 && std::abs(a.to - b.to) < 1e-6 && a.filled == b.filled;
+}
+
+std::ostream& operator<<(std::ostream& out, const Mark& mark) {
+  return out << (mark.filled ? "filled " : "hollow ") << mark.from << "-" << mark.to;
+}
+
+// The marks of a row, in time order. Each shape is "Mx y" at the first tip's left corner,
+// "H" to the last tip's right corner, then down to the last tip and back: the tips are half
+// a mark's width, 4 pixels, inside the corners.
+std::vector<Mark> Marks(const std::string& svg, const std::string& stream) {
   const Geometry geometry(svg);
   const auto row = Row(svg, stream);
-  std::vector<std::pair<double, bool>> marks;
+  std::vector<Mark> marks;
   for (std::size_t path : Elements(svg, "path", row.first, row.second)) {
+    if (AttributeOf(svg, path, "stroke").empty()) continue;  // a bar's, not a mark's
     const std::string d = AttributeOf(svg, path, "d");
-    const double tip = std::stod(d.substr(1)) + 4;  // "Mx y h8l-4 7z": the tip is 4 right
-    marks.push_back({geometry.Seconds(tip), AttributeOf(svg, path, "fill") == "#222"});
+    const bool filled = AttributeOf(svg, path, "fill") == "#222";
+    for (std::size_t at = d.find('M'); at != std::string::npos; at = d.find('M', at + 1)) {
+      const double first_tip = std::stod(d.substr(at + 1)) + 4;
+      const double last_tip = std::stod(d.substr(d.find('H', at) + 1)) - 4;
+      marks.push_back({geometry.Seconds(first_tip), geometry.Seconds(last_tip), filled});
+    }
   }
+  std::sort(marks.begin(), marks.end(),
+            [](const Mark& a, const Mark& b) { return a.from < b.from; });
   return marks;
 }
 
@@ -217,7 +245,7 @@ TEST(TimingDiagramTest, MarksEachDetectionAtItsSecondFilledWhenItFoundRed) {
   RunLog log = ReadRun(TwoStreamRun("N", "E", "Go") + "  12 : Vehicle Waiting on E\n");
   log.detections[1].time = 15;  // as a scenario would place it
   const std::string svg = Diagram(log, 20);
-  EXPECT_EQ((std::vector<std::pair<double, bool>>{{0, true}, {15, false}}), Marks(svg, "E"));
+  EXPECT_EQ((std::vector<Mark>{{0, 0, true}, {15, 15, false}}), Marks(svg, "E"));
   EXPECT_TRUE(Marks(svg, "N").empty());
 }
 
