@@ -39,10 +39,36 @@ std::string TwoStreamRun(const std::string& first, const std::string& second,
          heading("  12", "Red", "Green");
 }
 
-std::string Diagram(const RunLog& log, long long end) {
+std::string Diagram(const RunLog& log, long long end, const DiagramWindow& window = {}) {
   std::ostringstream svg;
-  WriteTimingDiagram(log, end, {}, svg);
+  WriteTimingDiagram(log, end, window, svg);
   return svg.str();
+}
+
+// A run of `seconds` made of 10-second periods: N green 4 s, amber 1 s, red 5 s, under
+// the phases G (N green) and S (N stopping, then all red); E red throughout. A detection
+// of E at each of `detections`, in time order, the line under the last heading before it.
+RunLog PeriodicRun(long long seconds, const std::vector<long long>& detections = {}) {
+  std::ostringstream run;
+  const auto heading = [&](long long time, const char* phase, const char* signal) {
+    run << time << " : " << phase << "\n\tTraffic Stream: N is " << signal
+        << "\n\tTraffic Stream: E is Red\n";
+  };
+  std::size_t next = 0;
+  for (long long period = 0; period < seconds; period += 10) {
+    heading(period, "G", "Green");
+    heading(period, "G", "Green");
+    heading(period + 4, "S", "Amber");
+    heading(period + 5, "S", "Red");
+    for (; next < detections.size() && detections[next] < period + 10; ++next) {
+      run << period + 5 << " : Vehicle Waiting on E\n";
+    }
+  }
+  RunLog log = ReadRun(run.str());
+  for (std::size_t index = 0; index < detections.size(); ++index) {
+    log.detections[index].time = detections[index];
+  }
+  return log;
 }
 
 // Names that XML cannot hold as they are: markup, control bytes, and bytes that are not
@@ -247,6 +273,189 @@ TEST(TimingDiagramTest, MarksEachDetectionAtItsSecondFilledWhenItFoundRed) {
   const std::string svg = Diagram(log, 20);
   EXPECT_EQ((std::vector<Mark>{{0, 0, true}, {15, 15, false}}), Marks(svg, "E"));
   EXPECT_TRUE(Marks(svg, "N").empty());
+
+  // A detection under a name that two streams share goes on both rows.
+  const std::string shared = Diagram(ReadRun(TwoStreamRun("A", "A", "Go")), 20);
+  const std::size_t rows = shared.find("<g class=\"stream\"");
+  const std::size_t legend = shared.find("<g class=\"legend\"");
+  std::size_t marks = 0;
+  for (std::size_t path : Elements(shared, "path", rows, legend)) {
+    marks += AttributeOf(shared, path, "stroke").empty() ? 0 : 1;
+  }
+  EXPECT_EQ(2u, marks);
+}
+
+TEST(TimingDiagramTest, DrawsOnlyTheWindowFromItsStart) {
+  const RunLog log = ReadRun(TwoStreamRun("N", "E", "Go"));
+  const std::string svg = Diagram(log, 20, {5, 15});
+  EXPECT_EQ("5", AttributeOf(svg, svg.find("<svg "), "data-start"));
+  EXPECT_EQ((std::vector<Bar>{{"#2ca02c", 5, 10}, {"#ffb000", 10, 12}, {"#d62728", 12, 15}}),
+            Bars(svg, "N"));
+  EXPECT_EQ((std::vector<Bar>{{"#d62728", 5, 12}, {"#2ca02c", 12, 15}}), Bars(svg, "E"));
+  EXPECT_TRUE(Marks(svg, "E").empty()) << "the detection at 0 is before the window";
+  EXPECT_NE(std::string::npos, svg.find("Signal timing, 5 to 15 s, of a run from 0 to 20 s"));
+  // The phase running when the window opens is named at its left edge.
+  const std::size_t label = svg.find("<text ", svg.find("class=\"phases\""));
+  EXPECT_DOUBLE_EQ(5, Geometry(svg).Seconds(NumberOf(svg, label, "x") - 2));
+}
+
+TEST(TimingDiagramTest, FitsTheWindowIntoTheRun) {
+  const RunLog log = ReadRun(TwoStreamRun("N", "E", "Go"));
+  const struct {
+    DiagramWindow window;
+    long long from;  // as fitted, or the error
+    long long to;
+    const char* error;
+  } kCases[] = {
+      {{0, -1}, 0, 20, nullptr},
+      {{5, -1}, 5, 20, nullptr},
+      {{0, 20}, 0, 20, nullptr},
+      {{19, 20}, 19, 20, nullptr},
+      {{20, -1}, 0, 0, "--from 20 s is not before the run's end, 20 s"},
+      {{0, 21}, 0, 0, "--to 21 s is after the run's end, 20 s"},
+      {{0, 0}, 0, 0, "--to 0 s is not after the run's start, 0 s"},
+      {{3600, -1}, 0, 0, "--from 1:00:00 (3600 s) is not before the run's end, 20 s"},
+  };
+  for (const auto& test : kCases) {
+    DiagramWindow window = test.window;
+    std::string error;
+    const bool fits = FitDiagramWindow(log, 20, &window, &error);
+    const std::string name =
+        std::to_string(test.window.from) + " " + std::to_string(test.window.to);
+    EXPECT_EQ(test.error == nullptr, fits) << name;
+    if (test.error) {
+      EXPECT_EQ(test.error, error) << name;
+      continue;
+    }
+    EXPECT_EQ(test.from, window.from) << name;
+    EXPECT_EQ(test.to, window.to) << name;
+  }
+}
+
+// The axis's tick labels, then its caption.
+std::vector<std::string> AxisTexts(const std::string& svg) {
+  const std::size_t axis = svg.find("<g class=\"axis\"");
+  std::vector<std::string> texts;
+  for (std::size_t text : Elements(svg, "text", axis, svg.find("</g>", axis))) {
+    const std::size_t begin = svg.find('>', text) + 1;
+    texts.push_back(svg.substr(begin, svg.find('<', begin) - begin));
+  }
+  return texts;
+}
+
+TEST(TimingDiagramTest, LabelsTheAxisInClockTimeOnceTheRunLastsMoreThanAnHour) {
+  const struct {
+    long long end;  // of the last interval, which starts at 12
+    DiagramWindow window;
+    std::vector<std::string> first_ticks;
+    const char* caption;
+  } kCases[] = {
+      {20, {}, {"0", "5", "10"}, "seconds"},
+      {3600, {}, {"0", "200", "400"}, "seconds"},
+      {3601, {}, {"0:00", "0:05", "0:10"}, "h:mm"},
+      {16000, {}, {"0:00", "0:15", "0:30"}, "h:mm"},
+      {16000, {3600, 4200}, {"1:00:00", "1:00:30", "1:01:00"}, "h:mm:ss"},
+      {7 * 86400, {}, {"0:00", "12:00", "24:00"}, "h:mm"},
+      {20 * 86400, {}, {"0:00", "24:00", "48:00"}, "h:mm"},
+      {100 * 86400, {}, {"0:00", "120:00", "240:00"}, "h:mm"},
+  };
+  const RunLog log = ReadRun(TwoStreamRun("N", "E", "Go"));
+  for (const auto& test : kCases) {
+    const std::vector<std::string> texts = AxisTexts(Diagram(log, test.end, test.window));
+    ASSERT_GT(texts.size(), 3u) << test.end;
+    EXPECT_EQ(test.first_ticks, std::vector<std::string>(texts.begin(), texts.begin() + 3))
+        << test.end;
+    EXPECT_EQ(test.caption, texts.back()) << test.end;
+  }
+}
+
+// A bar piece drawn by a path: its fill, its span in seconds and its place in the bar.
+struct Piece {
+  std::string fill;
+  double from;
+  double to;
+  double offset;  // from the bar's top
+  double height;
+};
+
+bool operator==(const Piece& a, const Piece& b) {
+  return a.fill == b.fill && std::abs(a.from - b.from) < 1e-6 && std::abs(a.to - b.to) < 1e-6 &&
+         a.offset == b.offset && a.height == b.height;
+}
+
+std::ostream& operator<<(std::ostream& out, const Piece& piece) {
+  return out << piece.fill << " " << piece.from << "-" << piece.to << " at " << piece.offset
+             << " height " << piece.height;
+}
+
+// The pieces of a row's bar paths, each "Mx y hWIDTH vHEIGHT h-WIDTH z".
+std::vector<Piece> Pieces(const std::string& svg, const std::string& stream) {
+  const Geometry geometry(svg);
+  const auto row = Row(svg, stream);
+  const double top = NumberOf(svg, row.first, "data-bar-top");
+  std::vector<Piece> pieces;
+  for (std::size_t path : Elements(svg, "path", row.first, row.second)) {
+    if (!AttributeOf(svg, path, "stroke").empty()) continue;  // a mark's
+    const std::string d = AttributeOf(svg, path, "d");
+    for (std::size_t at = d.find('M'); at != std::string::npos; at = d.find('M', at + 1)) {
+      std::istringstream shape(d.substr(at + 1));
+      double x = 0, y = 0, width = 0, height = 0;
+      char h = 0, v = 0;
+      shape >> x >> y >> h >> width >> v >> height;
+      pieces.push_back({AttributeOf(svg, path, "fill"), geometry.Seconds(x),
+                        geometry.Seconds(x + width), y - top, height});
+    }
+  }
+  return pieces;
+}
+
+TEST(TimingDiagramTest, IntervalsNarrowerThanAPixelShowTheirColoursSharesPerColumn) {
+  // 32000 s on 1600 pixels: a column is two 10-second periods, 40 % green, 10 % amber and
+  // 50 % red, so 6 of the bar's 16 pixels green from the top and 2 amber from the bottom,
+  // the same in every column: one piece of each colour.
+  const std::string svg = Diagram(PeriodicRun(32000), 32000);
+  ASSERT_EQ("0.05", AttributeOf(svg, svg.find("<svg "), "data-pixels-per-second"));
+  EXPECT_TRUE(Bars(svg, "N").empty()) << "no interval of N is a pixel wide";
+  EXPECT_EQ(
+      (std::vector<Piece>{
+          {"#d62728", 0, 32000, 0, 16}, {"#2ca02c", 0, 32000, 0, 6}, {"#ffb000", 0, 32000, 14, 2}}),
+      Pieces(svg, "N"));
+  EXPECT_EQ((std::vector<Bar>{{"#d62728", 0, 32000}}), Bars(svg, "E"));
+  EXPECT_NE(std::string::npos, svg.find("within a pixel: each colour's share of its time"));
+}
+
+TEST(TimingDiagramTest, AnIntervalAcrossAColumnsEdgeCountsInBoth) {
+  // 20000 s: a column is 12.5 s. The first holds green 0-4 and 10-12.5, amber 4-5: 6.5 and
+  // 1 s, 8 and 1 pixels. The second holds green 12.5-14 and 20-24, amber 14-15 and 24-25:
+  // 5.5 and 2 s, 7 and 3 pixels.
+  const std::vector<Piece> pieces = Pieces(Diagram(PeriodicRun(20000), 20000), "N");
+  std::vector<Piece> first_columns;
+  for (const Piece& piece : pieces) {
+    if (piece.fill != "#d62728" && piece.from < 25) first_columns.push_back(piece);
+  }
+  EXPECT_EQ((std::vector<Piece>{{"#2ca02c", 0, 12.5, 0, 8},
+                                {"#2ca02c", 12.5, 25, 0, 7},
+                                {"#ffb000", 0, 12.5, 15, 1},
+                                {"#ffb000", 12.5, 25, 13, 3}}),
+            first_columns);
+}
+
+TEST(TimingDiagramTest, MarksCloserThanHalfTheirWidthMergeIntoOne) {
+  // At 0.1 pixels a second, marks a second apart merge; 80 pixels apart they do not.
+  std::vector<long long> detections;
+  for (long long time = 100; time <= 200; ++time) detections.push_back(time);
+  detections.push_back(1000);
+  const std::string svg = Diagram(PeriodicRun(16000, detections), 16000);
+  EXPECT_EQ((std::vector<Mark>{{100, 200, true}, {1000, 1000, true}}), Marks(svg, "E"));
+}
+
+TEST(TimingDiagramTest, GrowsWithThePlotsWidthNotWithTheRunsLength) {
+  std::vector<long long> detections;
+  for (long long time = 0; time < 16000; time += 3) detections.push_back(time);
+  const std::size_t size = Diagram(PeriodicRun(16000, detections), 16000).size();
+  for (long long& time : detections) time *= 10;
+  const std::size_t tenfold = Diagram(PeriodicRun(160000, detections), 160000).size();
+  EXPECT_LT(tenfold, size * 11 / 10) << size;
 }
 
 }  // namespace
