@@ -75,7 +75,7 @@ void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
         return ParseClockTime(text, &seconds) ? std::string()
                                               : "not seconds, h:mm or h:mm:ss: " + text;
       },
-      "TIME");
+      "");
   const auto reader = [](long long* seconds) {
     return [seconds](const std::string& text) { ParseClockTime(text, seconds); };
   };

@@ -41,6 +41,10 @@ std::string Fill(int setting) {
   return kSignalColours[setting / 2];
 }
 
+// `x` as SvgNumber writes it. A shape's width is taken between two such positions, so that
+// shapes side by side share their edge exactly and no pixel between them stays blank.
+double Snapped(double x) { return std::round(x * 100) / 100; }
+
 std::string Attribute(const char* name, double value) {
   return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
 }
@@ -152,7 +156,7 @@ void BarPainter::Add(double x_from, double x_to, long long from, long long to, i
 }
 
 void BarPainter::WriteBar(double x_from, double x_to, long long from, long long to, int setting) {
-  const double width = x_to - x_from;
+  const double width = Snapped(x_to) - Snapped(x_from);
   f_out << "<rect" << Attribute("x", x_from) << Attribute("y", f_top) << Attribute("width", width)
         << Attribute("height", kBarHeight) << " fill=\"" << Fill(setting) << "\"";
   if (width < kTooltipWidth) {
@@ -212,7 +216,7 @@ void BarPainter::Close(int colour) {
   Layer& layer = f_layers[colour];
   if (!layer.open) return;
   layer.open = false;
-  const std::string width = SvgNumber(layer.to - layer.from);
+  const std::string width = SvgNumber(Snapped(layer.to) - Snapped(layer.from));
   layer.path += "M" + SvgNumber(layer.from) + " " + SvgNumber(PieceTop(colour, layer.height)) +
                 "h" + width + "v" + SvgNumber(layer.height) + "h-" + width + "z";
 }
