@@ -90,7 +90,8 @@ long long TickStep(double pixels_per_second, bool clock) {
 }
 
 // Draws one row's bars from intervals given in time order, end to end. An interval at
-// least a pixel wide is drawn as it is. Narrower ones are gathered by pixel column, and
+// least a pixel wide is drawn as it is: a rectangle with a tooltip when it has room for
+// one, else a piece of its setting's path. Narrower ones are gathered by pixel column, and
 // the column shows each colour's share of its time, flashing counted under its colour:
 // red behind, green from the top, amber from the bottom, in whole pixels of the bar's
 // height. Columns side by side with the same share of a colour merge into one piece, and
@@ -117,6 +118,7 @@ class BarPainter {
   };
 
   void WriteBar(double x_from, double x_to, long long from, long long to, int setting);
+  static std::string Piece(double x_from, double x_to, double y, double height);
   void AddNarrow(double x_from, double x_to, int setting);
   void CloseColumn();
   void Extend(int colour, double height);
@@ -136,8 +138,16 @@ class BarPainter {
   double f_column_from = 0;
   double f_column_to = 0;
   double f_widths[3] = {};
-  Layer f_layers[3];  // by colour
+  Layer f_layers[3];      // by colour
+  std::string f_bars[6];  // the path of the bars too narrow for a tooltip, by setting
 };
+
+// A rectangle as a piece of a path: "Mx yhWIDTHvHEIGHTh-WIDTHz".
+std::string BarPainter::Piece(double x_from, double x_to, double y, double height) {
+  const std::string width = SvgNumber(Snapped(x_to) - Snapped(x_from));
+  return "M" + SvgNumber(x_from) + " " + SvgNumber(y) + "h" + width + "v" + SvgNumber(height) +
+         "h-" + width + "z";
+}
 
 void BarPainter::Add(double x_from, double x_to, long long from, long long to, int setting) {
   if (x_to - x_from >= 1) {
@@ -157,13 +167,13 @@ void BarPainter::Add(double x_from, double x_to, long long from, long long to, i
 
 void BarPainter::WriteBar(double x_from, double x_to, long long from, long long to, int setting) {
   const double width = Snapped(x_to) - Snapped(x_from);
-  f_out << "<rect" << Attribute("x", x_from) << Attribute("y", f_top) << Attribute("width", width)
-        << Attribute("height", kBarHeight) << " fill=\"" << Fill(setting) << "\"";
   if (width < kTooltipWidth) {
-    f_out << "/>\n";
+    f_bars[setting] += Piece(x_from, x_to, f_top, kBarHeight);
     return;
   }
-  f_out << "><title>" << (setting % 2 ? "flashing " : "") << kSignalColourNames[setting / 2] << ", "
+  f_out << "<rect" << Attribute("x", x_from) << Attribute("y", f_top) << Attribute("width", width)
+        << Attribute("height", kBarHeight) << " fill=\"" << Fill(setting) << "\"><title>"
+        << (setting % 2 ? "flashing " : "") << kSignalColourNames[setting / 2] << ", "
         << TimeText(from, f_clock, true) << " to " << TimeText(to, f_clock, true)
         << (f_clock ? "" : " s") << "</title></rect>\n";
 }
@@ -216,13 +226,15 @@ void BarPainter::Close(int colour) {
   Layer& layer = f_layers[colour];
   if (!layer.open) return;
   layer.open = false;
-  const std::string width = SvgNumber(Snapped(layer.to) - Snapped(layer.from));
-  layer.path += "M" + SvgNumber(layer.from) + " " + SvgNumber(PieceTop(colour, layer.height)) +
-                "h" + width + "v" + SvgNumber(layer.height) + "h-" + width + "z";
+  layer.path += Piece(layer.from, layer.to, PieceTop(colour, layer.height), layer.height);
 }
 
 void BarPainter::Finish() {
   CloseColumn();
+  for (int setting = 0; setting < 6; ++setting) {
+    if (f_bars[setting].empty()) continue;
+    f_out << "<path d=\"" << f_bars[setting] << "\" fill=\"" << Fill(setting) << "\"/>\n";
+  }
   for (int colour : {SignalSetting::ecRed, SignalSetting::ecGreen, SignalSetting::ecAmber}) {
     Close(colour);
     if (f_layers[colour].path.empty()) continue;
