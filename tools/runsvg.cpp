@@ -30,7 +30,8 @@ const double kTooltipWidth = 3;  // the narrowest bar that carries its signal an
 const long long kHour = 3600;
 const long long kDay = 24 * kHour;
 
-// The six settings, steady and flashing of each colour, as small numbers.
+// The six settings, steady and flashing of each colour, as numbers below kSettingCount.
+const int kSettingCount = 6;
 int SettingIndex(const SignalSetting& setting) {
   return setting.GetState() * 2 + (setting.IsFlashing() ? 1 : 0);
 }
@@ -138,8 +139,8 @@ class BarPainter {
   double f_column_from = 0;
   double f_column_to = 0;
   double f_widths[3] = {};
-  Layer f_layers[3];      // by colour
-  std::string f_bars[6];  // the path of the bars too narrow for a tooltip, by setting
+  Layer f_layers[3];                  // by colour
+  std::string f_bars[kSettingCount];  // the path of the bars too narrow for a tooltip, by setting
 };
 
 // A rectangle as a piece of a path: "Mx yhWIDTHvHEIGHTh-WIDTHz".
@@ -231,7 +232,7 @@ void BarPainter::Close(int colour) {
 
 void BarPainter::Finish() {
   CloseColumn();
-  for (int setting = 0; setting < 6; ++setting) {
+  for (int setting = 0; setting < kSettingCount; ++setting) {
     if (f_bars[setting].empty()) continue;
     f_out << "<path d=\"" << f_bars[setting] << "\" fill=\"" << Fill(setting) << "\"/>\n";
   }
