@@ -1,6 +1,7 @@
 // junctra-report: turns junctra's standard output into figures per stream and per phase
 // and, on request, a signal timing diagram.
-// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] < OUTPUT
+// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE [--from T] [--to T]]
+//        < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. Exit status 0,
 // 1 when an input cannot be read or does not belong to the run, 64 for a usage error,
@@ -9,6 +10,7 @@
 #include <iostream>
 
 #include "code/textfile.h"
+#include "tools/clock.h"
 #include "tools/diagnos.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
@@ -28,6 +30,7 @@ struct Options {
   const char* scenario = nullptr;
   const char* configuration = nullptr;
   const char* svg = nullptr;
+  DiagramWindow window;
 };
 
 // The option's value, or null when it was not given.
@@ -64,6 +67,42 @@ int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   return -1;
 }
 
+// Reads --from and --to as seconds, h:mm or h:mm:ss; --from must come before --to.
+void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
+  static const CLI::Validator kClockTime(
+      [](std::string& text) {
+        long long seconds = 0;
+        return ParseClockTime(text, &seconds) ? std::string()
+                                              : "not seconds, h:mm or h:mm:ss: " + text;
+      },
+      "");
+  const auto reader = [](long long* seconds) {
+    return [seconds](const std::string& text) { ParseClockTime(text, seconds); };
+  };
+  app.add_option_function<std::string>("--from", reader(&window->from),
+                                       "Draw the diagram from time T (seconds, h:mm or h:mm:ss)")
+      ->type_name("T")
+      ->check(kClockTime)
+      ->needs(svg);
+  app.add_option_function<std::string>("--to", reader(&window->to), "Draw the diagram up to time T")
+      ->type_name("T")
+      ->check(kClockTime)
+      ->needs(svg);
+  app.final_callback([window] {
+    if (window->to >= 0 && window->from >= window->to) {
+      throw CLI::ValidationError("--from", "the window must start before --to");
+    }
+  });
+}
+
+int WriteDiagram(const Options& options, const RunLog& log, long long end) {
+  std::ofstream svg(options.svg, std::ios::binary);
+  WriteTimingDiagram(log, end, options.window, svg);
+  svg.close();
+  if (!svg) return Fail(std::string(options.svg) + ": cannot write the diagram");
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,10 +114,13 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--config", configuration, "The run's configuration: the end of its last green")
       ->type_name("FILE");
-  app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")->type_name("FILE");
+  CLI::Option* svg_option =
+      app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")
+          ->type_name("FILE");
+  Options options;
+  AddWindowOptions(app, svg_option, &options.window);
   int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
-  Options options;
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
@@ -93,12 +135,9 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  if (options.svg && !FitDiagramWindow(log, end, &options.window, &error)) return Fail(error);
+
   PrintFigures(ComputeFigures(log, end), note, std::cout);
-  if (options.svg) {
-    std::ofstream svg(options.svg, std::ios::binary);
-    WriteTimingDiagram(log, end, svg);
-    svg.close();
-    if (!svg) return Fail(std::string(options.svg) + ": cannot write the diagram");
-  }
+  if (options.svg && (status = WriteDiagram(options, log, end)) >= 0) return status;
   return FinishOutput(app, 0);
 }

@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "code/siglist.h"
+#include "tools/clock.h"
+#include "tools/svgstyle.h"
 
 namespace {
 
 const double kMinPlotWidth = 600;
 const double kMaxPlotWidth = 1600;
 const double kPixelsPerSecond = 10;  // for short runs, until the widest plot is reached
-const double kCharWidth = 7;         // of the 12-pixel font, on average
-const double kLabelCharWidth = 6.4;  // of the 11-pixel font of the phase names
 const std::size_t kLongestLabel = 24;
 const std::size_t kLongestStreamLabel = 30;
 const double kRowHeight = 30;
@@ -24,94 +25,264 @@ const double kBarHeight = 16;
 const double kTitleBand = 34;
 const double kPhaseBand = 44;
 const double kMinTickSpacing = 64;
+const double kMarkWidth = 8;
+const double kTooltipWidth = 3;  // the narrowest bar that carries its signal and times
+const long long kHour = 3600;
+const long long kDay = 24 * kHour;
 
-const char* const kColours[] = {"#2ca02c", "#ffb000", "#d62728"};  // by eFaceState
-const char* const kColourNames[] = {"green", "amber", "red"};
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number == "-0" ? "0" : number;
+// The six settings, steady and flashing of each colour, as numbers below kSettingCount.
+const int kSettingCount = 6;
+int SettingIndex(const SignalSetting& setting) {
+  return setting.GetState() * 2 + (setting.IsFlashing() ? 1 : 0);
 }
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are none.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
-  if (lead >= 0xe0 && lead <= 0xef) length = 3;
-  if (lead >= 0xf0 && lead <= 0xf4) length = 4;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t offset = 1; offset < length; ++offset) {
-    if ((static_cast<unsigned char>(text[i + offset]) & 0xc0) != 0x80) return 0;
-  }
-  return length;
+std::string Fill(int setting) {
+  const char* colour = kSignalColourNames[setting / 2];
+  if (setting % 2) return std::string("url(#flashing-") + colour + ")";
+  return kSignalColours[setting / 2];
 }
 
-// Text as XML character data: markup characters escaped, bytes that are no valid UTF-8
-// and control characters (not allowed in XML) shown as U+FFFD, and at most `limit`
-// characters, the last of a longer text an ellipsis.
-std::string Xml(const std::string& text, std::size_t limit = std::string::npos) {
-  std::string xml;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (characters == limit) {
-      xml += "\xe2\x80\xa6";
-      break;
+// `x` as SvgNumber writes it. A shape's width is taken between two such positions, so that
+// shapes side by side share their edge exactly and no pixel between them stays blank.
+double Snapped(double x) { return std::round(x * 100) / 100; }
+
+std::string Attribute(const char* name, double value) {
+  return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
+}
+
+// A name cut to `limit` characters, with its whole text as a tooltip when cut.
+std::string Label(const std::string& name, std::size_t limit) {
+  std::string label = XmlText(name, limit);
+  if (XmlTextLength(name, limit) > limit) label += "<title>" + XmlText(name) + "</title>";
+  return label;
+}
+
+// A time as the diagram shows it: seconds, or on a clock axis h:mm or h:mm:ss.
+std::string TimeText(long long seconds, bool clock, bool with_seconds) {
+  return clock ? FormatClockTime(seconds, with_seconds) : std::to_string(seconds);
+}
+
+// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time.
+std::string Moment(long long seconds) {
+  if (seconds < kHour) return std::to_string(seconds) + " s";
+  return FormatClockTime(seconds, true) + " (" + std::to_string(seconds) + " s)";
+}
+
+// The smallest step whose ticks lie far enough apart: 1, 2 or 5 times a power of ten
+// seconds, or on a clock axis a step that divides the minute, the hour or the day, and
+// beyond a day 1, 2 or 5 times a power of ten days.
+long long TickStep(double pixels_per_second, bool clock) {
+  static const long long kClockSteps[] = {1,   2,   5,    10,   15,   30,    60,    120,  300,
+                                          600, 900, 1800, 3600, 7200, 10800, 21600, 43200};
+  if (clock) {
+    for (long long step : kClockSteps) {
+      if (static_cast<double>(step) * pixels_per_second >= kMinTickSpacing) return step;
     }
-    const std::size_t length = Utf8Length(text, i);
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    ++characters;
-    if (length == 0 || (length == 1 && (byte < 0x20 || byte == 0x7f))) {
-      xml += "\xef\xbf\xbd";
-      i += length == 0 ? 1 : length;
-      continue;
-    }
-    const char c = text[i];
-    if (c == '&') {
-      xml += "&amp;";
-    } else if (c == '<') {
-      xml += "&lt;";
-    } else if (c == '>') {
-      xml += "&gt;";
-    } else if (c == '"') {
-      xml += "&quot;";
-    } else if (c == '\'') {
-      xml += "&apos;";
-    } else {
-      xml.append(text, i, length);
-    }
-    i += length;
   }
-  return xml;
-}
-
-std::size_t CharacterCount(const std::string& text, std::size_t limit) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    const std::size_t length = Utf8Length(text, i);
-    i += length == 0 ? 1 : length;
-  }
-  return std::min(count, limit + 1);
-}
-
-// The smallest step of 1, 2 or 5 times a power of ten whose ticks lie far enough apart.
-long long TickStep(double pixels_per_second) {
-  for (long long power = 1;; power *= 10) {
+  const long long unit = clock ? kDay : 1;
+  for (long long power = unit;; power *= 10) {
     for (long long factor : {1, 2, 5}) {
-      if (factor * power * pixels_per_second >= kMinTickSpacing) return factor * power;
+      if (static_cast<double>(factor * power) * pixels_per_second >= kMinTickSpacing) {
+        return factor * power;
+      }
     }
     if (power > (1LL << 50)) return power;
   }
 }
 
+// Draws one row's bars from intervals given in time order, end to end. An interval at
+// least a pixel wide is drawn as it is: a rectangle with a tooltip when it has room for
+// one, else a piece of its setting's path. Narrower ones are gathered by pixel column, and
+// the column shows each colour's share of its time, flashing counted under its colour:
+// red behind, green from the top, amber from the bottom, in whole pixels of the bar's
+// height. Columns side by side with the same share of a colour merge into one piece, and
+// each colour's pieces are one path, written at Finish. So the row's size follows the
+// plot's width however many intervals the run has.
+class BarPainter {
+ public:
+  BarPainter(std::ostream& out, double top, bool clock) : f_out(out), f_top(top), f_clock(clock) {}
+
+  // The interval from `from` to `to` seconds, drawn from x_from to x_to.
+  void Add(double x_from, double x_to, long long from, long long to, int setting);
+  void Finish();
+  // Whether some columns showed shares.
+  bool Merged() const { return f_merged; }
+
+ private:
+  // The pieces of one colour: the one being extended, and the path of the closed ones.
+  struct Layer {
+    bool open = false;
+    double height = 0;
+    double from = 0;
+    double to = 0;
+    std::string path;
+  };
+
+  void WriteBar(double x_from, double x_to, long long from, long long to, int setting);
+  static std::string Piece(double x_from, double x_to, double y, double height);
+  void AddNarrow(double x_from, double x_to, int setting);
+  void CloseColumn();
+  void Extend(int colour, double height);
+  void Close(int colour);
+  double PieceTop(int colour, double height) const {
+    return colour == SignalSetting::ecAmber ? f_top + kBarHeight - height : f_top;
+  }
+
+  std::ostream& f_out;
+  double f_top;
+  bool f_clock;
+  bool f_merged = false;
+  // The pixel column being gathered: where its intervals start and end, and the width
+  // each colour holds in it.
+  bool f_column_open = false;
+  double f_column = 0;
+  double f_column_from = 0;
+  double f_column_to = 0;
+  double f_widths[3] = {};
+  Layer f_layers[3];                  // by colour
+  std::string f_bars[kSettingCount];  // the path of the bars too narrow for a tooltip, by setting
+};
+
+// A rectangle as a piece of a path: "Mx yhWIDTHvHEIGHTh-WIDTHz".
+std::string BarPainter::Piece(double x_from, double x_to, double y, double height) {
+  const std::string width = SvgNumber(Snapped(x_to) - Snapped(x_from));
+  return "M" + SvgNumber(x_from) + " " + SvgNumber(y) + "h" + width + "v" + SvgNumber(height) +
+         "h-" + width + "z";
+}
+
+void BarPainter::Add(double x_from, double x_to, long long from, long long to, int setting) {
+  if (x_to - x_from >= 1) {
+    CloseColumn();
+    for (int colour = 0; colour < 3; ++colour) Close(colour);
+    WriteBar(x_from, x_to, from, to, setting);
+    return;
+  }
+  const double boundary = std::floor(x_from) + 1;
+  if (x_to <= boundary) {
+    AddNarrow(x_from, x_to, setting);
+    return;
+  }
+  AddNarrow(x_from, boundary, setting);
+  AddNarrow(boundary, x_to, setting);
+}
+
+void BarPainter::WriteBar(double x_from, double x_to, long long from, long long to, int setting) {
+  const double width = Snapped(x_to) - Snapped(x_from);
+  if (width < kTooltipWidth) {
+    f_bars[setting] += Piece(x_from, x_to, f_top, kBarHeight);
+    return;
+  }
+  f_out << "<rect" << Attribute("x", x_from) << Attribute("y", f_top) << Attribute("width", width)
+        << Attribute("height", kBarHeight) << " fill=\"" << Fill(setting) << "\"><title>"
+        << (setting % 2 ? "flashing " : "") << kSignalColourNames[setting / 2] << ", "
+        << TimeText(from, f_clock, true) << " to " << TimeText(to, f_clock, true)
+        << (f_clock ? "" : " s") << "</title></rect>\n";
+}
+
+void BarPainter::AddNarrow(double x_from, double x_to, int setting) {
+  const double column = std::floor(x_from);
+  if (f_column_open && column != f_column) CloseColumn();
+  if (!f_column_open) {
+    f_column_open = true;
+    f_column = column;
+    f_column_from = x_from;
+    std::fill(std::begin(f_widths), std::end(f_widths), 0.0);
+  }
+  f_column_to = x_to;
+  f_widths[setting / 2] += x_to - x_from;
+}
+
+void BarPainter::CloseColumn() {
+  if (!f_column_open) return;
+  f_column_open = false;
+  f_merged = true;
+  const double width = f_column_to - f_column_from;
+  // Whole pixels, at least one for a colour the column holds at all, so that a short green
+  // still shows; green keeps its pixels when the two would not fit.
+  const auto pixels = [&](int colour, double room) {
+    if (f_widths[colour] <= 0) return 0.0;
+    return std::min(room, std::max(1.0, std::round(kBarHeight * f_widths[colour] / width)));
+  };
+  const double green = pixels(SignalSetting::ecGreen, kBarHeight);
+  const double amber = pixels(SignalSetting::ecAmber, kBarHeight - green);
+  Extend(SignalSetting::ecRed, kBarHeight);
+  Extend(SignalSetting::ecGreen, green);
+  Extend(SignalSetting::ecAmber, amber);
+}
+
+// Continues the colour's piece over the column just closed, or starts another one.
+void BarPainter::Extend(int colour, double height) {
+  Layer& layer = f_layers[colour];
+  if (layer.open && (layer.height != height || f_column_from - layer.to > 1e-9)) Close(colour);
+  if (height <= 0) return;
+  if (!layer.open) {
+    layer.open = true;
+    layer.height = height;
+    layer.from = f_column_from;
+  }
+  layer.to = f_column_to;
+}
+
+void BarPainter::Close(int colour) {
+  Layer& layer = f_layers[colour];
+  if (!layer.open) return;
+  layer.open = false;
+  layer.path += Piece(layer.from, layer.to, PieceTop(colour, layer.height), layer.height);
+}
+
+void BarPainter::Finish() {
+  CloseColumn();
+  for (int setting = 0; setting < kSettingCount; ++setting) {
+    if (f_bars[setting].empty()) continue;
+    f_out << "<path d=\"" << f_bars[setting] << "\" fill=\"" << Fill(setting) << "\"/>\n";
+  }
+  for (int colour : {SignalSetting::ecRed, SignalSetting::ecGreen, SignalSetting::ecAmber}) {
+    Close(colour);
+    if (f_layers[colour].path.empty()) continue;
+    f_out << "<path d=\"" << f_layers[colour].path << "\" fill=\"" << kSignalColours[colour]
+          << "\"/>\n";
+  }
+}
+
+// Detection markers of one kind on one row, in time order: a triangle pointing down at
+// each, and markers closer than half a marker's width merged into one shape that spans
+// them, so that a row's markers grow with the plot's width, not with the detections.
+class MarkPainter {
+ public:
+  explicit MarkPainter(double top) : f_top(top) {}
+  void Add(double x) {
+    if (f_open && x >= f_from && x - f_to < kMarkWidth / 2) {
+      f_to = std::max(f_to, x);
+      return;
+    }
+    Close();
+    f_open = true;
+    f_from = f_to = x;
+  }
+  // The path of all the markers.
+  const std::string& Path() {
+    Close();
+    return f_path;
+  }
+
+ private:
+  void Close() {
+    if (!f_open) return;
+    f_open = false;
+    f_path += "M" + SvgNumber(f_from - kMarkWidth / 2) + " " + SvgNumber(f_top + 1) + "H" +
+              SvgNumber(f_to + kMarkWidth / 2) + "l-4 7H" + SvgNumber(f_from) + "z";
+  }
+
+  double f_top;
+  bool f_open = false;
+  double f_from = 0;
+  double f_to = 0;
+  std::string f_path;
+};
+
 class Diagram {
  public:
-  Diagram(const RunLog& log, long long end, std::ostream& out);
+  Diagram(const RunLog& log, long long end, const DiagramWindow& window, std::ostream& out);
   void Write();
 
  private:
@@ -121,19 +292,28 @@ class Diagram {
   double RowTop(std::size_t stream) const {
     return f_rows_top + static_cast<double>(stream) * kRowHeight;
   }
+  std::string Span(long long from, long long to) const {
+    return TimeText(from, f_clock, true) + " to " + TimeText(to, f_clock, true) +
+           (f_clock ? "" : " s");
+  }
+  void GroupDetections();
   void WriteDefinitions();
+  void WriteTitle();
   void WriteAxis();
   void WritePhaseNames();
   void WriteRow(std::size_t stream);
-  void WriteBar(std::size_t stream, long long from, long long to, const SignalSetting& setting);
   void WriteDetections(std::size_t stream);
   void WriteLegend();
-  std::string Fill(const SignalSetting& setting) const;
 
   const RunLog& f_log;
+  long long f_run_start;
+  long long f_run_end;
   long long f_start;
   long long f_end;
+  bool f_clock;  // the axis shows clock times
   std::ostream& f_out;
+  bool f_merged = false;                               // some pixel columns show shares of colours
+  std::vector<std::vector<std::size_t>> f_detections;  // per stream, in the window
   double f_plot_left;
   double f_plot_width;
   double f_pixels_per_second;
@@ -143,166 +323,209 @@ class Diagram {
   double f_height;
 };
 
-Diagram::Diagram(const RunLog& log, long long end, std::ostream& out)
-    : f_log(log), f_start(log.headings.front().time), f_end(end), f_out(out) {
+Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, std::ostream& out)
+    : f_log(log),
+      f_run_start(log.headings.front().time),
+      f_run_end(end),
+      f_start(std::max(window.from, f_run_start)),
+      f_end(window.to < 0 ? end : window.to),
+      f_clock(end - f_run_start > kHour),
+      f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
-    longest = std::max(longest, CharacterCount(name, kLongestStreamLabel));
+    longest = std::max(longest, XmlTextLength(name, kLongestStreamLabel));
   }
-  f_plot_left = 20 + static_cast<double>(longest) * kCharWidth;
-  const double seconds = static_cast<double>(std::max(end - f_start, 1LL));
+  f_plot_left = 20 + static_cast<double>(longest) * kLabelCharWidth;
+  const double seconds = static_cast<double>(std::max(f_end - f_start, 1LL));
   f_plot_width = std::min(std::max(seconds * kPixelsPerSecond, kMinPlotWidth), kMaxPlotWidth);
   f_pixels_per_second = f_plot_width / seconds;
   f_rows_top = kTitleBand + kPhaseBand;
   f_axis_y = f_rows_top + static_cast<double>(log.streams.size()) * kRowHeight + 4;
   // Room on the right for the last tick's label and a phase name near the end, and for
   // the legend under the plot.
-  f_width =
-      std::max(f_plot_left + f_plot_width + kLongestLabel * kLabelCharWidth / 2, f_plot_left + 560);
+  f_width = std::max(f_plot_left + f_plot_width + kLongestLabel * kSmallLabelCharWidth / 2,
+                     f_plot_left + 560);
   f_height = f_axis_y + 70;
   // Whole pixels, so that a picture taken of the diagram is exactly its size.
   f_width = std::ceil(f_width);
   f_height = std::ceil(f_height);
+  GroupDetections();
 }
 
-std::string Diagram::Fill(const SignalSetting& setting) const {
-  if (setting.IsFlashing()) {
-    return std::string("url(#flashing-") + kColourNames[setting.GetState()] + ")";
+// Each detection in the window goes to every stream of its name, so that a row finds its
+// own without a walk over all of them.
+void Diagram::GroupDetections() {
+  std::unordered_map<std::string, std::vector<std::size_t>> streams_by_name;
+  for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) {
+    streams_by_name[f_log.streams[stream]].push_back(stream);
   }
-  return kColours[setting.GetState()];
+  f_detections.assign(f_log.streams.size(), {});
+  for (std::size_t index = 0; index < f_log.detections.size(); ++index) {
+    const RunDetection& detection = f_log.detections[index];
+    if (detection.time < f_start || detection.time > f_end) continue;
+    const auto found = streams_by_name.find(detection.stream);
+    if (found == streams_by_name.end()) continue;
+    for (std::size_t stream : found->second) f_detections[stream].push_back(index);
+  }
 }
 
 void Diagram::WriteDefinitions() {
   f_out << "<defs>\n";
   for (int state = 0; state < 3; ++state) {
-    f_out << "<pattern id=\"flashing-" << kColourNames[state]
+    f_out << "<pattern id=\"flashing-" << kSignalColourNames[state]
           << "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
-             "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/>"
-             "<rect width=\"3\" height=\"6\" fill=\""
-          << kColours[state] << "\"/></pattern>\n";
+             "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\""
+          << kBackgroundColour << "\"/><rect width=\"3\" height=\"6\" fill=\""
+          << kSignalColours[state] << "\"/></pattern>\n";
   }
   f_out << "</defs>\n";
 }
 
+void Diagram::WriteTitle() {
+  f_out << "<text x=\"10\" y=\"20\" font-size=\"" << kTitleFontSize
+        << "\" font-weight=\"bold\" fill=\"" << kInkColour << "\">Signal timing, "
+        << Span(f_start, f_end);
+  if (f_start > f_run_start || f_end < f_run_end) {
+    f_out << ", of a run from " << Span(f_run_start, f_run_end);
+  }
+  f_out << "</text>\n";
+}
+
 void Diagram::WriteAxis() {
-  const long long step = TickStep(f_pixels_per_second);
+  const long long step = TickStep(f_pixels_per_second, f_clock);
+  const bool with_seconds = step % 60 != 0;
   long long first = f_start - (f_start % step + step) % step;
   if (first < f_start) first += step;
-  f_out << "<g class=\"axis\" font-size=\"11\" text-anchor=\"middle\" fill=\"#333\">\n";
+  f_out << "<g class=\"axis\" font-size=\"" << kSmallFontSize << "\" text-anchor=\"middle\" fill=\""
+        << kAxisColour << "\">\n";
   for (long long tick = first; tick <= f_end; tick += step) {
-    const std::string x = Number(X(tick));
-    f_out << "<line x1=\"" << x << "\" y1=\"" << Number(f_rows_top) << "\" x2=\"" << x << "\" y2=\""
-          << Number(f_axis_y) << "\" stroke=\"#e4e4e4\"/>";
-    f_out << "<line x1=\"" << x << "\" y1=\"" << Number(f_axis_y) << "\" x2=\"" << x << "\" y2=\""
-          << Number(f_axis_y + 5) << "\" stroke=\"#333\"/>";
-    f_out << "<text x=\"" << x << "\" y=\"" << Number(f_axis_y + 17) << "\">" << tick
-          << "</text>\n";
+    const double x = X(tick);
+    f_out << "<line" << Attribute("x1", x) << Attribute("y1", f_rows_top) << Attribute("x2", x)
+          << Attribute("y2", f_axis_y) << " stroke=\"" << kGridColour << "\"/>";
+    f_out << "<line" << Attribute("x1", x) << Attribute("y1", f_axis_y) << Attribute("x2", x)
+          << Attribute("y2", f_axis_y + 5) << " stroke=\"" << kAxisColour << "\"/>";
+    f_out << "<text" << Attribute("x", x) << Attribute("y", f_axis_y + 17) << ">"
+          << TimeText(tick, f_clock, with_seconds) << "</text>\n";
     if (tick > f_end - step) break;  // no overflow past the largest time
   }
-  f_out << "<line x1=\"" << Number(f_plot_left) << "\" y1=\"" << Number(f_axis_y) << "\" x2=\""
-        << Number(f_plot_left + f_plot_width) << "\" y2=\"" << Number(f_axis_y)
-        << "\" stroke=\"#333\"/>\n";
-  f_out << "<text x=\"" << Number(f_plot_left + f_plot_width) << "\" y=\"" << Number(f_axis_y + 32)
-        << "\" text-anchor=\"end\">seconds</text>\n</g>\n";
+  f_out << "<line" << Attribute("x1", f_plot_left) << Attribute("y1", f_axis_y)
+        << Attribute("x2", f_plot_left + f_plot_width) << Attribute("y2", f_axis_y) << " stroke=\""
+        << kAxisColour << "\"/>\n";
+  f_out << "<text" << Attribute("x", f_plot_left + f_plot_width) << Attribute("y", f_axis_y + 32)
+        << " text-anchor=\"end\">" << (f_clock ? (with_seconds ? "h:mm:ss" : "h:mm") : "seconds")
+        << "</text>\n</g>\n";
 }
 
 void Diagram::WritePhaseNames() {
   const double label_lines[] = {kTitleBand + 14, kTitleBand + 28};
   double line_ends[] = {-1e9, -1e9};
+  // Puts the name on the first line with room for it, with a guide down through the rows.
+  const auto place_label = [&](double x, const std::string& phase) {
+    const double width =
+        static_cast<double>(XmlTextLength(phase, kLongestLabel)) * kSmallLabelCharWidth;
+    for (int line = 0; line < 2; ++line) {
+      if (x < line_ends[line] + 6) continue;
+      f_out << "<text" << Attribute("x", x + 2) << Attribute("y", label_lines[line]) << ">"
+            << Label(phase, kLongestLabel) << "</text>\n";
+      f_out << "<line" << Attribute("x1", x) << Attribute("y1", label_lines[line] - 10)
+            << Attribute("x2", x) << Attribute("y2", f_axis_y)
+            << " stroke=\"#9a9a9a\" stroke-dasharray=\"2 3\"/>\n";
+      line_ends[line] = x + 2 + width;
+      return true;
+    }
+    return false;
+  };
+  std::string marks;
   double last_mark = -1e9;
   std::size_t changes = 0;
   std::size_t labelled = 0;
-  f_out << "<g class=\"phases\" font-size=\"11\" fill=\"#222\">\n";
+  const RunHeading* running = nullptr;  // the phase that runs when the window opens
+  f_out << "<g class=\"phases\" font-size=\"" << kSmallFontSize << "\" fill=\"" << kInkColour
+        << "\">\n";
   for (std::size_t index = 0; index < f_log.headings.size(); index += 2) {
     const RunHeading& heading = f_log.headings[index];
+    if (heading.time > f_end) break;
+    if (heading.time < f_start) {
+      running = &heading;
+      continue;
+    }
+    if (running && heading.time > f_start) place_label(X(f_start), running->phase);
+    running = nullptr;
     const double x = X(heading.time);
     ++changes;
     if (x - last_mark >= 2) {
-      f_out << "<line x1=\"" << Number(x) << "\" y1=\"" << Number(kTitleBand + 32) << "\" x2=\""
-            << Number(x) << "\" y2=\"" << Number(kTitleBand + 38) << "\" stroke=\"#666\"/>\n";
+      marks += "M" + SvgNumber(x) + " " + SvgNumber(kTitleBand + 32) + "v6";
       last_mark = x;
     }
-    const double width =
-        static_cast<double>(CharacterCount(heading.phase, kLongestLabel)) * kLabelCharWidth;
-    for (int line = 0; line < 2; ++line) {
-      if (x < line_ends[line] + 6) continue;
-      f_out << "<text x=\"" << Number(x + 2) << "\" y=\"" << Number(label_lines[line]) << "\">"
-            << Xml(heading.phase, kLongestLabel) << "</text>\n";
-      // A guide under the bars, seen in the gaps between rows.
-      f_out << "<line x1=\"" << Number(x) << "\" y1=\"" << Number(label_lines[line] - 10)
-            << "\" x2=\"" << Number(x) << "\" y2=\"" << Number(f_axis_y) << "\" stroke=\"#9a9a9a\" "
-            << "stroke-dasharray=\"2 3\"/>\n";
-      line_ends[line] = x + 2 + width;
-      ++labelled;
-      break;
-    }
+    if (place_label(x, heading.phase)) ++labelled;
   }
+  if (running) place_label(X(f_start), running->phase);
+  if (!marks.empty()) f_out << "<path d=\"" << marks << "\" stroke=\"#666\"/>\n";
   f_out << "</g>\n";
   if (labelled < changes) {
-    f_out << "<text x=\"" << Number(f_width - 8) << "\" y=\"20\" font-size=\"11\" "
-          << "text-anchor=\"end\" fill=\"#666\">" << labelled << " of " << changes
+    f_out << "<text" << Attribute("x", f_width - 8) << " y=\"20\" font-size=\"" << kSmallFontSize
+          << "\" text-anchor=\"end\" fill=\"#666\">" << labelled << " of " << changes
           << " phase changes named</text>\n";
   }
 }
 
-void Diagram::WriteBar(std::size_t stream, long long from, long long to,
-                       const SignalSetting& setting) {
-  if (to <= from) return;
-  const double x = X(from);
-  const double width = X(to) - x;
-  f_out << "<rect x=\"" << Number(x) << "\" y=\"" << Number(RowTop(stream) + kBarOffset)
-        << "\" width=\"" << Number(width) << "\" height=\"" << Number(kBarHeight) << "\" fill=\""
-        << Fill(setting) << "\"";
-  if (width < 3) {
-    f_out << "/>\n";
-    return;
-  }
-  f_out << "><title>" << (setting.IsFlashing() ? "flashing " : "")
-        << kColourNames[setting.GetState()] << ", " << from << " to " << to
-        << " s</title></rect>\n";
-}
-
 void Diagram::WriteRow(std::size_t stream) {
   const double top = RowTop(stream);
-  f_out << "<g class=\"stream\" data-stream=\"" << Xml(f_log.streams[stream])
-        << "\" data-bar-top=\"" << Number(top + kBarOffset) << "\" data-bar-height=\""
-        << Number(kBarHeight) << "\">\n";
-  f_out << "<text x=\"10\" y=\"" << Number(top + kBarOffset + 12) << "\" font-size=\"12\">"
-        << Xml(f_log.streams[stream], kLongestStreamLabel) << "</text>\n";
+  f_out << "<g class=\"stream\" data-stream=\"" << XmlText(f_log.streams[stream]) << "\""
+        << Attribute("data-bar-top", top + kBarOffset) << Attribute("data-bar-height", kBarHeight)
+        << ">\n";
+  f_out << "<text x=\"10\"" << Attribute("y", top + kBarOffset + 12) << " font-size=\""
+        << kLabelFontSize << "\">" << Label(f_log.streams[stream], kLongestStreamLabel)
+        << "</text>\n";
   f_out << "<g shape-rendering=\"crispEdges\">\n";
-  long long from = f_start;
+  BarPainter bars(f_out, top + kBarOffset, f_clock);
+  const auto paint = [&](long long from, long long to, const SignalSetting& setting) {
+    const long long shown_from = std::max(from, f_start);
+    const long long shown_to = std::min(to, f_end);
+    if (shown_to <= shown_from) return;
+    bars.Add(X(shown_from), X(shown_to), from, to, SettingIndex(setting));
+  };
+  long long since = f_log.headings.front().time;
   SignalSetting showing = f_log.headings.front().settings[stream];
   for (const RunHeading& heading : f_log.headings) {
+    if (heading.time >= f_end) break;
     if (heading.settings[stream] == showing) continue;
-    WriteBar(stream, from, heading.time, showing);
-    from = heading.time;
+    paint(since, heading.time, showing);
+    since = heading.time;
     showing = heading.settings[stream];
   }
-  WriteBar(stream, from, f_end, showing);
+  paint(since, f_run_end, showing);
+  bars.Finish();
+  f_merged = f_merged || bars.Merged();
   f_out << "</g>\n";
   WriteDetections(stream);
   f_out << "</g>\n";
 }
 
 void Diagram::WriteDetections(std::size_t stream) {
-  const double top = RowTop(stream);
-  // A marker that would cover the last one of its kind adds nothing to the picture.
-  double last_x[] = {-1e9, -1e9};
-  for (const RunDetection& detection : f_log.detections) {
-    if (detection.stream != f_log.streams[stream]) continue;
-    const bool at_red = f_log.headings[detection.heading].settings[stream] == SignalFace::sf_red;
-    const double x = X(detection.time);
-    if (x - last_x[at_red] < 1) continue;
-    last_x[at_red] = x;
-    f_out << "<path d=\"M" << Number(x - 4) << ' ' << Number(top + 1) << "h8l-4 7z\" fill=\""
-          << (at_red ? "#222" : "#fff") << "\" stroke=\"#222\"/>\n";
+  MarkPainter ignored(RowTop(stream));
+  MarkPainter at_red(RowTop(stream));
+  for (std::size_t index : f_detections[stream]) {
+    const RunDetection& detection = f_log.detections[index];
+    const bool red = f_log.headings[detection.heading].settings[stream] == SignalFace::sf_red;
+    (red ? at_red : ignored).Add(X(detection.time));
+  }
+  // The detections at red, which make a wait, over the ignored ones.
+  if (!ignored.Path().empty()) {
+    f_out << "<path d=\"" << ignored.Path() << "\" fill=\"" << kBackgroundColour << "\" stroke=\""
+          << kInkColour << "\"/>\n";
+  }
+  if (!at_red.Path().empty()) {
+    f_out << "<path d=\"" << at_red.Path() << "\" fill=\"" << kInkColour << "\" stroke=\""
+          << kInkColour << "\"/>\n";
   }
 }
 
 void Diagram::WriteLegend() {
   const double y = f_axis_y + 44;
   double x = f_plot_left;
-  f_out << "<g class=\"legend\" font-size=\"11\" fill=\"#333\">\n";
+  f_out << "<g class=\"legend\" font-size=\"" << kSmallFontSize << "\" fill=\"" << kAxisColour
+        << "\">\n";
   const struct {
     SignalSetting setting;
     const char* label;
@@ -311,30 +534,45 @@ void Diagram::WriteLegend() {
                {SignalFace::sf_red, "red"},
                {SignalFace::sf_flash_amber, "flashing (hatched)"}};
   for (const auto& key : kKeys) {
-    f_out << "<rect x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"16\" "
-          << "height=\"10\" fill=\"" << Fill(key.setting) << "\"/><text x=\"" << Number(x + 21)
-          << "\" y=\"" << Number(y + 9) << "\">" << key.label << "</text>\n";
-    x += 36 + kLabelCharWidth * static_cast<double>(std::string(key.label).size());
+    f_out << "<rect" << Attribute("x", x) << Attribute("y", y)
+          << " width=\"16\" height=\"10\" fill=\"" << Fill(SettingIndex(key.setting)) << "\"/><text"
+          << Attribute("x", x + 21) << Attribute("y", y + 9) << ">" << key.label << "</text>\n";
+    x += 36 + kSmallLabelCharWidth * static_cast<double>(std::string(key.label).size());
   }
-  f_out << "<path d=\"M" << Number(x) << ' ' << Number(y + 1)
-        << "h8l-4 7z\" fill=\"#222\" stroke=\"#222\"/><text x=\"" << Number(x + 13) << "\" y=\""
-        << Number(y + 9) << "\">detection at red</text>\n";
-  x += 40 + kLabelCharWidth * 16;
-  f_out << "<path d=\"M" << Number(x) << ' ' << Number(y + 1)
-        << "h8l-4 7z\" fill=\"#fff\" stroke=\"#222\"/><text x=\"" << Number(x + 13) << "\" y=\""
-        << Number(y + 9) << "\">detection ignored</text>\n</g>\n";
+  const struct {
+    const char* fill;
+    const char* label;
+  } kMarks[] = {{kInkColour, "detection at red"}, {kBackgroundColour, "detection ignored"}};
+  for (const auto& mark : kMarks) {
+    f_out << "<path d=\"M" << SvgNumber(x) << ' ' << SvgNumber(y + 1) << "h8l-4 7z\" fill=\""
+          << mark.fill << "\" stroke=\"" << kInkColour << "\"/><text" << Attribute("x", x + 13)
+          << Attribute("y", y + 9) << ">" << mark.label << "</text>\n";
+    x += 40 + kSmallLabelCharWidth * 16;
+  }
+  if (f_merged) {
+    f_out << "<rect" << Attribute("x", x) << Attribute("y", y)
+          << " width=\"16\" height=\"10\" fill=\"" << kSignalColours[SignalSetting::ecRed]
+          << "\"/><rect" << Attribute("x", x) << Attribute("y", y)
+          << " width=\"16\" height=\"3\" fill=\"" << kSignalColours[SignalSetting::ecGreen]
+          << "\"/><rect" << Attribute("x", x) << Attribute("y", y + 8)
+          << " width=\"16\" height=\"2\" fill=\"" << kSignalColours[SignalSetting::ecAmber]
+          << "\"/><text" << Attribute("x", x + 21) << Attribute("y", y + 9)
+          << ">within a pixel: each colour's share of its time</text>\n";
+  }
+  f_out << "</g>\n";
 }
 
 void Diagram::Write() {
-  f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(f_width) << "\" height=\""
-        << Number(f_height) << "\" viewBox=\"0 0 " << Number(f_width) << ' ' << Number(f_height)
-        << "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" "
-        << "data-start=\"" << f_start << "\" data-plot-left=\"" << Number(f_plot_left)
-        << "\" data-pixels-per-second=\"" << f_pixels_per_second << "\">\n";
+  char scale[32];
+  std::snprintf(scale, sizeof scale, "%.10g", f_pixels_per_second);
+  f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << Attribute("width", f_width)
+        << Attribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
+        << SvgNumber(f_height) << "\" font-family=\"" << kSvgFontFamily << "\" data-start=\""
+        << f_start << "\"" << Attribute("data-plot-left", f_plot_left)
+        << " data-pixels-per-second=\"" << scale << "\">\n";
   WriteDefinitions();
-  f_out << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  f_out << "<text x=\"10\" y=\"20\" font-size=\"14\" font-weight=\"bold\" fill=\"#222\">"
-        << "Signal timing, " << f_start << " to " << f_end << " s</text>\n";
+  f_out << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackgroundColour << "\"/>\n";
+  WriteTitle();
   WriteAxis();
   WritePhaseNames();
   for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) WriteRow(stream);
@@ -344,6 +582,26 @@ void Diagram::Write() {
 
 }  // namespace
 
-void WriteTimingDiagram(const RunLog& log, long long end, std::ostream& out) {
-  Diagram(log, end, out).Write();
+bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
+  const long long start = log.headings.front().time;
+  if (window->to > end) {
+    *error = "--to " + Moment(window->to) + " is after the run's end, " + Moment(end);
+    return false;
+  }
+  if (window->to >= 0 && window->to <= start) {
+    *error = "--to " + Moment(window->to) + " is not after the run's start, " + Moment(start);
+    return false;
+  }
+  if (window->to < 0) window->to = end;
+  if (window->from > start && window->from >= window->to) {
+    *error = "--from " + Moment(window->from) + " is not before the run's end, " + Moment(end);
+    return false;
+  }
+  window->from = std::max(window->from, start);
+  return true;
+}
+
+void WriteTimingDiagram(const RunLog& log, long long end, const DiagramWindow& window,
+                        std::ostream& out) {
+  Diagram(log, end, window, out).Write();
 }

@@ -1,21 +1,41 @@
-#ifndef JUNCTRA_RUNSVG_H
-#define JUNCTRA_RUNSVG_H
+#ifndef JUNCTRA_TOOLS_RUNSVG_H
+#define JUNCTRA_TOOLS_RUNSVG_H
 
 #include <iosfwd>
+#include <string>
 
 #include "tools/runlog.h"
 
-// Writes a self-contained SVG signal timing diagram of the run from its first heading to
-// `end`: one row per stream with a bar for each interval coloured by its signal
-// (flashing ones hatched), a marker for each detection (filled when it found the stream
-// at steady red, hollow when the stream was moving and ignored it), the phase names along
-// the top at each phase change, and a time axis in seconds. The axis is scaled to keep
-// the picture between 600 and 1600 pixels wide, and labels that would overlap are left
-// out, so a run of thousands of phase changes stays readable.
+// The stretch of a run that a diagram draws, in seconds of simulated time: from `from`
+// (the run's start when earlier) to `to` (the run's end when negative).
+struct DiagramWindow {
+  long long from = 0;
+  long long to = -1;
+};
+
+// Checks `window` against the run from its first heading to `end` and resolves a missing
+// end to `end`. False, with *error naming the option, when the window starts at or after
+// the run's end or ends after it or at its start. `from` must be below a given `to`: the
+// caller rejects the other order as a usage error.
+bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error);
+
+// Writes a self-contained SVG signal timing diagram of the window of the run, which ends
+// at `end`, as FitDiagramWindow left it: one row per stream with a bar for each interval
+// coloured by its signal (flashing ones hatched), a marker for each detection (filled when
+// it found the stream at steady red, hollow when the stream was moving and ignored it),
+// the phase names along the top at each phase change, and a time axis, in seconds, or in
+// h:mm or h:mm:ss once the run lasts more than an hour. The axis is scaled to keep the
+// picture between 600 and 1600 pixels wide, and labels that would overlap are left out.
+//
+// The file grows with the picture's width, not with the run's length: intervals narrower
+// than a pixel become, pixel column by pixel column, the signal that held longest in the
+// column, merged into one shape per colour and row; markers closer than half their width
+// merge into one shape; and phase change ticks closer than two pixels are drawn once.
 //
 // The root element carries data-start, data-plot-left and data-pixels-per-second, and
 // each row's group data-stream, data-bar-top and data-bar-height: the geometry that
 // maps a time and a stream to a point of the picture.
-void WriteTimingDiagram(const RunLog& log, long long end, std::ostream& out);
+void WriteTimingDiagram(const RunLog& log, long long end, const DiagramWindow& window,
+                        std::ostream& out);
 
-#endif  // JUNCTRA_RUNSVG_H
+#endif  // JUNCTRA_TOOLS_RUNSVG_H

@@ -7,9 +7,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/workload.h"
+#include "code/siglist.h"
+#include "tools/runlog.h"
 #include "tools/tests/scratch.h"
 
 namespace {
@@ -226,6 +230,181 @@ TEST(ReportProgramTest, DiagramOfTheExampleDrawsInABrowser) {
         << "Side Street at " << time;
   }
   EXPECT_EQ("other", Colour(picture.At(x(60.5), main_street))) << "after the end";
+}
+
+TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;  // the first line on standard error
+  } kCases[] = {
+      {"--svg run.svg --from 1:7", 64,
+       "junctra-report: --from: not seconds, h:mm or h:mm:ss: 1:7 (see junctra-report --help)"},
+      {"--svg run.svg --to=-5", 64,
+       "junctra-report: --to: not seconds, h:mm or h:mm:ss: -5 (see junctra-report --help)"},
+      {"--svg run.svg --from 10 --to 10", 64,
+       "junctra-report: --from: the window must start before --to (see junctra-report --help)"},
+      {"--from 10", 64, "junctra-report: --from requires --svg (see junctra-report --help)"},
+      {"--config mainmapl.ixc --svg run.svg --to 2:00", 1,
+       "junctra-report: --to 2:00:00 (7200 s) is after the run's end, 60 s"},
+      {"--config mainmapl.ixc --svg run.svg --from 60", 1,
+       "junctra-report: --from 60 s is not before the run's end, 60 s"},
+      {"--svg run.svg --to 50", 1, "junctra-report: --to 50 s is after the run's end, 40 s"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
+    const std::string error = directory.Read("report.err");
+    EXPECT_EQ(test.error, error.substr(0, error.find('\n'))) << test.arguments;
+    EXPECT_EQ("", directory.Read("report.out")) << test.arguments << ": nothing is written";
+  }
+  ASSERT_EQ(0, Report(directory, "--config mainmapl.ixc --svg run.svg --from 0:00:10 --to 50"))
+      << directory.Read("report.err");
+  const std::string svg = directory.Read("run.svg");
+  EXPECT_EQ(10, Attribute(svg, "data-start"));
+  EXPECT_NE(std::string::npos, svg.find("Signal timing, 10 to 50 s, of a run from 0 to 60 s"));
+}
+
+// Writes the busy intersection of the benchmark with `events` events, about 1.5 s apart,
+// into `directory`, runs junctra there and reports on its run.out with the diagram
+// `diagram` and the further `arguments`.
+void RunBusyTraffic(const ScratchDirectory& directory, long events) {
+  const Workload workload{"busy", Workload::kBusy, 0, 0, events, Workload::kSpread, 0, 1};
+  ASSERT_TRUE(WriteWorkload(workload, directory.Path().string()));
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+}
+
+TEST(ReportProgramTest, AWeekOfBusyTrafficDrawsUnderTwoMegabytes) {
+  ScratchDirectory directory;
+  RunBusyTraffic(directory, 7 * 86400 * 2 / 3);
+  ASSERT_EQ(0, Report(directory, "--config mainmapl.ixc --scenario scenario.txt --svg week.svg"))
+      << directory.Read("report.err");
+  const std::string report = directory.Read("report.out");
+  const long long end = std::atoll(report.c_str() + report.find(" to ") + 4);
+  EXPECT_GE(end, 7 * 86400) << report.substr(0, report.find('\n'));
+  const std::uintmax_t size = std::filesystem::file_size(directory.File("week.svg"));
+  EXPECT_LT(size, 2u << 20) << "bytes of SVG";
+  EXPECT_GT(std::filesystem::file_size(directory.File("run.out")), 10 * size)
+      << "the diagram should be far smaller than the run";
+}
+
+// Takes a picture of the SVG `name` in `directory` with headless Chromium, at its own size.
+bool Screenshot(const std::string& chromium, const ScratchDirectory& directory,
+                const std::string& name, Picture* picture) {
+  const std::string svg = directory.Read(name);
+  const long width = std::lround(std::ceil(Attribute(svg, "width")));
+  const long height = std::lround(std::ceil(Attribute(svg, "height")));
+  std::filesystem::create_directories(directory.File("profile"));
+  std::string command = ShellWord(chromium);
+  if (::geteuid() == 0) command += " --no-sandbox";
+  command +=
+      " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+      " --disable-component-update --disable-sync --hide-scrollbars"
+      " --force-device-scale-factor=1 --user-data-dir=" +
+      ShellWord(directory.File("profile")) + " --window-size=" + std::to_string(width) + "," +
+      std::to_string(height) + " --screenshot=" + ShellWord(directory.File(name + ".png")) + " " +
+      ShellWord("file://" + directory.File(name));
+  return RunShell("timeout 120 " + command + " </dev/null >chromium.out 2>&1") == 0 &&
+         ReadPng(directory.File(name + ".png"), picture);
+}
+
+// The pixel geometry of a diagram, from its data- attributes.
+struct DiagramGeometry {
+  explicit DiagramGeometry(const std::string& diagram)
+      : svg(diagram),
+        start(Attribute(svg, "data-start")),
+        left(Attribute(svg, "data-plot-left")),
+        scale(Attribute(svg, "data-pixels-per-second")) {}
+  double X(double seconds) const { return left + (seconds - start) * scale; }
+  double RowMiddle(const std::string& stream) const {
+    const std::size_t row = svg.find("data-stream=\"" + stream + "\"");
+    EXPECT_NE(std::string::npos, row) << stream;
+    return Attribute(svg, "data-bar-top", row) + Attribute(svg, "data-bar-height", row) / 2;
+  }
+
+  const std::string& svg;
+  double start;
+  double left;
+  double scale;
+};
+
+// The setting that `stream` shows at `time`, and whether it changes within `margin` of it.
+SignalSetting SettingAt(const RunLog& log, std::size_t stream, double time, double margin,
+                        bool* changes_near) {
+  SignalSetting setting = log.headings.front().settings[stream];
+  *changes_near = false;
+  for (const RunHeading& heading : log.headings) {
+    if (heading.time > time + margin) break;
+    if (heading.settings[stream] == setting) continue;
+    if (heading.time >= time - margin) *changes_near = true;
+    if (heading.time <= time) setting = heading.settings[stream];
+  }
+  return setting;
+}
+
+TEST(ReportProgramTest, DiagramsOfAFourHourRunDrawInABrowser) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not on PATH: install Debian's chromium";
+  ScratchDirectory directory;
+  RunBusyTraffic(directory, 4 * 3600 * 2 / 3);
+  ASSERT_EQ(0, Report(directory, "--config mainmapl.ixc --scenario scenario.txt --svg whole.svg"))
+      << directory.Read("report.err");
+  ASSERT_EQ(0, Report(directory,
+                      "--config mainmapl.ixc --scenario scenario.txt --svg window.svg "
+                      "--from 1:00 --to 1:10"))
+      << directory.Read("report.err");
+  RunLog log;
+  std::string error;
+  std::ifstream run(directory.File("run.out"));
+  ASSERT_TRUE(ReadRunLog(run, &log, &error)) << error;
+
+  // The ten minutes: every stream, half a second at a time, shows the run's own signal
+  // wherever it holds for a second either way. Flashing is hatched, so not one colour.
+  const std::string window_svg = directory.Read("window.svg");
+  Picture window;
+  ASSERT_TRUE(Screenshot(chromium, directory, "window.svg", &window)) << "no screenshot";
+  const DiagramGeometry window_geometry(window_svg);
+  const char* const kColourNames[] = {"green", "amber", "red"};
+  std::size_t checked = 0;
+  for (std::size_t stream = 0; stream < log.streams.size(); ++stream) {
+    const double y = window_geometry.RowMiddle(log.streams[stream]);
+    for (double time = 3600.5; time < 4200; time += 0.5) {
+      bool changes_near = false;
+      const SignalSetting setting = SettingAt(log, stream, time, 1, &changes_near);
+      if (changes_near || setting.IsFlashing()) continue;
+      ++checked;
+      EXPECT_EQ(kColourNames[setting.GetState()], Colour(window.At(window_geometry.X(time), y)))
+          << log.streams[stream] << " at " << time;
+    }
+  }
+  EXPECT_GT(checked, 10000u);
+
+  // The four hours: on every row that never flashes, each pixel column of the plot shows a
+  // signal colour, and nothing is drawn after the end. The axis counts hours and minutes.
+  const std::string whole_svg = directory.Read("whole.svg");
+  EXPECT_NE(std::string::npos, whole_svg.find(">1:00</text>"));
+  EXPECT_NE(std::string::npos, whole_svg.find(">h:mm</text>"));
+  Picture whole;
+  ASSERT_TRUE(Screenshot(chromium, directory, "whole.svg", &whole)) << "no screenshot";
+  const DiagramGeometry whole_geometry(whole_svg);
+  const std::string report = directory.Read("report.out");
+  const double end = std::atof(report.c_str() + report.find(" to ") + 4);
+  for (std::size_t stream = 0; stream < log.streams.size(); ++stream) {
+    bool flashes = false;
+    for (const RunHeading& heading : log.headings) {
+      flashes = flashes || heading.settings[stream].IsFlashing();
+    }
+    if (flashes) continue;
+    const double y = whole_geometry.RowMiddle(log.streams[stream]);
+    for (double x = whole_geometry.X(0) + 1; x < whole_geometry.X(end) - 1; x += 1) {
+      EXPECT_NE("other", Colour(whole.At(x, y))) << log.streams[stream] << " at x " << x;
+    }
+  }
+  EXPECT_EQ("other",
+            Colour(whole.At(whole_geometry.X(end) + 2, whole_geometry.RowMiddle(log.streams[0]))))
+      << "after the end";
 }
 
 }  // namespace
