@@ -1,0 +1,154 @@
+// junctra-scenario as a user runs it: its messages and exit statuses for bad input, and
+// the scenario it writes for good input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/tests/scratch.h"
+
+namespace {
+
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs junctra-scenario with `arguments` in `directory`.
+ProgramRun Scenario(const ScratchDirectory& directory, const std::string& arguments) {
+  ProgramRun run;
+  run.status = RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_SCENARIO_BINARY) + " " + arguments +
+                        " >out.txt 2>err.txt </dev/null");
+  run.out = directory.Read("out.txt");
+  run.err = directory.Read("err.txt");
+  return run;
+}
+
+const char kHeader[] = "stream,from,to,vehicles\n";
+
+TEST(ScenarioProgramTest, BadDemandFilesAreReportedAtTheirRow) {
+  const struct Case {
+    const char* name;
+    std::string demand;
+    std::string message;
+  } kCases[] = {
+      {"empty file", "", "d.csv:1: error: no header row"},
+      {"missing column", "stream,from,vehicles\nA,0,1\n", "d.csv:1: error: missing column 'to'"},
+      {"no count column", "stream,from,to\n",
+       "d.csv:1: error: missing column 'vehicles' or 'veh_per_hour'"},
+      {"both count columns", "stream,from,to,vehicles,veh_per_hour\n",
+       "d.csv:1: error: columns 'vehicles' and 'veh_per_hour' both given: give one"},
+      {"unknown column", "stream,from,to,vehicles,lane\n",
+       "d.csv:1: error: unknown column 'lane' (the columns are stream, from, to, and vehicles "
+       "or veh_per_hour)"},
+      {"column twice", "stream,From,to,vehicles, from\n",
+       "d.csv:1: error: column 'from' given twice"},
+      {"negative count", kHeader + std::string("A,0,900,-3\n"),
+       "d.csv:2: error: negative count '-3' in column 'vehicles'"},
+      {"unreadable count", "stream,from,to,veh_per_hour\nA,0,900,many\n",
+       "d.csv:2: error: unreadable count 'many' in column 'veh_per_hour'"},
+      {"count too large", "stream,from,to,veh_per_hour\nA,0,9000,1" + std::string(308, '0') + "\n",
+       "d.csv:2: error: count '1" + std::string(308, '0') + "' is too large"},
+      {"to before from", kHeader + std::string("A,0:30,0:15,4\n"),
+       "d.csv:2: error: 'to' (0:15) is not after 'from' (0:30)"},
+      {"to equal to from", kHeader + std::string("A,900,0:15,4\n"),
+       "d.csv:2: error: 'to' (0:15) is not after 'from' (900)"},
+      {"unreadable time", kHeader + std::string("A,1:75,2:00,4\n"),
+       "d.csv:2: error: unreadable time '1:75' in column 'from' (seconds, hh:mm or hh:mm:ss)"},
+      {"time beyond a scenario", kHeader + std::string("A,0,2147483649,4\n"),
+       "d.csv:2: error: 'to' (2147483649) is beyond the latest time a scenario holds "
+       "(2147483648 s)"},
+      {"too few fields", kHeader + std::string("A,0,900,4\nB,0,900\n"),
+       "d.csv:3: error: 3 fields where the header has 4"},
+      {"line counted past blank lines and line ends",
+       "stream,from,to,vehicles\r\nA,0,900,4\r\n\r\n"
+       "  \r\nB,0,x,1\r\n",
+       "d.csv:5: error: unreadable time 'x' in column 'to' (seconds, hh:mm or hh:mm:ss)"},
+      {"line counted past a quoted line end", kHeader + std::string("A,0,900,\"4\n\"\nB,0,x,1\n"),
+       "d.csv:2: error: unreadable count '4\\x0a' in column 'vehicles'"},
+      {"quote in an unquoted field", kHeader + std::string("A\"b,0,900,4\n"),
+       "d.csv:2: error: malformed CSV: a quote inside an unquoted field, or text after a "
+       "closing quote"},
+      {"quote left open", kHeader + std::string("\"A,0,900,4\n"),
+       "d.csv:2: error: malformed CSV: a quoted field is not closed at the end of the file"},
+      {"empty name", kHeader + std::string(",0,900,4\n"), "d.csv:2: error: empty stream name"},
+      {"name with a leading blank", kHeader + std::string(" A,0,900,4\n"),
+       "d.csv:2: error: stream name ' A' starts with a blank, which junctra skips"},
+      {"name with a line end", kHeader + std::string("\"A\nB\",0,900,4\n"),
+       "d.csv:2: error: stream name 'A\\x0aB' holds a line end or a NUL byte"},
+      {"name too long", kHeader + std::string(80, 'n') + ",0,900,4\n",
+       "d.csv:2: error: stream name '" + std::string(80, 'n') +
+           "' is longer than the 79 characters junctra reads"},
+  };
+  for (const Case& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("d.csv", c.demand);
+    const ProgramRun run = Scenario(directory, "d.csv");
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.message + "\n") << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+}
+
+TEST(ScenarioProgramTest, OptionsAndPlansAreChecked) {
+  ScratchDirectory directory;
+  directory.Write("d.csv",
+                  "stream,from,to,veh_per_hour\nMain Street,0,900,600\n"
+                  "side street,0,900,2000\n");
+  directory.Write("mainmapl.ixc", "2\nMain Street\nSide Street\n1\nAll\n5 0\ngreen\ngreen\n");
+  const struct Case {
+    const char* arguments;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {"missing.csv", 2, "missing.csv: error: cannot open: No such file or directory"},
+      {"--config mainmapl.ixc d.csv", 2,
+       "d.csv:3: error: 'side street' is no stream of mainmapl.ixc; did you mean 'Side Street' "
+       "(line 3)?"},
+      {"--config none.ixc d.csv", 2, "none.ixc: error: cannot open the configuration file"},
+      {"--min-headway 2 d.csv", 2,
+       "d.csv:3: error: 'side street' asks for 2000 veh/h from 0:00:00 to 0:15:00; with a "
+       "minimum headway of 2 s, poisson arrivals need less than 1800 veh/h"},
+      {"--arrivals uniform --min-headway 2.5 d.csv", 2,
+       "d.csv:3: error: 'side street' asks for 2000 veh/h from 0:00:00 to 0:15:00; with a "
+       "minimum headway of 2.5 s, uniform arrivals allow at most 1440 veh/h"},
+      {"", 64, "junctra-scenario: DEMAND is required (see junctra-scenario --help)"},
+      {"--arrivals even d.csv", 64,
+       "junctra-scenario: --arrivals: even not in {poisson,uniform} (see junctra-scenario "
+       "--help)"},
+      {"--min-headway -1 d.csv", 64,
+       "junctra-scenario: --min-headway: '-1' is no number of seconds, 0 or more (see "
+       "junctra-scenario --help)"},
+      {"--seed x d.csv", 64,
+       "junctra-scenario: Could not convert: --seed = x (see junctra-scenario --help)"},
+  };
+  for (const Case& c : kCases) {
+    const ProgramRun run = Scenario(directory, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.err, std::string(c.message) + "\n") << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+}
+
+TEST(ScenarioProgramTest, NamesAreWrittenAsTheDemandSpellsThem) {
+  ScratchDirectory directory;
+  directory.Write("d.csv",
+                  " Stream , TO,from,Vehicles\n\"Side, \"\"North\"\"\",11,10,1\nMain \t,11,10,1\n");
+  const ProgramRun run = Scenario(directory, "--arrivals uniform d.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "10 Side, \"North\"\n10 Main \t\n");
+  EXPECT_EQ(run.err, "") << "the settings line is for a terminal only";
+}
+
+TEST(ScenarioProgramTest, ALostScenarioIsAnError) {
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,3600,100\n");
+  EXPECT_EQ(RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                     ShellWord(JUNCTRA_SCENARIO_BINARY) + " d.csv >/dev/full 2>err.txt"),
+            74);
+  EXPECT_EQ(directory.Read("err.txt"),
+            "junctra-scenario: cannot write standard output: No space left on device\n");
+}
+
+}  // namespace
