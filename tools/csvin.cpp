@@ -107,3 +107,10 @@ std::string TrimBlanks(const std::string& field) {
   while (end > begin && IsBlank(field[end - 1])) --end;
   return field.substr(begin, end - begin);
 }
+
+int FindColumn(const CsvRecord& header, const std::string& key) {
+  for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    if (ColumnKey(header.fields[i]) == key) return static_cast<int>(i);
+  }
+  return -1;
+}
