@@ -115,6 +115,45 @@ int RunEvents(const CLI::App& app, EventSettings& settings, const std::string& c
   return status;
 }
 
+void AddDemandOptions(CLI::App& app, DemandSettings* demand) {
+  app.add_option("DEMAND", demand->demand,
+                 "Counts per stream and period: a CSV file with the columns stream, from, to "
+                 "and vehicles or veh_per_hour");
+  app.add_option("--config", demand->config,
+                 "An intersection configuration: every stream named must be one of its");
+  app.add_option("--seed", demand->options.seed, "The random seed (default: 1)");
+  app.add_option("--arrivals", demand->arrivals, "poisson (the default) or uniform")
+      ->check(CLI::IsMember({"poisson", "uniform"}));
+  app.add_option("--min-headway", demand->options.min_headway,
+                 "The least time between two vehicles of one stream, in seconds (default: 0)")
+      ->check(kSeconds);
+}
+
+// The options of a detector log, which exclude a demand file and its drawing options.
+void AddEventOptions(CLI::App& app, EventSettings* events) {
+  CLI::Option* log = app.add_option("--events", events->events,
+                                    "A detector event log: a CSV file with the columns "
+                                    "Timestamp, EventCode, EventParam and optionally SignalID");
+  CLI::Option* map = app.add_option("--detectors", events->detectors,
+                                    "With --events: a CSV file with the columns channel and "
+                                    "stream, the streams each detector channel feeds");
+  CLI::Option* signal =
+      app.add_option("--signal", events->options.signal, "With --events: keep this signal's rows");
+  CLI::Option* from = app.add_option("--from", events->from,
+                                     "With --events: the start, second 0 of the scenario "
+                                     "(default: the midnight that starts the log's first day)");
+  CLI::Option* to = app.add_option("--to", events->to, "With --events: rows after it are skipped");
+  CLI::Option* codes = app.add_option("--codes", events->options.codes,
+                                      "With --events: the event codes that count as a vehicle "
+                                      "(default: 82, detector on)")
+                           ->delimiter(',');
+  log->needs(map);
+  map->needs(log);
+  for (CLI::Option* option : {signal, from, to, codes}) option->needs(log);
+  for (const char* demand_only : {"DEMAND", "--seed", "--arrivals", "--min-headway"})
+    app.get_option(demand_only)->excludes(log);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,40 +163,9 @@ int main(int argc, char** argv) {
       "junctra-scenario");
   AddVersionFlag(app);
   DemandSettings demand;
-  app.add_option("DEMAND", demand.demand,
-                 "Counts per stream and period: a CSV file with the columns stream, from, to "
-                 "and vehicles or veh_per_hour");
-  app.add_option("--config", demand.config,
-                 "An intersection configuration: every stream named must be one of its");
-  app.add_option("--seed", demand.options.seed, "The random seed (default: 1)");
-  app.add_option("--arrivals", demand.arrivals, "poisson (the default) or uniform")
-      ->check(CLI::IsMember({"poisson", "uniform"}));
-  app.add_option("--min-headway", demand.options.min_headway,
-                 "The least time between two vehicles of one stream, in seconds (default: 0)")
-      ->check(kSeconds);
   EventSettings events;
-  CLI::Option* log = app.add_option("--events", events.events,
-                                    "A detector event log: a CSV file with the columns "
-                                    "Timestamp, EventCode, EventParam and optionally SignalID");
-  CLI::Option* map = app.add_option("--detectors", events.detectors,
-                                    "With --events: a CSV file with the columns channel and "
-                                    "stream, the streams each detector channel feeds");
-  CLI::Option* signal =
-      app.add_option("--signal", events.options.signal, "With --events: keep this signal's rows");
-  CLI::Option* from = app.add_option("--from", events.from,
-                                     "With --events: the start, second 0 of the scenario "
-                                     "(default: the midnight that starts the log's first day)");
-  CLI::Option* to = app.add_option("--to", events.to, "With --events: rows after it are skipped");
-  CLI::Option* codes = app.add_option("--codes", events.options.codes,
-                                      "With --events: the event codes that count as a vehicle "
-                                      "(default: 82, detector on)")
-                           ->delimiter(',');
-  log->needs(map);
-  map->needs(log);
-  for (CLI::Option* option : {signal, from, to, codes}) option->needs(log);
-  app.get_option("DEMAND")->excludes(log);
-  for (const char* demand_only : {"--seed", "--arrivals", "--min-headway"})
-    app.get_option(demand_only)->excludes(log);
+  AddDemandOptions(app, &demand);
+  AddEventOptions(app, &events);
   const int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
   if (app.count("--events")) return RunEvents(app, events, demand.config);

@@ -37,17 +37,29 @@ DemandRow Row(const std::string& stream, long long from, long long to, double ve
   return row;
 }
 
-TEST(DemandTest, GoldenScenarioIsReproducedByteForByte) {
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(DemandTest, GoldenScenariosAreReproducedByteForByte) {
   std::vector<DemandRow> rows;
   std::string error;
   ASSERT_TRUE(ReadDemand(JUNCTRA_TEST_DATA_DIR "/golden-demand.csv", &rows, &error)) << error;
-  std::ifstream in(JUNCTRA_TEST_DATA_DIR "/golden-scenario.txt", std::ios::binary);
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  ArrivalOptions options;
-  options.seed = 20260101;
-  EXPECT_EQ(Scenario(rows, options), expected.str())
-      << "the arrivals changed: the generator is no longer the one that made the stored file";
+  const struct {
+    const char* stored;
+    std::uint64_t seed;
+    double min_headway;
+  } kCases[] = {{"golden-scenario.txt", 20260101, 0}, {"golden-scenario-headway.txt", 7, 2.5}};
+  for (const auto& c : kCases) {
+    ArrivalOptions options;
+    options.seed = c.seed;
+    options.min_headway = c.min_headway;
+    EXPECT_EQ(Scenario(rows, options), ReadFile(std::string(JUNCTRA_TEST_DATA_DIR "/") + c.stored))
+        << c.stored << ": the arrivals changed, the generator is no longer the one that made it";
+  }
 }
 
 TEST(DemandTest, TenHoursOfPoissonArrivalsHaveTheDemandsCountAndHeadway) {
