@@ -299,3 +299,23 @@ TEST(ScenarioProgramTest, TheSampleLogGivesItsStoredScenario) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScenarioProgramTest, ATerminalIsToldTheSeedAndOptions) {
+  if (RunShell("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1)";
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,3600,100\n");
+  // script(1) gives the program a terminal for standard error; the scenario goes to a file.
+  const std::string command = "cd " + ShellWord(directory.Path().string()) + " && " +
+                              ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                              " --seed 5 --arrivals uniform --min-headway 2.5 d.csv >out.txt";
+  ASSERT_EQ(RunShell("script -qec " + ShellWord(command) + " /dev/null >" +
+                     ShellWord(directory.File("tty.txt")) + " </dev/null"),
+            0);
+  EXPECT_EQ(directory.Read("tty.txt"),
+            "junctra-scenario: seed 5, uniform arrivals, minimum headway 2.5 s\r\n");
+  EXPECT_EQ(directory.Read("out.txt").find("seed"), std::string::npos);
+}
+
+}  // namespace
