@@ -1,6 +1,8 @@
-# Drives the CMake build. `make demo` runs junctra on the bundled example intersection;
-# `make test` builds and runs the whole test suite. `make test-sanitize` runs the suite
-# again under AddressSanitizer, LeakSanitizer and UBSan; `make fuzz` runs the libFuzzer
+# Drives the CMake build. `make demo` builds junctra alone and runs it on the bundled
+# example intersection: it needs nothing but a C++ compiler, CMake and make. `make test`
+# installs what the suite needs when it is missing (scripts/install-deps), then builds and
+# runs the whole test suite. `make test-sanitize` runs the suite again under
+# AddressSanitizer, LeakSanitizer and UBSan; `make fuzz` runs the libFuzzer
 # targets (clang++) for FUZZ_SECONDS each; `make memcheck` runs the cases under valgrind;
 # `make install` installs under PREFIX (and DESTDIR, when given); `make package` builds
 # the Debian package in BUILD_DIR; `make bench` measures (bench/README.md).
@@ -15,8 +17,11 @@ endif
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# The suite's own targets: its libraries are required, not merely used when found.
+SUITE_FLAGS = -DJUNCTRA_TESTS=ON -DJUNCTRA_TOOLS=ON
 
-.PHONY: all build demo test install package clean test-sanitize fuzz fuzz-smoke memcheck bench
+.PHONY: all build demo deps test install package clean test-sanitize fuzz fuzz-smoke memcheck \
+  bench
 
 all: build
 
@@ -26,11 +31,19 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-demo: build
-	cd examples/main-street && ../../$(BUILD_DIR)/junctra
+demo: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target junctra
+	cd examples/main-street && $(abspath $(BUILD_DIR))/junctra
 
-test: build
+deps:
+	bash scripts/install-deps
+
+# Configured again each time: the libraries that deps has just installed are then found.
+test: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) $(SUITE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@bash tests/skip_reasons.sh $(BUILD_DIR)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
@@ -38,13 +51,14 @@ install: build
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
-test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) -DJUNCTRA_SANITIZE=ON
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) $(CMAKE_FLAGS) $(SUITE_FLAGS) -DJUNCTRA_SANITIZE=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	@bash tests/skip_reasons.sh $(SANITIZE_DIR)
 
-fuzz:
+fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DJUNCTRA_FUZZ=ON -DJUNCTRA_TESTS=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	FUZZ_DIR=$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh
@@ -60,10 +74,9 @@ memcheck: build
 BENCH_DIR ?= build-release
 BENCH_ARGS ?=
 bench:
-	@[ -f /usr/include/benchmark/benchmark.h ] || { apt-get update && \
-	  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends libbenchmark-dev; }
+	bash scripts/install-deps --bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DJUNCTRA_TESTS=OFF -DJUNCTRA_BENCH=ON \
-	  $(CMAKE_FLAGS)
+	  -DJUNCTRA_TOOLS=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target junctra_bench junctra_micro junctra_gen \
 	  junctra_scenario_bench
 	$(BENCH_DIR)/bench/junctra_micro
@@ -71,4 +84,4 @@ bench:
 	$(BENCH_DIR)/bench/junctra_scenario_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -1,16 +1,14 @@
 # What `cmake --install` puts where: the programs into the binary directory, their manual
 # pages into the manual directories, the example intersection into the documentation
 # directory. Included at the end of the top-level CMakeLists.txt, so that every program
-# target is defined by the time these rules ask for it: the companion tools are installed
-# when they are part of the build.
+# target is defined by the time these rules ask for it.
 include(GNUInstallDirs)
 
 set(JUNCTRA_PROGRAMS junctra)
-foreach(tool IN ITEMS junctra-check junctra-report junctra-scenario)
-  if(TARGET ${tool})
-    list(APPEND JUNCTRA_PROGRAMS ${tool})
-  endif()
-endforeach()
+# The companion tools, when the build has them (cmake/Features.cmake).
+if(JUNCTRA_TOOLS)
+  list(APPEND JUNCTRA_PROGRAMS junctra-check junctra-report junctra-scenario)
+endif()
 install(TARGETS ${JUNCTRA_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(JUNCTRA_EXAMPLES_DIR ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -27,7 +27,7 @@
 #include "tests/guarded_run.h"
 
 // code/main.cpp, compiled under this name for the fuzz target.
-int JunctraMain();
+int JunctraMain(int argc, char* argv[]);
 
 namespace {
 
@@ -38,7 +38,9 @@ const RunLimits kLimits = {256 * 1024, 10};
 uint8_t* child_counters = nullptr;
 
 void RunMainAndExit() {
-  const int status = JunctraMain();
+  char program[] = "junctra";
+  char* arguments[] = {program, nullptr};
+  const int status = JunctraMain(1, arguments);
   std::cout.flush();
   // The check the real program makes at exit; a leak is reported on standard error,
   // where the parent sees it.

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_SCRATCH_H
-#define JUNCTRA_SCRATCH_H
+#ifndef JUNCTRA_FUZZ_SCRATCH_H
+#define JUNCTRA_FUZZ_SCRATCH_H
 
 #include <cstddef>
 #include <cstdint>
@@ -18,4 +18,4 @@ std::string WriteScratchFile(const char* name, const uint8_t* data, std::size_t 
 // fuzzer's own report stays readable; sanitizer reports are written past them.
 void SilenceStreams();
 
-#endif  // JUNCTRA_SCRATCH_H
+#endif  // JUNCTRA_FUZZ_SCRATCH_H

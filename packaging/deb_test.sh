@@ -27,14 +27,7 @@ fail() {
   exit 1
 }
 
-if ! "$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  fail "cpack could not build the package"
-fi
-shopt -s nullglob
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] || fail "expected one .deb, found: ${debs[*]}"
-deb=${debs[0]}
+deb=$(build_package "$cpack" "$config" "$work/out" 2>&1) || fail "$deb"
 
 package=$(dpkg-deb -f "$deb" Package)
 [ "$package" = junctra ] || fail "the package is named '$package', not junctra"

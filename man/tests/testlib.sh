@@ -1,15 +1,14 @@
 # Shell helpers of the manual-page and package tests, sourced by them.
 
-# require_tools PROGRAM...: ends the test as skipped (exit 77) when one of the programs is
-# missing. Under CI, where .ci/run installs them, a missing program fails the test instead.
+# require_tools PROGRAM...: ends the test as skipped (exit 77, which ctest shows as
+# skipped), saying why, when one of the programs is missing.
 require_tools() {
   local missing=() tool
   for tool in "$@"; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "missing: ${missing[*]} (.ci/run installs what the tests need)" >&2
-  [ -n "${CI:-}" ] && exit 1
+  echo "skipped: not on PATH: ${missing[*]} (scripts/install-deps installs what the tests need)"
   exit 77
 }
 
@@ -33,4 +32,22 @@ run_junctra() {
   fi
   rm -rf "$output"
   return $result
+}
+
+# build_package CPACK CONFIG FOLDER: builds the Debian package from the build tree whose
+# CPackConfig.cmake is CONFIG into FOLDER and prints the path of the one .deb; on failure
+# says why, with cpack's log, and returns 1.
+build_package() {
+  local cpack=$1 config=$2 folder=$3
+  if ! "$cpack" --config "$config" -G DEB -B "$folder" >"$folder.log" 2>&1; then
+    cat "$folder.log" >&2
+    echo "cpack could not build the package" >&2
+    return 1
+  fi
+  local debs=("$folder"/*.deb)
+  if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "expected one .deb, found: ${debs[*]}" >&2
+    return 1
+  fi
+  echo "${debs[0]}"
 }
