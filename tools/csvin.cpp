@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/diagnos.h"
+
 namespace {
 
 // No byte is a blank to be trimmed: the fields keep what the file holds.
@@ -113,4 +115,20 @@ int FindColumn(const CsvRecord& header, const std::string& key) {
     if (ColumnKey(header.fields[i]) == key) return static_cast<int>(i);
   }
   return -1;
+}
+
+bool ReadHeaderRow(const std::string& path, CsvReader* reader, CsvRecord* header,
+                   std::string* error) {
+  if (reader->Open(path) && reader->Next(header)) return true;
+  *error = reader->Error().empty() ? ErrorAtLine(path, 1, "no header row") : reader->Error();
+  return false;
+}
+
+std::string FieldCountProblem(const CsvRecord& record, std::size_t width) {
+  if (record.fields.size() == width) return std::string();
+  return Plural(record.fields.size(), "field") + " where the header has " + std::to_string(width);
+}
+
+std::string ErrorAtLine(const std::string& path, long long line, const std::string& text) {
+  return path + ":" + std::to_string(line) + ": error: " + text;
 }

@@ -54,6 +54,17 @@ class CsvReader {
   std::string f_error;
 };
 
+// Opens the file at `path` with `reader` and reads its header row into *header. False,
+// with *error set, when the file cannot be read or holds no record at all.
+bool ReadHeaderRow(const std::string& path, CsvReader* reader, CsvRecord* header,
+                   std::string* error);
+
+// "N fields where the header has WIDTH" for a record of another width, else empty.
+std::string FieldCountProblem(const CsvRecord& record, std::size_t width);
+
+// "PATH:LINE: error: TEXT".
+std::string ErrorAtLine(const std::string& path, long long line, const std::string& text);
+
 // `header`, a column name as a header row writes it, in the form it is matched in: lower
 // case, without surrounding blanks.
 std::string ColumnKey(const std::string& header);

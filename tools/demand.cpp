@@ -19,10 +19,6 @@ struct DemandColumns {
   int veh_per_hour = -1;
 };
 
-std::string ErrorAt(const std::string& path, long long line, const std::string& text) {
-  return path + ":" + std::to_string(line) + ": error: " + text;
-}
-
 // Finds the columns in `header`, or says what is wrong with it.
 bool ReadHeader(const CsvRecord& header, DemandColumns* columns, std::string* problem) {
   struct Known {
@@ -96,11 +92,8 @@ bool ReadCount(const std::string& field, const char* column, double* count, std:
 
 bool ReadRow(const CsvRecord& record, const DemandColumns& columns, std::size_t width,
              DemandRow* row, std::string* problem) {
-  if (record.fields.size() != width) {
-    *problem =
-        Plural(record.fields.size(), "field") + " where the header has " + std::to_string(width);
-    return false;
-  }
+  *problem = FieldCountProblem(record, width);
+  if (!problem->empty()) return false;
   row->line = record.line;
   row->stream = record.fields[columns.stream];
   *problem = UnreadableStreamName(row->stream);
@@ -136,19 +129,12 @@ bool ReadRow(const CsvRecord& record, const DemandColumns& columns, std::size_t 
 
 bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::string* error) {
   CsvReader reader;
-  if (!reader.Open(path)) {
-    *error = reader.Error();
-    return false;
-  }
   CsvRecord record;
-  if (!reader.Next(&record)) {
-    *error = reader.Error().empty() ? ErrorAt(path, 1, "no header row") : reader.Error();
-    return false;
-  }
+  if (!ReadHeaderRow(path, &reader, &record, error)) return false;
   DemandColumns columns;
   std::string problem;
   if (!ReadHeader(record, &columns, &problem)) {
-    *error = ErrorAt(path, record.line, problem);
+    *error = ErrorAtLine(path, record.line, problem);
     return false;
   }
   const std::size_t width = record.fields.size();
@@ -156,7 +142,7 @@ bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::stri
   while (reader.Next(&record)) {
     DemandRow row;
     if (!ReadRow(record, columns, width, &row, &problem)) {
-      *error = ErrorAt(path, record.line, problem);
+      *error = ErrorAtLine(path, record.line, problem);
       return false;
     }
     rows->push_back(std::move(row));

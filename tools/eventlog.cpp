@@ -19,10 +19,6 @@ constexpr long long kLatestRecord = 2147483647;
 // How many signals the error for a log of several signals names.
 constexpr std::size_t kSignalsNamed = 10;
 
-std::string ErrorAt(const std::string& path, long long line, const std::string& text) {
-  return path + ":" + std::to_string(line) + ": error: " + text;
-}
-
 // Reads exactly `count` decimal digits at text[*at].
 bool ReadFixedDigits(const std::string& text, std::size_t* at, int count, long long* value) {
   long long result = 0;
@@ -106,7 +102,7 @@ bool FindLogColumns(const std::string& path, const CsvRecord& header, LogColumns
                                     {columns->code, "EventCode"},
                                     {columns->param, "EventParam"}}) {
     if (index >= 0) continue;
-    *error = ErrorAt(path, header.line, std::string("missing column '") + name + "'");
+    *error = ErrorAtLine(path, header.line, std::string("missing column '") + name + "'");
     return false;
   }
   return true;
@@ -168,18 +164,12 @@ class LogReader {
 
 bool LogReader::Read(std::vector<Candidate>* candidates, std::string* error) {
   CsvReader reader;
-  if (!reader.Open(f_path)) {
-    *error = reader.Error();
-    return false;
-  }
   CsvRecord record;
-  if (!reader.Next(&record)) {
-    *error = reader.Error().empty() ? ErrorAt(f_path, 1, "no header row") : reader.Error();
-    return false;
-  }
+  if (!ReadHeaderRow(f_path, &reader, &record, error)) return false;
   if (!FindLogColumns(f_path, record, &f_columns, error)) return false;
   if (f_options.signal_given && f_columns.signal < 0) {
-    *error = ErrorAt(f_path, record.line, "--signal given, but the log has no column 'SignalID'");
+    *error =
+        ErrorAtLine(f_path, record.line, "--signal given, but the log has no column 'SignalID'");
     return false;
   }
   f_width = record.fields.size();
@@ -193,29 +183,28 @@ bool LogReader::Read(std::vector<Candidate>* candidates, std::string* error) {
 bool LogReader::ReadRow(const CsvRecord& record, std::vector<Candidate>* candidates,
                         std::string* error) {
   const std::vector<std::string>& fields = record.fields;
-  if (fields.size() != f_width) {
-    *error = ErrorAt(
-        f_path, record.line,
-        Plural(fields.size(), "field") + " where the header has " + std::to_string(f_width));
+  const std::string width_problem = FieldCountProblem(record, f_width);
+  if (!width_problem.empty()) {
+    *error = ErrorAtLine(f_path, record.line, width_problem);
     return false;
   }
   long long time = 0;
   long long code = 0;
   long long channel = 0;
   if (!ParseLogTimestamp(fields[f_columns.timestamp], false, &time)) {
-    *error = ErrorAt(f_path, record.line,
-                     "unreadable timestamp " + Quoted(fields[f_columns.timestamp]) +
-                         " (YYYY-MM-DD HH:MM:SS with an optional fraction)");
+    *error = ErrorAtLine(f_path, record.line,
+                         "unreadable timestamp " + Quoted(fields[f_columns.timestamp]) +
+                             " (YYYY-MM-DD HH:MM:SS with an optional fraction)");
     return false;
   }
   if (!ReadWholeNumber(fields[f_columns.code], &code)) {
-    *error = ErrorAt(f_path, record.line,
-                     "EventCode " + Quoted(fields[f_columns.code]) + " is no whole number");
+    *error = ErrorAtLine(f_path, record.line,
+                         "EventCode " + Quoted(fields[f_columns.code]) + " is no whole number");
     return false;
   }
   if (!ReadWholeNumber(fields[f_columns.param], &channel)) {
-    *error = ErrorAt(f_path, record.line,
-                     "EventParam " + Quoted(fields[f_columns.param]) + " is no whole number");
+    *error = ErrorAtLine(f_path, record.line,
+                         "EventParam " + Quoted(fields[f_columns.param]) + " is no whole number");
     return false;
   }
   ++f_summary->read;
@@ -274,16 +263,36 @@ bool KeepWindow(const std::string& path, const EventLogOptions& options, long lo
     }
     candidate.second = (candidate.time - from) / kMicroseconds;
     if (candidate.second > kLatestRecord) {
-      *error = ErrorAt(path, candidate.line,
-                       "the row is " + std::to_string(candidate.second) +
-                           " s after the start, beyond the latest second of a scenario (" +
-                           std::to_string(kLatestRecord) + ")");
+      *error = ErrorAtLine(path, candidate.line,
+                           "the row is " + std::to_string(candidate.second) +
+                               " s after the start, beyond the latest second of a scenario (" +
+                               std::to_string(kLatestRecord) + ")");
       return false;
     }
     (*candidates)[kept++] = candidate;
   }
   candidates->resize(kept);
   return true;
+}
+
+// Reads one row of a detector map into *entry; what is wrong with it, or empty. `mapped`
+// holds the pairs read so far, each with its line.
+std::string ReadMapRow(const CsvRecord& record, std::size_t width, int channel_column,
+                       int stream_column, std::unordered_map<std::string, long long>* mapped,
+                       DetectorChannel* entry) {
+  std::string problem = FieldCountProblem(record, width);
+  if (!problem.empty()) return problem;
+  entry->line = record.line;
+  if (!ReadWholeNumber(record.fields[channel_column], &entry->channel))
+    return "channel " + Quoted(record.fields[channel_column]) + " is no whole number";
+  entry->stream = record.fields[stream_column];
+  problem = UnreadableStreamName(entry->stream);
+  if (!problem.empty()) return problem;
+  const auto found =
+      mapped->emplace(std::to_string(entry->channel) + ' ' + entry->stream, entry->line);
+  if (found.second) return std::string();
+  return "channel " + std::to_string(entry->channel) + " is mapped to " + Quoted(entry->stream) +
+         " already (line " + std::to_string(found.first->second) + ")";
 }
 
 }  // namespace
@@ -336,49 +345,25 @@ bool ParseLogTimestamp(const std::string& field, bool date_alone, long long* mic
 bool ReadDetectorMap(const std::string& path, std::vector<DetectorChannel>* map,
                      std::string* error) {
   CsvReader reader;
-  if (!reader.Open(path)) {
-    *error = reader.Error();
-    return false;
-  }
   CsvRecord record;
-  if (!reader.Next(&record)) {
-    *error = reader.Error().empty() ? ErrorAt(path, 1, "no header row") : reader.Error();
-    return false;
-  }
+  if (!ReadHeaderRow(path, &reader, &record, error)) return false;
   const int channel_column = FindColumn(record, "channel");
   const int stream_column = FindColumn(record, "stream");
   if (channel_column < 0 || stream_column < 0) {
-    *error = ErrorAt(
+    *error = ErrorAtLine(
         path, record.line,
         std::string("missing column '") + (channel_column < 0 ? "channel" : "stream") + "'");
     return false;
   }
   const std::size_t width = record.fields.size();
-  std::unordered_map<std::string, long long> mapped;  // "channel stream" -> line
+  std::unordered_map<std::string, long long> mapped;  // "CHANNEL STREAM" -> its line
   map->clear();
   while (reader.Next(&record)) {
-    std::string problem;
     DetectorChannel entry;
-    entry.line = record.line;
-    if (record.fields.size() != width) {
-      problem =
-          Plural(record.fields.size(), "field") + " where the header has " + std::to_string(width);
-    } else if (!ReadWholeNumber(record.fields[channel_column], &entry.channel)) {
-      problem = "channel " + Quoted(record.fields[channel_column]) + " is no whole number";
-    } else {
-      entry.stream = record.fields[stream_column];
-      problem = UnreadableStreamName(entry.stream);
-    }
-    if (problem.empty()) {
-      const auto found =
-          mapped.emplace(std::to_string(entry.channel) + ' ' + entry.stream, entry.line);
-      if (!found.second)
-        problem = "channel " + std::to_string(entry.channel) + " is mapped to " +
-                  Quoted(entry.stream) + " already (line " + std::to_string(found.first->second) +
-                  ")";
-    }
+    const std::string problem =
+        ReadMapRow(record, width, channel_column, stream_column, &mapped, &entry);
     if (!problem.empty()) {
-      *error = ErrorAt(path, record.line, problem);
+      *error = ErrorAtLine(path, record.line, problem);
       return false;
     }
     map->push_back(std::move(entry));
