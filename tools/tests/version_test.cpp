@@ -15,6 +15,7 @@ struct Tool {
 const Tool kTools[] = {
     {"junctra-check", JUNCTRA_CHECK_BINARY},
     {"junctra-report", JUNCTRA_REPORT_BINARY},
+    {"junctra-scenario", JUNCTRA_SCENARIO_BINARY},
 };
 
 TEST(ToolVersionTest, EveryToolPrintsItsVersionAndUsage) {

@@ -1,0 +1,40 @@
+#include "scenout.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "tools/diagnos.h"
+#include "tools/ixplan.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+
+}  // namespace
+
+void ScenarioWriter::Write(long long second, const std::string& name) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, second).ptr;
+  f_buffer.append(digits, end);
+  f_buffer += ' ';
+  f_buffer += name;
+  f_buffer += '\n';
+  if (f_buffer.size() >= kBlock) Flush();
+}
+
+void ScenarioWriter::Flush() {
+  f_out.write(f_buffer.data(), static_cast<std::streamsize>(f_buffer.size()));
+  f_buffer.clear();
+}
+
+std::string UnreadableStreamName(const std::string& name) {
+  if (name.empty()) return "empty stream name";
+  if (name.find_first_of(std::string("\n\0", 2)) != std::string::npos)
+    return "stream name " + Quoted(name) + " holds a line end or a NUL byte";
+  if (name.find_first_of(" \t\v\f\r") == 0)
+    return "stream name " + Quoted(name) + " starts with a blank, which junctra skips";
+  if (name.size() > kLongestNameLine)
+    return "stream name " + Quoted(name) + " is longer than the " +
+           std::to_string(kLongestNameLine) + " characters junctra reads";
+  return std::string();
+}
