@@ -1,0 +1,27 @@
+#ifndef JUNCTRA_TOOLS_SCENOUT_H
+#define JUNCTRA_TOOLS_SCENOUT_H
+
+#include <iosfwd>
+#include <string>
+
+// Writes junctra scenario records, "TIME NAME" and a newline each, through a buffer of its
+// own, so that millions of records cost one write per block. The stream is borrowed;
+// whatever is buffered reaches it by Flush() or when the writer goes.
+class ScenarioWriter {
+ public:
+  explicit ScenarioWriter(std::ostream& out) : f_out(out) {}
+  ~ScenarioWriter() { Flush(); }
+  ScenarioWriter(const ScenarioWriter&) = delete;
+  ScenarioWriter& operator=(const ScenarioWriter&) = delete;
+
+  // `name` must be one junctra reads back whole: no line end, no leading blank, at most
+  // 79 characters.
+  void Write(long long second, const std::string& name);
+  void Flush();
+
+ private:
+  std::ostream& f_out;
+  std::string f_buffer;
+};
+
+#endif  // JUNCTRA_TOOLS_SCENOUT_H

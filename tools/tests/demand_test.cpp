@@ -1,0 +1,198 @@
+#include "tools/demand.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "tools/randgen.h"
+#include "tools/tests/scratch.h"
+
+namespace {
+
+// The records of a scenario as (second, name), in file order.
+std::vector<std::pair<long long, std::string>> Records(const std::string& scenario) {
+  std::vector<std::pair<long long, std::string>> records;
+  std::istringstream in(scenario);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t blank = line.find(' ');
+    records.emplace_back(std::stoll(line.substr(0, blank)), line.substr(blank + 1));
+  }
+  return records;
+}
+
+std::string Scenario(const std::vector<DemandRow>& rows, const ArrivalOptions& options) {
+  std::ostringstream out;
+  WriteScenario(rows, options, out);
+  return out.str();
+}
+
+DemandRow Row(const std::string& stream, long long from, long long to, double vehicles) {
+  DemandRow row;
+  row.stream = stream;
+  row.from = from;
+  row.to = to;
+  row.vehicles = vehicles;
+  return row;
+}
+
+TEST(DemandTest, GoldenScenarioIsReproducedByteForByte) {
+  std::vector<DemandRow> rows;
+  std::string error;
+  ASSERT_TRUE(ReadDemand(JUNCTRA_TEST_DATA_DIR "/golden-demand.csv", &rows, &error)) << error;
+  std::ifstream in(JUNCTRA_TEST_DATA_DIR "/golden-scenario.txt", std::ios::binary);
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  ArrivalOptions options;
+  options.seed = 20260101;
+  EXPECT_EQ(Scenario(rows, options), expected.str())
+      << "the arrivals changed: the generator is no longer the one that made the stored file";
+}
+
+TEST(DemandTest, TenHoursOfPoissonArrivalsHaveTheDemandsCountAndHeadway) {
+  // Each seed's count must lie within 4 standard deviations (sqrt 6000) of 6000. One run's
+  // mean headway is its count seen the other way round, 2% being only 1.5 deviations; the
+  // headways of ten runs together make 2% almost 5 deviations, which only a biased
+  // generator misses.
+  double headway_sum = 0;
+  long long headways = 0;
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    ArrivalOptions options;
+    options.seed = seed;
+    const auto records = Records(Scenario({Row("Main Street", 0, 36000, 6000)}, options));
+    EXPECT_LT(std::abs(static_cast<double>(records.size()) - 6000), 4 * std::sqrt(6000.0))
+        << "seed " << seed;
+    ASSERT_GT(records.size(), 1u);
+    headway_sum += static_cast<double>(records.back().first - records.front().first);
+    headways += static_cast<long long>(records.size()) - 1;
+  }
+  EXPECT_NEAR(headway_sum / static_cast<double>(headways), 6.0, 0.02 * 6.0);
+}
+
+TEST(DemandTest, UniformArrivalsGiveEachPeriodItsCountInsideIt) {
+  ArrivalOptions options;
+  options.uniform = true;
+  const std::vector<DemandRow> rows = {Row("A", 0, 900, 7), Row("A", 900, 1800, 13),
+                                       Row("B", 300, 301, 1), Row("A", 3600, 3660, 60)};
+  std::map<std::pair<std::string, long long>, int> per_period;
+  for (const auto& [second, name] : Records(Scenario(rows, options))) {
+    bool inside = false;
+    for (const DemandRow& row : rows) {
+      if (row.stream == name && second >= row.from && second < row.to) {
+        ++per_period[{name, row.from}];
+        inside = true;
+      }
+    }
+    EXPECT_TRUE(inside) << second << " " << name;
+  }
+  for (const DemandRow& row : rows) {
+    const int count = per_period[{row.stream, row.from}];
+    EXPECT_EQ(count, row.vehicles) << row.stream << row.from;
+  }
+}
+
+TEST(DemandTest, FractionalUniformCountsCarryOver) {
+  ArrivalOptions options;
+  options.uniform = true;
+  std::vector<DemandRow> rows;
+  for (int period = 0; period < 4; ++period)
+    rows.push_back(Row("A", period * 900, period * 900 + 900, 2.5));
+  EXPECT_EQ(Records(Scenario(rows, options)).size(), 10u);
+}
+
+TEST(DemandTest, PoissonVehiclesFallInsideTheirPeriods) {
+  const std::vector<DemandRow> rows = {Row("A", 100, 160, 30), Row("A", 1000, 1003, 5),
+                                       Row("B", 50, 51, 3)};
+  for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+    ArrivalOptions options;
+    options.seed = seed;
+    for (const auto& [second, name] : Records(Scenario(rows, options))) {
+      const bool inside = name == "A"
+                              ? (second >= 100 && second < 160) || (second >= 1000 && second < 1003)
+                              : second == 50;
+      EXPECT_TRUE(inside) << "seed " << seed << ": " << second << " " << name;
+    }
+  }
+}
+
+TEST(DemandTest, MinimumHeadwayHoldsAcrossOverlappingRows) {
+  // Two overlapping rows of one stream, 1500 veh/h together where they overlap.
+  const std::vector<DemandRow> rows = {Row("A", 0, 3600, 900), Row("A", 1800, 3600, 300),
+                                       Row("B", 0, 3600, 1000)};
+  for (bool uniform : {false, true}) {
+    ArrivalOptions options;
+    options.uniform = uniform;
+    options.min_headway = 2;
+    std::string error;
+    ASSERT_TRUE(CheckHeadway("d.csv", rows, options, &error)) << error;
+    std::map<std::string, long long> last;
+    std::map<std::string, int> count;
+    for (const auto& [second, name] : Records(Scenario(rows, options))) {
+      if (last.count(name)) {
+        EXPECT_GE(second - last[name], 2) << name << " at " << second;
+      }
+      last[name] = second;
+      ++count[name];
+    }
+    // The headway shifts the exponential, it does not thin the demand.
+    EXPECT_NEAR(count["A"], 1200, 4 * std::sqrt(1200.0)) << uniform;
+    EXPECT_NEAR(count["B"], 1000, 4 * std::sqrt(1000.0)) << uniform;
+  }
+}
+
+TEST(DemandTest, HeadwayCheckNamesTheRowThatAsksTooMuch) {
+  std::vector<DemandRow> rows = {Row("A", 0, 900, 100), Row("A", 900, 1800, 450)};
+  rows[1].line = 3;
+  ArrivalOptions options;
+  options.min_headway = 2;
+  std::string error;
+  EXPECT_FALSE(CheckHeadway("d.csv", rows, options, &error));
+  EXPECT_EQ(error,
+            "d.csv:3: error: 'A' asks for 1800 veh/h from 0:15:00 to 0:30:00; with a minimum "
+            "headway of 2 s, poisson arrivals need less than 1800 veh/h");
+  options.uniform = true;
+  EXPECT_TRUE(CheckHeadway("d.csv", rows, options, &error));
+}
+
+TEST(DemandTest, TiesFollowTheRowsAndStreamsAreIndependent) {
+  ArrivalOptions options;
+  options.uniform = true;
+  EXPECT_EQ(Scenario({Row("Side", 10, 11, 1), Row("Main", 10, 11, 1)}, options),
+            "10 Side\n10 Main\n");
+  // A stream's arrivals do not change when another stream is added before it.
+  options.uniform = false;
+  const std::string alone = Scenario({Row("Main", 0, 3600, 500)}, options);
+  std::string with_other;
+  for (const auto& [second, name] :
+       Records(Scenario({Row("Side", 0, 3600, 500), Row("Main", 0, 3600, 500)}, options))) {
+    if (name == "Main") with_other += std::to_string(second) + " Main\n";
+  }
+  EXPECT_EQ(with_other, alone);
+}
+
+TEST(RandomTest, NaturalLogIsWithinAFewUnitsOfTheLibrarys) {
+  for (double x : {1e-300, 2.2250738585072014e-308, 1.1102230246251565e-16, 0.25, 0.5,
+                   0.7071067811865476, 0.9999999999999999, 1.0, 1.0000000000000002, 1.5, 2.0, 3.0,
+                   10.0, 1e10, 1.7976931348623157e308}) {
+    EXPECT_NEAR(NaturalLog(x), std::log(x), 4e-16 * std::max(1.0, std::abs(std::log(x)))) << x;
+  }
+  EXPECT_EQ(NaturalLog(1.0), 0.0);
+}
+
+TEST(RandomTest, GeneratorIsXoshiro256StarStarSeededBySplitMix64) {
+  // splitmix64 from 0 gives 0xE220A8397B1DCDAF first (its published sequence).
+  std::uint64_t state = 0;
+  EXPECT_EQ(SplitMix64(&state), 0xE220A8397B1DCDAFULL);
+  RandomGenerator random(1);
+  const std::uint64_t first = random.Next();
+  EXPECT_EQ(RandomGenerator(1).Next(), first);
+  EXPECT_NE(RandomGenerator(2).Next(), first);
+  for (int i = 0; i < 1000; ++i) {
+    const double u = random.Uniform();
+    EXPECT_GE(u, 0.0);
+    EXPECT_LT(u, 1.0);
+  }
+}
+
+}  // namespace
