@@ -15,6 +15,7 @@
 #include "code/textfile.h"
 #include "tools/cmpfig.h"
 #include "tools/cmpout.h"
+#include "tools/demand.h"
 #include "tools/diagnos.h"
 #include "tools/ixplan.h"
 #include "tools/runpool.h"
@@ -46,6 +47,9 @@ struct Options {
   std::vector<std::string> greens;
   std::vector<std::string> ambers;
   unsigned int jobs = 0;
+  std::string demand;
+  unsigned int seeds = 1;
+  std::uint64_t seed_from = 1;
 };
 
 // A plan as given, its file and its bytes, and what junctra makes of them.
@@ -108,6 +112,39 @@ bool LoadScenario(const Options& options, Scenario* scenario, std::string* label
     return false;
   }
   scenario->records = ReadScenario(file.rdbuf());
+  return true;
+}
+
+// The scenarios junctra-scenario draws from the demand file with each seed, from
+// --seed-from on.
+bool DrawScenarios(const Options& options, std::vector<Scenario>* scenarios, std::string* label) {
+  std::vector<DemandRow> rows;
+  std::string error;
+  if (!ReadDemand(options.demand, &rows, &error)) {
+    std::cerr << error << '\n';
+    return false;
+  }
+  ArrivalOptions arrivals;
+  if (!CheckHeadway(options.demand, rows, arrivals, &error)) {
+    std::cerr << error << '\n';
+    return false;
+  }
+  scenarios->clear();
+  for (unsigned int replication = 0; replication < options.seeds; ++replication) {
+    arrivals.seed = options.seed_from + replication;
+    std::ostringstream text;
+    WriteScenario(rows, arrivals, text);
+    Scenario scenario;
+    scenario.text = text.str();
+    std::stringbuf source(scenario.text);
+    scenario.records = ReadScenario(&source);
+    scenarios->push_back(std::move(scenario));
+  }
+  const std::uint64_t last = options.seed_from + options.seeds - 1;
+  *label = "drawn from " + options.demand +
+           (options.seeds == 1
+                ? ", seed " + std::to_string(last)
+                : ", seeds " + std::to_string(options.seed_from) + " to " + std::to_string(last));
   return true;
 }
 
@@ -336,9 +373,11 @@ void AddOptions(CLI::App& app, Options* options) {
                  "A configuration file, or a directory holding mainmapl.ixc")
       ->required()
       ->expected(1, -1);
-  app.add_option("--scenario", options->scenario,
-                 "The scenario every plan runs on (default: scenario.txt beside the first plan)")
-      ->type_name("FILE");
+  CLI::Option* scenario =
+      app.add_option(
+             "--scenario", options->scenario,
+             "The scenario every plan runs on (default: scenario.txt beside the first plan)")
+          ->type_name("FILE");
   app.add_option("--format", options->format, "How the figures are written")
       ->check(CLI::IsMember({"text", "csv", "json"}))
       ->type_name("text|csv|json");
@@ -354,6 +393,18 @@ void AddOptions(CLI::App& app, Options* options) {
       ->expected(1)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  CLI::Option* demand =
+      app.add_option("--demand", options->demand,
+                     "Run on scenarios drawn from this demand file, as junctra-scenario draws them")
+          ->type_name("FILE")
+          ->excludes(scenario);
+  app.add_option("--seeds", options->seeds, "Replications: one scenario per seed (default 1)")
+      ->check(CLI::Range(1u, 100000u))
+      ->needs(demand)
+      ->type_name("N");
+  app.add_option("--seed-from", options->seed_from, "The first seed (default 1)")
+      ->needs(demand)
+      ->type_name("K");
   app.add_option("--jobs", options->jobs, "Runs at the same time (default: the number of cores)")
       ->check(CLI::Range(1u, 1024u))
       ->type_name("N");
@@ -386,7 +437,10 @@ int main(int argc, char** argv) {
   if ((status = ReadSweeps(options, plans, &comparison.sweeps)) >= 0) return status;
   if (!SameStreams(plans, &comparison.streams)) return 1;
   std::vector<Scenario> scenarios(1);
-  if (!LoadScenario(options, &scenarios[0], &comparison.scenario)) return 1;
+  if (options.demand.empty() ? !LoadScenario(options, &scenarios[0], &comparison.scenario)
+                             : !DrawScenarios(options, &scenarios, &comparison.scenario)) {
+    return 1;
+  }
   const std::string junctra = FindBesideOrOnPath("junctra");
   if (junctra.empty()) return Fail("cannot find junctra beside this program or on PATH");
 
