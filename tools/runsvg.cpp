@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "code/siglist.h"
+#include "tools/svgstyle.h"
 
 namespace {
 
 const double kMinPlotWidth = 600;
 const double kMaxPlotWidth = 1600;
 const double kPixelsPerSecond = 10;  // for short runs, until the widest plot is reached
-const double kCharWidth = 7;         // of the 12-pixel font, on average
-const double kLabelCharWidth = 6.4;  // of the 11-pixel font of the phase names
 const std::size_t kLongestLabel = 24;
 const std::size_t kLongestStreamLabel = 30;
 const double kRowHeight = 30;
@@ -25,78 +24,11 @@ const double kTitleBand = 34;
 const double kPhaseBand = 44;
 const double kMinTickSpacing = 64;
 
-const char* const kColours[] = {"#2ca02c", "#ffb000", "#d62728"};  // by eFaceState
-const char* const kColourNames[] = {"green", "amber", "red"};
-
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number == "-0" ? "0" : number;
-}
-
-// The length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are none.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
-  if (lead >= 0xe0 && lead <= 0xef) length = 3;
-  if (lead >= 0xf0 && lead <= 0xf4) length = 4;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t offset = 1; offset < length; ++offset) {
-    if ((static_cast<unsigned char>(text[i + offset]) & 0xc0) != 0x80) return 0;
-  }
-  return length;
-}
-
-// Text as XML character data: markup characters escaped, bytes that are no valid UTF-8
-// and control characters (not allowed in XML) shown as U+FFFD, and at most `limit`
-// characters, the last of a longer text an ellipsis.
-std::string Xml(const std::string& text, std::size_t limit = std::string::npos) {
-  std::string xml;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (characters == limit) {
-      xml += "\xe2\x80\xa6";
-      break;
-    }
-    const std::size_t length = Utf8Length(text, i);
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    ++characters;
-    if (length == 0 || (length == 1 && (byte < 0x20 || byte == 0x7f))) {
-      xml += "\xef\xbf\xbd";
-      i += length == 0 ? 1 : length;
-      continue;
-    }
-    const char c = text[i];
-    if (c == '&') {
-      xml += "&amp;";
-    } else if (c == '<') {
-      xml += "&lt;";
-    } else if (c == '>') {
-      xml += "&gt;";
-    } else if (c == '"') {
-      xml += "&quot;";
-    } else if (c == '\'') {
-      xml += "&apos;";
-    } else {
-      xml.append(text, i, length);
-    }
-    i += length;
-  }
-  return xml;
-}
-
-std::size_t CharacterCount(const std::string& text, std::size_t limit) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    const std::size_t length = Utf8Length(text, i);
-    i += length == 0 ? 1 : length;
-  }
-  return std::min(count, limit + 1);
+// A name cut to `limit` characters, with its whole text as a tooltip when cut.
+std::string Label(const std::string& name, std::size_t limit) {
+  std::string label = XmlText(name, limit);
+  if (XmlTextLength(name, limit) > limit) label += "<title>" + XmlText(name) + "</title>";
+  return label;
 }
 
 // The smallest step of 1, 2 or 5 times a power of ten whose ticks lie far enough apart.
@@ -147,9 +79,9 @@ Diagram::Diagram(const RunLog& log, long long end, std::ostream& out)
     : f_log(log), f_start(log.headings.front().time), f_end(end), f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
-    longest = std::max(longest, CharacterCount(name, kLongestStreamLabel));
+    longest = std::max(longest, XmlTextLength(name, kLongestStreamLabel));
   }
-  f_plot_left = 20 + static_cast<double>(longest) * kCharWidth;
+  f_plot_left = 20 + static_cast<double>(longest) * kLabelCharWidth;
   const double seconds = static_cast<double>(std::max(end - f_start, 1LL));
   f_plot_width = std::min(std::max(seconds * kPixelsPerSecond, kMinPlotWidth), kMaxPlotWidth);
   f_pixels_per_second = f_plot_width / seconds;
@@ -157,8 +89,8 @@ Diagram::Diagram(const RunLog& log, long long end, std::ostream& out)
   f_axis_y = f_rows_top + static_cast<double>(log.streams.size()) * kRowHeight + 4;
   // Room on the right for the last tick's label and a phase name near the end, and for
   // the legend under the plot.
-  f_width =
-      std::max(f_plot_left + f_plot_width + kLongestLabel * kLabelCharWidth / 2, f_plot_left + 560);
+  f_width = std::max(f_plot_left + f_plot_width + kLongestLabel * kSmallLabelCharWidth / 2,
+                     f_plot_left + 560);
   f_height = f_axis_y + 70;
   // Whole pixels, so that a picture taken of the diagram is exactly its size.
   f_width = std::ceil(f_width);
@@ -167,19 +99,19 @@ Diagram::Diagram(const RunLog& log, long long end, std::ostream& out)
 
 std::string Diagram::Fill(const SignalSetting& setting) const {
   if (setting.IsFlashing()) {
-    return std::string("url(#flashing-") + kColourNames[setting.GetState()] + ")";
+    return std::string("url(#flashing-") + kSignalColourNames[setting.GetState()] + ")";
   }
-  return kColours[setting.GetState()];
+  return kSignalColours[setting.GetState()];
 }
 
 void Diagram::WriteDefinitions() {
   f_out << "<defs>\n";
   for (int state = 0; state < 3; ++state) {
-    f_out << "<pattern id=\"flashing-" << kColourNames[state]
+    f_out << "<pattern id=\"flashing-" << kSignalColourNames[state]
           << "\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" "
              "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" fill=\"#fff\"/>"
              "<rect width=\"3\" height=\"6\" fill=\""
-          << kColours[state] << "\"/></pattern>\n";
+          << kSignalColours[state] << "\"/></pattern>\n";
   }
   f_out << "</defs>\n";
 }
@@ -190,20 +122,20 @@ void Diagram::WriteAxis() {
   if (first < f_start) first += step;
   f_out << "<g class=\"axis\" font-size=\"11\" text-anchor=\"middle\" fill=\"#333\">\n";
   for (long long tick = first; tick <= f_end; tick += step) {
-    const std::string x = Number(X(tick));
-    f_out << "<line x1=\"" << x << "\" y1=\"" << Number(f_rows_top) << "\" x2=\"" << x << "\" y2=\""
-          << Number(f_axis_y) << "\" stroke=\"#e4e4e4\"/>";
-    f_out << "<line x1=\"" << x << "\" y1=\"" << Number(f_axis_y) << "\" x2=\"" << x << "\" y2=\""
-          << Number(f_axis_y + 5) << "\" stroke=\"#333\"/>";
-    f_out << "<text x=\"" << x << "\" y=\"" << Number(f_axis_y + 17) << "\">" << tick
+    const std::string x = SvgNumber(X(tick));
+    f_out << "<line x1=\"" << x << "\" y1=\"" << SvgNumber(f_rows_top) << "\" x2=\"" << x
+          << "\" y2=\"" << SvgNumber(f_axis_y) << "\" stroke=\"#e4e4e4\"/>";
+    f_out << "<line x1=\"" << x << "\" y1=\"" << SvgNumber(f_axis_y) << "\" x2=\"" << x
+          << "\" y2=\"" << SvgNumber(f_axis_y + 5) << "\" stroke=\"#333\"/>";
+    f_out << "<text x=\"" << x << "\" y=\"" << SvgNumber(f_axis_y + 17) << "\">" << tick
           << "</text>\n";
     if (tick > f_end - step) break;  // no overflow past the largest time
   }
-  f_out << "<line x1=\"" << Number(f_plot_left) << "\" y1=\"" << Number(f_axis_y) << "\" x2=\""
-        << Number(f_plot_left + f_plot_width) << "\" y2=\"" << Number(f_axis_y)
+  f_out << "<line x1=\"" << SvgNumber(f_plot_left) << "\" y1=\"" << SvgNumber(f_axis_y)
+        << "\" x2=\"" << SvgNumber(f_plot_left + f_plot_width) << "\" y2=\"" << SvgNumber(f_axis_y)
         << "\" stroke=\"#333\"/>\n";
-  f_out << "<text x=\"" << Number(f_plot_left + f_plot_width) << "\" y=\"" << Number(f_axis_y + 32)
-        << "\" text-anchor=\"end\">seconds</text>\n</g>\n";
+  f_out << "<text x=\"" << SvgNumber(f_plot_left + f_plot_width) << "\" y=\""
+        << SvgNumber(f_axis_y + 32) << "\" text-anchor=\"end\">seconds</text>\n</g>\n";
 }
 
 void Diagram::WritePhaseNames() {
@@ -218,19 +150,21 @@ void Diagram::WritePhaseNames() {
     const double x = X(heading.time);
     ++changes;
     if (x - last_mark >= 2) {
-      f_out << "<line x1=\"" << Number(x) << "\" y1=\"" << Number(kTitleBand + 32) << "\" x2=\""
-            << Number(x) << "\" y2=\"" << Number(kTitleBand + 38) << "\" stroke=\"#666\"/>\n";
+      f_out << "<line x1=\"" << SvgNumber(x) << "\" y1=\"" << SvgNumber(kTitleBand + 32)
+            << "\" x2=\"" << SvgNumber(x) << "\" y2=\"" << SvgNumber(kTitleBand + 38)
+            << "\" stroke=\"#666\"/>\n";
       last_mark = x;
     }
     const double width =
-        static_cast<double>(CharacterCount(heading.phase, kLongestLabel)) * kLabelCharWidth;
+        static_cast<double>(XmlTextLength(heading.phase, kLongestLabel)) * kSmallLabelCharWidth;
     for (int line = 0; line < 2; ++line) {
       if (x < line_ends[line] + 6) continue;
-      f_out << "<text x=\"" << Number(x + 2) << "\" y=\"" << Number(label_lines[line]) << "\">"
-            << Xml(heading.phase, kLongestLabel) << "</text>\n";
+      f_out << "<text x=\"" << SvgNumber(x + 2) << "\" y=\"" << SvgNumber(label_lines[line])
+            << "\">" << Label(heading.phase, kLongestLabel) << "</text>\n";
       // A guide under the bars, seen in the gaps between rows.
-      f_out << "<line x1=\"" << Number(x) << "\" y1=\"" << Number(label_lines[line] - 10)
-            << "\" x2=\"" << Number(x) << "\" y2=\"" << Number(f_axis_y) << "\" stroke=\"#9a9a9a\" "
+      f_out << "<line x1=\"" << SvgNumber(x) << "\" y1=\"" << SvgNumber(label_lines[line] - 10)
+            << "\" x2=\"" << SvgNumber(x) << "\" y2=\"" << SvgNumber(f_axis_y)
+            << "\" stroke=\"#9a9a9a\" "
             << "stroke-dasharray=\"2 3\"/>\n";
       line_ends[line] = x + 2 + width;
       ++labelled;
@@ -239,7 +173,7 @@ void Diagram::WritePhaseNames() {
   }
   f_out << "</g>\n";
   if (labelled < changes) {
-    f_out << "<text x=\"" << Number(f_width - 8) << "\" y=\"20\" font-size=\"11\" "
+    f_out << "<text x=\"" << SvgNumber(f_width - 8) << "\" y=\"20\" font-size=\"11\" "
           << "text-anchor=\"end\" fill=\"#666\">" << labelled << " of " << changes
           << " phase changes named</text>\n";
   }
@@ -250,25 +184,25 @@ void Diagram::WriteBar(std::size_t stream, long long from, long long to,
   if (to <= from) return;
   const double x = X(from);
   const double width = X(to) - x;
-  f_out << "<rect x=\"" << Number(x) << "\" y=\"" << Number(RowTop(stream) + kBarOffset)
-        << "\" width=\"" << Number(width) << "\" height=\"" << Number(kBarHeight) << "\" fill=\""
-        << Fill(setting) << "\"";
+  f_out << "<rect x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(RowTop(stream) + kBarOffset)
+        << "\" width=\"" << SvgNumber(width) << "\" height=\"" << SvgNumber(kBarHeight)
+        << "\" fill=\"" << Fill(setting) << "\"";
   if (width < 3) {
     f_out << "/>\n";
     return;
   }
   f_out << "><title>" << (setting.IsFlashing() ? "flashing " : "")
-        << kColourNames[setting.GetState()] << ", " << from << " to " << to
+        << kSignalColourNames[setting.GetState()] << ", " << from << " to " << to
         << " s</title></rect>\n";
 }
 
 void Diagram::WriteRow(std::size_t stream) {
   const double top = RowTop(stream);
-  f_out << "<g class=\"stream\" data-stream=\"" << Xml(f_log.streams[stream])
-        << "\" data-bar-top=\"" << Number(top + kBarOffset) << "\" data-bar-height=\""
-        << Number(kBarHeight) << "\">\n";
-  f_out << "<text x=\"10\" y=\"" << Number(top + kBarOffset + 12) << "\" font-size=\"12\">"
-        << Xml(f_log.streams[stream], kLongestStreamLabel) << "</text>\n";
+  f_out << "<g class=\"stream\" data-stream=\"" << XmlText(f_log.streams[stream])
+        << "\" data-bar-top=\"" << SvgNumber(top + kBarOffset) << "\" data-bar-height=\""
+        << SvgNumber(kBarHeight) << "\">\n";
+  f_out << "<text x=\"10\" y=\"" << SvgNumber(top + kBarOffset + 12) << "\" font-size=\"12\">"
+        << Label(f_log.streams[stream], kLongestStreamLabel) << "</text>\n";
   f_out << "<g shape-rendering=\"crispEdges\">\n";
   long long from = f_start;
   SignalSetting showing = f_log.headings.front().settings[stream];
@@ -294,7 +228,7 @@ void Diagram::WriteDetections(std::size_t stream) {
     const double x = X(detection.time);
     if (x - last_x[at_red] < 1) continue;
     last_x[at_red] = x;
-    f_out << "<path d=\"M" << Number(x - 4) << ' ' << Number(top + 1) << "h8l-4 7z\" fill=\""
+    f_out << "<path d=\"M" << SvgNumber(x - 4) << ' ' << SvgNumber(top + 1) << "h8l-4 7z\" fill=\""
           << (at_red ? "#222" : "#fff") << "\" stroke=\"#222\"/>\n";
   }
 }
@@ -311,25 +245,25 @@ void Diagram::WriteLegend() {
                {SignalFace::sf_red, "red"},
                {SignalFace::sf_flash_amber, "flashing (hatched)"}};
   for (const auto& key : kKeys) {
-    f_out << "<rect x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"16\" "
-          << "height=\"10\" fill=\"" << Fill(key.setting) << "\"/><text x=\"" << Number(x + 21)
-          << "\" y=\"" << Number(y + 9) << "\">" << key.label << "</text>\n";
-    x += 36 + kLabelCharWidth * static_cast<double>(std::string(key.label).size());
+    f_out << "<rect x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(y) << "\" width=\"16\" "
+          << "height=\"10\" fill=\"" << Fill(key.setting) << "\"/><text x=\"" << SvgNumber(x + 21)
+          << "\" y=\"" << SvgNumber(y + 9) << "\">" << key.label << "</text>\n";
+    x += 36 + kSmallLabelCharWidth * static_cast<double>(std::string(key.label).size());
   }
-  f_out << "<path d=\"M" << Number(x) << ' ' << Number(y + 1)
-        << "h8l-4 7z\" fill=\"#222\" stroke=\"#222\"/><text x=\"" << Number(x + 13) << "\" y=\""
-        << Number(y + 9) << "\">detection at red</text>\n";
-  x += 40 + kLabelCharWidth * 16;
-  f_out << "<path d=\"M" << Number(x) << ' ' << Number(y + 1)
-        << "h8l-4 7z\" fill=\"#fff\" stroke=\"#222\"/><text x=\"" << Number(x + 13) << "\" y=\""
-        << Number(y + 9) << "\">detection ignored</text>\n</g>\n";
+  f_out << "<path d=\"M" << SvgNumber(x) << ' ' << SvgNumber(y + 1)
+        << "h8l-4 7z\" fill=\"#222\" stroke=\"#222\"/><text x=\"" << SvgNumber(x + 13) << "\" y=\""
+        << SvgNumber(y + 9) << "\">detection at red</text>\n";
+  x += 40 + kSmallLabelCharWidth * 16;
+  f_out << "<path d=\"M" << SvgNumber(x) << ' ' << SvgNumber(y + 1)
+        << "h8l-4 7z\" fill=\"#fff\" stroke=\"#222\"/><text x=\"" << SvgNumber(x + 13) << "\" y=\""
+        << SvgNumber(y + 9) << "\">detection ignored</text>\n</g>\n";
 }
 
 void Diagram::Write() {
-  f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(f_width) << "\" height=\""
-        << Number(f_height) << "\" viewBox=\"0 0 " << Number(f_width) << ' ' << Number(f_height)
-        << "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" "
-        << "data-start=\"" << f_start << "\" data-plot-left=\"" << Number(f_plot_left)
+  f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << SvgNumber(f_width)
+        << "\" height=\"" << SvgNumber(f_height) << "\" viewBox=\"0 0 " << SvgNumber(f_width) << ' '
+        << SvgNumber(f_height) << "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\" "
+        << "data-start=\"" << f_start << "\" data-plot-left=\"" << SvgNumber(f_plot_left)
         << "\" data-pixels-per-second=\"" << f_pixels_per_second << "\">\n";
   WriteDefinitions();
   f_out << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_RUNSVG_H
-#define JUNCTRA_RUNSVG_H
+#ifndef JUNCTRA_TOOLS_RUNSVG_H
+#define JUNCTRA_TOOLS_RUNSVG_H
 
 #include <iosfwd>
 
@@ -18,4 +18,4 @@
 // maps a time and a stream to a point of the picture.
 void WriteTimingDiagram(const RunLog& log, long long end, std::ostream& out);
 
-#endif  // JUNCTRA_RUNSVG_H
+#endif  // JUNCTRA_TOOLS_RUNSVG_H
