@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "tools/runstat.h"
 #include "tools/scenrec.h"
 #include "tools/sweep.h"
+#include "tools/sweepsvg.h"
 #include "tools/toolcli.h"
 
 namespace {
@@ -47,6 +49,7 @@ struct Options {
   std::vector<std::string> greens;
   std::vector<std::string> ambers;
   unsigned int jobs = 0;
+  std::string svg;
   std::string demand;
   unsigned int seeds = 1;
   std::uint64_t seed_from = 1;
@@ -61,10 +64,13 @@ struct PlanFile {
   Plan plan;
 };
 
-// One scenario the plans run on: its bytes, and its records as junctra replays them.
+// One scenario the plans run on: its bytes, and the text junctra reads from them (without
+// the carriage returns before line feeds). Each run reads the records from the text on
+// its own, in its own thread: the records hold junctra's names, whose sharing is not
+// safe between threads.
 struct Scenario {
+  std::string bytes;
   std::string text;
-  std::vector<ScenarioRecord> records;
 };
 
 bool ReadBytes(const std::string& path, std::string* text) {
@@ -107,11 +113,12 @@ bool LoadScenario(const Options& options, Scenario* scenario, std::string* label
     return true;
   }
   TextFile file(path.c_str());
-  if (!file || !ReadBytes(path, &scenario->text)) {
+  if (!file || !ReadBytes(path, &scenario->bytes)) {
     Report(path + ": cannot open the scenario");
     return false;
   }
-  scenario->records = ReadScenario(file.rdbuf());
+  scenario->text.assign(std::istreambuf_iterator<char>(file.rdbuf()),
+                        std::istreambuf_iterator<char>());
   return true;
 }
 
@@ -134,11 +141,7 @@ bool DrawScenarios(const Options& options, std::vector<Scenario>* scenarios, std
     arrivals.seed = options.seed_from + replication;
     std::ostringstream text;
     WriteScenario(rows, arrivals, text);
-    Scenario scenario;
-    scenario.text = text.str();
-    std::stringbuf source(scenario.text);
-    scenario.records = ReadScenario(&source);
-    scenarios->push_back(std::move(scenario));
+    scenarios->push_back(Scenario{text.str(), text.str()});
   }
   const std::uint64_t last = options.seed_from + options.seeds - 1;
   *label = "drawn from " + options.demand +
@@ -256,8 +259,9 @@ Outcome OutcomeOf(RunOutput&& output, const Plan& plan, const Scenario& scenario
     outcome.error = JunctraMessage(output);
     return outcome;
   }
+  std::stringbuf source(scenario.text);
   std::string error;
-  outcome.ran = FiguresOfRun(output.out, plan, scenario.records, &outcome.figures, &error);
+  outcome.ran = FiguresOfRun(output.out, plan, ReadScenario(&source), &outcome.figures, &error);
   if (!outcome.ran) outcome.error = "junctra's output: " + error;
   return outcome;
 }
@@ -302,7 +306,7 @@ bool Work::Run(const PoolOptions& options) {
           f_outcomes[Index(plan, point, scenario)].error = "cannot read the plan";
           continue;
         }
-        inputs.push_back({&f_variants[plan * points + point].text, &f_scenarios[scenario].text});
+        inputs.push_back({&f_variants[plan * points + point].text, &f_scenarios[scenario].bytes});
         indexes.push_back(Index(plan, point, scenario));
       }
     }
@@ -393,6 +397,8 @@ void AddOptions(CLI::App& app, Options* options) {
       ->expected(1)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--svg", options->svg, "With a sweep, also draw the mean waits as a chart in FILE")
+      ->type_name("FILE");
   CLI::Option* demand =
       app.add_option("--demand", options->demand,
                      "Run on scenarios drawn from this demand file, as junctra-scenario draws them")
@@ -420,6 +426,14 @@ void WriteComparison(const Options& options, const Comparison& comparison) {
   }
 }
 
+bool WriteChart(const std::string& path, const Comparison& comparison) {
+  std::ofstream svg(path, std::ios::binary);
+  WriteSweepChart(comparison, svg);
+  svg.close();
+  if (!svg) Report(path + ": cannot write the chart");
+  return static_cast<bool>(svg);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -435,6 +449,9 @@ int main(int argc, char** argv) {
   for (const std::string& name : options.plans) plans.push_back(LoadPlan(name));
   Comparison comparison;
   if ((status = ReadSweeps(options, plans, &comparison.sweeps)) >= 0) return status;
+  if (!options.svg.empty() && comparison.sweeps.empty()) {
+    return UsageError("--svg draws a sweep: give --green or --amber");
+  }
   if (!SameStreams(plans, &comparison.streams)) return 1;
   std::vector<Scenario> scenarios(1);
   if (options.demand.empty() ? !LoadScenario(options, &scenarios[0], &comparison.scenario)
@@ -460,5 +477,6 @@ int main(int argc, char** argv) {
   }
   const bool failed = ReportFailures(comparison);
   WriteComparison(options, comparison);
+  if (!options.svg.empty() && !WriteChart(options.svg, comparison)) return 1;
   return FinishOutput(app, failed ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <streambuf>
+#include <utility>
 
 #include "code/siglist.h"
 #include "tools/diagnos.h"
@@ -149,15 +150,14 @@ void PrintRows(const std::vector<std::vector<std::string>>& rows,
   }
 }
 
-bool FiguresOfRun(const std::string& output, const Plan& plan,
-                  const std::vector<ScenarioRecord>& records, RunFigures* figures,
-                  std::string* error) {
+bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
+                  RunFigures* figures, std::string* error) {
   TextBuffer buffer(output);
   std::istream in(&buffer);
   RunLog log;
   long long end = 0;
   if (!ReadRunLog(in, &log, error) || !EndFromPlan(log, plan, &end, error) ||
-      !TimeDetections(records, end, &log, error)) {
+      !TimeDetections(std::move(records), end, &log, error)) {
     return false;
   }
   *figures = ComputeFigures(log, end);

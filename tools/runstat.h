@@ -76,8 +76,7 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
 // `output`: the output read, its end found from the plan, its detections timed from the
 // scenario, as junctra-report does with --config and --scenario. False with *error when
 // the output is not junctra's or the plan or scenario cannot be this run's.
-bool FiguresOfRun(const std::string& output, const Plan& plan,
-                  const std::vector<ScenarioRecord>& records, RunFigures* figures,
-                  std::string* error);
+bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
+                  RunFigures* figures, std::string* error);
 
 #endif  // JUNCTRA_RUNSTAT_H
