@@ -444,6 +444,8 @@ int main(int argc, char** argv) {
   AddOptions(app, &options);
   int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
+  // From here on a signal stops the work: no run starts after it.
+  CatchInterrupts();
 
   std::vector<PlanFile> plans;
   for (const std::string& name : options.plans) plans.push_back(LoadPlan(name));
@@ -469,7 +471,6 @@ int main(int argc, char** argv) {
   pool.jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   pool.progress = ::isatty(2) != 0;
   pool.program = kProgram;
-  CatchInterrupts();
   if (!Work(plans, scenarios, &comparison).Run(pool)) {
     if (!Interruption()) return 1;
     Report("interrupted: no run is left and the temporary files are removed");
