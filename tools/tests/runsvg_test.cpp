@@ -111,10 +111,7 @@ const struct EscapeCase {
   const char* xml;
 } kEscapeCases[] = {
     {"markup", "<a & \"b\" 'c'>", "&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;"},
-    {"control bytes",
-     "a\x01"
-     "b\tc\x1f\x7f",
-     "a\ufffdb\ufffdc\ufffd\ufffd"},
+    {"control bytes", "a\x01" "b\tc\x1f\x7f", "a\ufffdb\ufffdc\ufffd\ufffd"},
     {"a C1 control", "next\xc2\x85line", "next\ufffdline"},
     {"a surrogate", "s\xed\xa0\x80", "s\ufffd\ufffd\ufffd"},
     {"U+FFFE and U+FFFF", "\xef\xbf\xbe-\xef\xbf\xbf", "\ufffd-\ufffd"},
