@@ -105,7 +105,7 @@ bool LoadScenario(const Options& options, Scenario* scenario, std::string* label
     const std::filesystem::path directory = std::filesystem::is_directory(first)
                                                 ? std::filesystem::path(first)
                                                 : std::filesystem::path(first).parent_path();
-    path = (directory / "scenario.txt").string();
+    path = (directory / "scenario.txt").lexically_normal().string();
   }
   *label = path;
   if (!std::filesystem::exists(path) && !given) {
