@@ -6,7 +6,7 @@
 include(GNUInstallDirs)
 
 set(JUNCTRA_PROGRAMS junctra)
-foreach(tool IN ITEMS junctra-check junctra-report junctra-compare)
+foreach(tool IN ITEMS junctra-check junctra-report junctra-scenario junctra-compare)
   if(TARGET ${tool})
     list(APPEND JUNCTRA_PROGRAMS ${tool})
   endif()

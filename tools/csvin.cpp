@@ -57,8 +57,10 @@ void CsvReader::EndRecord(int, void* self) {
 
 bool CsvReader::Feed(const char* data, std::size_t size) {
   if (csv_parse(&f_parser, data, size, EndField, EndRecord, this) == size) return true;
-  f_error = f_path + ":" + std::to_string(f_line_number) +
-            ": error: malformed CSV: " + csv_strerror(csv_error(&f_parser));
+  const int error = csv_error(&f_parser);
+  f_error = f_path + ":" + std::to_string(f_line_number) + ": error: malformed CSV: " +
+            (error == CSV_EPARSE ? "a quote inside an unquoted field, or text after a closing quote"
+                                 : csv_strerror(error));
   return false;
 }
 
@@ -82,7 +84,7 @@ bool CsvReader::Next(CsvRecord* record) {
     f_finished = true;
     if (csv_fini(&f_parser, EndField, EndRecord, this) != 0) {
       f_error = f_path + ":" + std::to_string(f_line_number) +
-                ": error: malformed CSV: a quoted field is not closed";
+                ": error: malformed CSV: a quoted field is not closed at the end of the file";
       return false;
     }
   }
@@ -104,4 +106,11 @@ std::string TrimBlanks(const std::string& field) {
   while (begin < end && IsBlank(field[begin])) ++begin;
   while (end > begin && IsBlank(field[end - 1])) --end;
   return field.substr(begin, end - begin);
+}
+
+int FindColumn(const CsvRecord& header, const std::string& key) {
+  for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    if (ColumnKey(header.fields[i]) == key) return static_cast<int>(i);
+  }
+  return -1;
 }

@@ -58,6 +58,9 @@ class CsvReader {
 // case, without surrounding blanks.
 std::string ColumnKey(const std::string& header);
 
+// The index of the column whose ColumnKey is `key` in the header record, or -1.
+int FindColumn(const CsvRecord& header, const std::string& key);
+
 // `field` without the blanks (spaces and tabs) around it.
 std::string TrimBlanks(const std::string& field);
 

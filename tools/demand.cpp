@@ -6,7 +6,7 @@
 #include "tools/clock.h"
 #include "tools/csvin.h"
 #include "tools/diagnos.h"
-#include "tools/ixplan.h"
+#include "tools/scenout.h"
 
 namespace {
 
@@ -68,19 +68,6 @@ bool ReadHeader(const CsvRecord& header, DemandColumns* columns, std::string* pr
   return true;
 }
 
-// What keeps junctra from reading `name` back from a scenario record, or empty.
-std::string UnreadableName(const std::string& name) {
-  if (name.empty()) return "empty stream name";
-  if (name.find_first_of(std::string("\n\0", 2)) != std::string::npos)
-    return "stream name " + Quoted(name) + " holds a line end or a NUL byte";
-  if (name[0] == ' ' || name[0] == '\t' || name[0] == '\v' || name[0] == '\f' || name[0] == '\r')
-    return "stream name " + Quoted(name) + " starts with a blank, which junctra skips";
-  if (name.size() > kLongestNameLine)
-    return "stream name " + Quoted(name) + " is longer than the " +
-           std::to_string(kLongestNameLine) + " characters junctra reads";
-  return std::string();
-}
-
 bool ReadTime(const std::string& field, const char* column, long long* seconds,
               std::string* problem) {
   if (ParseClockTime(TrimBlanks(field), seconds)) return true;
@@ -116,7 +103,7 @@ bool ReadRow(const CsvRecord& record, const DemandColumns& columns, std::size_t 
   }
   row->line = record.line;
   row->stream = record.fields[columns.stream];
-  *problem = UnreadableName(row->stream);
+  *problem = UnreadableStreamName(row->stream);
   if (!problem->empty()) return false;
   if (!ReadTime(record.fields[columns.from], "from", &row->from, problem)) return false;
   if (!ReadTime(record.fields[columns.to], "to", &row->to, problem)) return false;

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <ostream>
 
+#include "tools/diagnos.h"
+#include "tools/ixplan.h"
+
 namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
@@ -22,4 +25,16 @@ void ScenarioWriter::Write(long long second, const std::string& name) {
 void ScenarioWriter::Flush() {
   f_out.write(f_buffer.data(), static_cast<std::streamsize>(f_buffer.size()));
   f_buffer.clear();
+}
+
+std::string UnreadableStreamName(const std::string& name) {
+  if (name.empty()) return "empty stream name";
+  if (name.find_first_of(std::string("\n\0", 2)) != std::string::npos)
+    return "stream name " + Quoted(name) + " holds a line end or a NUL byte";
+  if (name.find_first_of(" \t\v\f\r") == 0)
+    return "stream name " + Quoted(name) + " starts with a blank, which junctra skips";
+  if (name.size() > kLongestNameLine)
+    return "stream name " + Quoted(name) + " is longer than the " +
+           std::to_string(kLongestNameLine) + " characters junctra reads";
+  return std::string();
 }

@@ -16,8 +16,8 @@
 # given are on the PATH under their installed names. An example without a "stdout" block
 # must have a session.
 #
-# Usage: examples.sh --junctra PROGRAM [--check PROGRAM] [--report PROGRAM] [--compare PROGRAM]
-#   PAGE...
+# Usage: examples.sh --junctra PROGRAM [--check PROGRAM] [--report PROGRAM]
+#                    [--scenario PROGRAM] [--compare PROGRAM] PAGE...
 set -uo pipefail
 source "$(dirname "$0")/testlib.sh"
 
@@ -33,6 +33,7 @@ while [ $# -gt 0 ]; do
     --junctra) junctra=$(realpath "$2"); ln -s "$junctra" "$work/bin/junctra"; shift 2 ;;
     --check) check=$(realpath "$2"); ln -s "$check" "$work/bin/junctra-check"; shift 2 ;;
     --report) ln -s "$(realpath "$2")" "$work/bin/junctra-report"; shift 2 ;;
+    --scenario) ln -s "$(realpath "$2")" "$work/bin/junctra-scenario"; shift 2 ;;
     --compare) ln -s "$(realpath "$2")" "$work/bin/junctra-compare"; shift 2 ;;
     *) break ;;
   esac

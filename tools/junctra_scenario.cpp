@@ -1,0 +1,170 @@
+// junctra-scenario: writes a junctra scenario on standard output, either drawn from
+// traffic counts (a demand CSV file) or replayed from a controller's detector event log.
+// Exit status 0 when the scenario was written, 2 for a bad input file, 64 for a usage
+// error, 74 when the scenario cannot be written.
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "tools/demand.h"
+#include "tools/eventlog.h"
+#include "tools/planname.h"
+#include "tools/toolcli.h"
+
+namespace {
+
+constexpr int kInputStatus = 2;
+
+struct DemandSettings {
+  std::string demand;
+  std::string config;
+  std::string arrivals = "poisson";
+  ArrivalOptions options;
+};
+
+// A finite number of seconds, 0 or more.
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+      double value = -1;
+      const char* end = text.data() + text.size();
+      const auto read = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+      if (read.ec == std::errc() && read.ptr == end && std::isfinite(value) && value >= 0)
+        return std::string();
+      return "'" + text + "' is no number of seconds, 0 or more";
+    },
+    "SECONDS");
+
+struct EventSettings {
+  std::string events;
+  std::string detectors;
+  std::string from;
+  std::string to;
+  EventLogOptions options;
+};
+
+int Fail(const CLI::App& app, const std::string& error) {
+  std::cerr << error << '\n';
+  return FinishOutput(app, kInputStatus);
+}
+
+// The seed and options, so that a scenario made at a terminal can be made again.
+void ShowSettings(const CLI::App& app, const DemandSettings& settings) {
+  if (!isatty(STDERR_FILENO)) return;
+  std::cerr << app.get_name() << ": seed " << settings.options.seed << ", " << settings.arrivals
+            << " arrivals, minimum headway " << settings.options.min_headway << " s\n";
+}
+
+int RunDemand(const CLI::App& app, DemandSettings& settings) {
+  settings.options.uniform = settings.arrivals == "uniform";
+  std::vector<DemandRow> rows;
+  std::string error;
+  if (!ReadDemand(settings.demand, &rows, &error)) return Fail(app, error);
+  if (!settings.config.empty()) {
+    std::vector<NamedStream> names;
+    for (const DemandRow& row : rows) names.push_back({row.stream, row.line});
+    if (!CheckPlanStreams(settings.config, settings.demand, names, &error)) return Fail(app, error);
+  }
+  if (!CheckHeadway(settings.demand, rows, settings.options, &error)) return Fail(app, error);
+  ShowSettings(app, settings);
+  WriteScenario(rows, settings.options, std::cout);
+  return FinishOutput(app, 0);
+}
+
+// The window's ends as ParseLogTimestamp reads them; false after reporting a usage error.
+bool ReadWindow(const CLI::App& app, EventSettings& settings) {
+  const struct {
+    const char* option;
+    const std::string& text;
+    bool* given;
+    long long* time;
+  } kEnds[] = {{"--from", settings.from, &settings.options.from_given, &settings.options.from},
+               {"--to", settings.to, &settings.options.to_given, &settings.options.to}};
+  for (const auto& end : kEnds) {
+    if (app.count(end.option) == 0) continue;
+    if (!ParseLogTimestamp(end.text, true, end.time)) {
+      std::cerr << app.get_name() << ": " << end.option << ": '" << end.text
+                << "' is no timestamp (YYYY-MM-DD, or YYYY-MM-DD HH:MM:SS with an optional "
+                   "fraction) (see "
+                << app.get_name() << " --help)\n";
+      return false;
+    }
+    *end.given = true;
+  }
+  return true;
+}
+
+int RunEvents(const CLI::App& app, EventSettings& settings, const std::string& config) {
+  if (!ReadWindow(app, settings)) return kUsageStatus;
+  settings.options.signal_given = app.count("--signal") > 0;
+  std::vector<DetectorChannel> map;
+  std::string error;
+  if (!ReadDetectorMap(settings.detectors, &map, &error)) return Fail(app, error);
+  if (!config.empty()) {
+    std::vector<NamedStream> names;
+    for (const DetectorChannel& entry : map) names.push_back({entry.stream, entry.line});
+    if (!CheckPlanStreams(config, settings.detectors, names, &error)) return Fail(app, error);
+  }
+  EventLogSummary summary;
+  if (!ConvertEventLog(settings.events, map, settings.options, std::cout, &summary, &error))
+    return Fail(app, error);
+  const int status = FinishOutput(app, 0);
+  std::cerr << app.get_name() << ": "
+            << SummaryLine(settings.events, summary, settings.options.signal_given) << '\n';
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(
+      "Writes a junctra scenario on standard output, drawn from the traffic counts in DEMAND, "
+      "or replayed from a controller's detector event log with --events and --detectors.",
+      "junctra-scenario");
+  AddVersionFlag(app);
+  DemandSettings demand;
+  app.add_option("DEMAND", demand.demand,
+                 "Counts per stream and period: a CSV file with the columns stream, from, to "
+                 "and vehicles or veh_per_hour");
+  app.add_option("--config", demand.config,
+                 "An intersection configuration: every stream named must be one of its");
+  app.add_option("--seed", demand.options.seed, "The random seed (default: 1)");
+  app.add_option("--arrivals", demand.arrivals, "poisson (the default) or uniform")
+      ->check(CLI::IsMember({"poisson", "uniform"}));
+  app.add_option("--min-headway", demand.options.min_headway,
+                 "The least time between two vehicles of one stream, in seconds (default: 0)")
+      ->check(kSeconds);
+  EventSettings events;
+  CLI::Option* log = app.add_option("--events", events.events,
+                                    "A detector event log: a CSV file with the columns "
+                                    "Timestamp, EventCode, EventParam and optionally SignalID");
+  CLI::Option* map = app.add_option("--detectors", events.detectors,
+                                    "With --events: a CSV file with the columns channel and "
+                                    "stream, the streams each detector channel feeds");
+  CLI::Option* signal =
+      app.add_option("--signal", events.options.signal, "With --events: keep this signal's rows");
+  CLI::Option* from = app.add_option("--from", events.from,
+                                     "With --events: the start, second 0 of the scenario "
+                                     "(default: the midnight that starts the log's first day)");
+  CLI::Option* to = app.add_option("--to", events.to, "With --events: rows after it are skipped");
+  CLI::Option* codes = app.add_option("--codes", events.options.codes,
+                                      "With --events: the event codes that count as a vehicle "
+                                      "(default: 82, detector on)")
+                           ->delimiter(',');
+  log->needs(map);
+  map->needs(log);
+  for (CLI::Option* option : {signal, from, to, codes}) option->needs(log);
+  app.get_option("DEMAND")->excludes(log);
+  for (const char* demand_only : {"--seed", "--arrivals", "--min-headway"})
+    app.get_option(demand_only)->excludes(log);
+  const int status = ParseCommandLine(app, argc, argv);
+  if (status >= 0) return status;
+  if (app.count("--events")) return RunEvents(app, events, demand.config);
+  if (app.count("DEMAND") == 0) {
+    std::cerr << app.get_name() << ": give DEMAND, or --events and --detectors (see "
+              << app.get_name() << " --help)\n";
+    return kUsageStatus;
+  }
+  return RunDemand(app, demand);
+}

@@ -1,0 +1,21 @@
+#ifndef JUNCTRA_TOOLS_PLANNAME_H
+#define JUNCTRA_TOOLS_PLANNAME_H
+
+#include <string>
+#include <vector>
+
+// A stream name as an input file spells it, and where.
+struct NamedStream {
+  std::string name;
+  long long line = 0;
+};
+
+// Reads the intersection configuration at `config` as junctra does and checks that every
+// name is one of its streams. False, with *error set, when the configuration's streams
+// cannot be read ("CONFIG:LINE: error: ..." as junctra-check says it) or at the first name
+// that is none: "FILE:LINE: error: 'NAME' is no stream of CONFIG", followed by "; did you
+// mean 'STREAM' (line N)?" when a stream's name differs from it only in case or blanks.
+bool CheckPlanStreams(const std::string& config, const std::string& file,
+                      const std::vector<NamedStream>& names, std::string* error);
+
+#endif  // JUNCTRA_TOOLS_PLANNAME_H

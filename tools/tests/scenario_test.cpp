@@ -1,0 +1,301 @@
+// junctra-scenario as a user runs it: its messages and exit statuses for bad input, and
+// the scenario it writes for good input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/tests/scratch.h"
+
+namespace {
+
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs junctra-scenario with `arguments` in `directory`.
+ProgramRun Scenario(const ScratchDirectory& directory, const std::string& arguments) {
+  ProgramRun run;
+  run.status = RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_SCENARIO_BINARY) + " " + arguments +
+                        " >out.txt 2>err.txt </dev/null");
+  run.out = directory.Read("out.txt");
+  run.err = directory.Read("err.txt");
+  return run;
+}
+
+const char kHeader[] = "stream,from,to,vehicles\n";
+
+TEST(ScenarioProgramTest, BadDemandFilesAreReportedAtTheirRow) {
+  const struct Case {
+    const char* name;
+    std::string demand;
+    std::string message;
+  } kCases[] = {
+      {"empty file", "", "d.csv:1: error: no header row"},
+      {"missing column", "stream,from,vehicles\nA,0,1\n", "d.csv:1: error: missing column 'to'"},
+      {"no count column", "stream,from,to\n",
+       "d.csv:1: error: missing column 'vehicles' or 'veh_per_hour'"},
+      {"both count columns", "stream,from,to,vehicles,veh_per_hour\n",
+       "d.csv:1: error: columns 'vehicles' and 'veh_per_hour' both given: give one"},
+      {"unknown column", "stream,from,to,vehicles,lane\n",
+       "d.csv:1: error: unknown column 'lane' (the columns are stream, from, to, and vehicles "
+       "or veh_per_hour)"},
+      {"column twice", "stream,From,to,vehicles, from\n",
+       "d.csv:1: error: column 'from' given twice"},
+      {"negative count", kHeader + std::string("A,0,900,-3\n"),
+       "d.csv:2: error: negative count '-3' in column 'vehicles'"},
+      {"unreadable count", "stream,from,to,veh_per_hour\nA,0,900,many\n",
+       "d.csv:2: error: unreadable count 'many' in column 'veh_per_hour'"},
+      {"count too large", "stream,from,to,veh_per_hour\nA,0,9000,1" + std::string(308, '0') + "\n",
+       "d.csv:2: error: count '1" + std::string(308, '0') + "' is too large"},
+      {"to before from", kHeader + std::string("A,0:30,0:15,4\n"),
+       "d.csv:2: error: 'to' (0:15) is not after 'from' (0:30)"},
+      {"to equal to from", kHeader + std::string("A,900,0:15,4\n"),
+       "d.csv:2: error: 'to' (0:15) is not after 'from' (900)"},
+      {"unreadable time", kHeader + std::string("A,1:75,2:00,4\n"),
+       "d.csv:2: error: unreadable time '1:75' in column 'from' (seconds, hh:mm or hh:mm:ss)"},
+      {"time beyond a scenario", kHeader + std::string("A,0,2147483649,4\n"),
+       "d.csv:2: error: 'to' (2147483649) is beyond the latest time a scenario holds "
+       "(2147483648 s)"},
+      {"too few fields", kHeader + std::string("A,0,900,4\nB,0,900\n"),
+       "d.csv:3: error: 3 fields where the header has 4"},
+      {"line counted past blank lines and line ends",
+       "stream,from,to,vehicles\r\nA,0,900,4\r\n\r\n"
+       "  \r\nB,0,x,1\r\n",
+       "d.csv:5: error: unreadable time 'x' in column 'to' (seconds, hh:mm or hh:mm:ss)"},
+      {"line counted past a quoted line end", kHeader + std::string("A,0,900,\"4\n\"\nB,0,x,1\n"),
+       "d.csv:2: error: unreadable count '4\\x0a' in column 'vehicles'"},
+      {"quote in an unquoted field", kHeader + std::string("A\"b,0,900,4\n"),
+       "d.csv:2: error: malformed CSV: a quote inside an unquoted field, or text after a "
+       "closing quote"},
+      {"quote left open", kHeader + std::string("\"A,0,900,4\n"),
+       "d.csv:2: error: malformed CSV: a quoted field is not closed at the end of the file"},
+      {"empty name", kHeader + std::string(",0,900,4\n"), "d.csv:2: error: empty stream name"},
+      {"name with a leading blank", kHeader + std::string(" A,0,900,4\n"),
+       "d.csv:2: error: stream name ' A' starts with a blank, which junctra skips"},
+      {"name with a line end", kHeader + std::string("\"A\nB\",0,900,4\n"),
+       "d.csv:2: error: stream name 'A\\x0aB' holds a line end or a NUL byte"},
+      {"name too long", kHeader + std::string(80, 'n') + ",0,900,4\n",
+       "d.csv:2: error: stream name '" + std::string(80, 'n') +
+           "' is longer than the 79 characters junctra reads"},
+  };
+  for (const Case& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("d.csv", c.demand);
+    const ProgramRun run = Scenario(directory, "d.csv");
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.message + "\n") << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+}
+
+TEST(ScenarioProgramTest, OptionsAndPlansAreChecked) {
+  ScratchDirectory directory;
+  directory.Write("d.csv",
+                  "stream,from,to,veh_per_hour\nMain Street,0,900,600\n"
+                  "side street,0,900,2000\n");
+  directory.Write("mainmapl.ixc", "2\nMain Street\nSide Street\n1\nAll\n5 0\ngreen\ngreen\n");
+  const struct Case {
+    const char* arguments;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {"missing.csv", 2, "missing.csv: error: cannot open: No such file or directory"},
+      {"--config mainmapl.ixc d.csv", 2,
+       "d.csv:3: error: 'side street' is no stream of mainmapl.ixc; did you mean 'Side Street' "
+       "(line 3)?"},
+      {"--config none.ixc d.csv", 2, "none.ixc: error: cannot open the configuration file"},
+      {"--min-headway 2 d.csv", 2,
+       "d.csv:3: error: 'side street' asks for 2000 veh/h from 0:00:00 to 0:15:00; with a "
+       "minimum headway of 2 s, poisson arrivals need less than 1800 veh/h"},
+      {"--arrivals uniform --min-headway 2.5 d.csv", 2,
+       "d.csv:3: error: 'side street' asks for 2000 veh/h from 0:00:00 to 0:15:00; with a "
+       "minimum headway of 2.5 s, uniform arrivals allow at most 1440 veh/h"},
+      {"", 64,
+       "junctra-scenario: give DEMAND, or --events and --detectors (see junctra-scenario "
+       "--help)"},
+      {"--events log.csv --detectors map.csv d.csv", 64,
+       "junctra-scenario: DEMAND excludes --events (see junctra-scenario --help)"},
+      {"--arrivals even d.csv", 64,
+       "junctra-scenario: --arrivals: even not in {poisson,uniform} (see junctra-scenario "
+       "--help)"},
+      {"--min-headway -1 d.csv", 64,
+       "junctra-scenario: --min-headway: '-1' is no number of seconds, 0 or more (see "
+       "junctra-scenario --help)"},
+      {"--seed x d.csv", 64,
+       "junctra-scenario: Could not convert: --seed = x (see junctra-scenario --help)"},
+  };
+  for (const Case& c : kCases) {
+    const ProgramRun run = Scenario(directory, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.err, std::string(c.message) + "\n") << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+  }
+}
+
+TEST(ScenarioProgramTest, NamesAreWrittenAsTheDemandSpellsThem) {
+  ScratchDirectory directory;
+  directory.Write("d.csv",
+                  " Stream , TO,from,Vehicles\n\"Side, \"\"North\"\"\",11,10,1\nMain \t,11,10,1\n");
+  const ProgramRun run = Scenario(directory, "--arrivals uniform d.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "10 Side, \"North\"\n10 Main \t\n");
+  EXPECT_EQ(run.err, "") << "the settings line is for a terminal only";
+}
+
+TEST(ScenarioProgramTest, ALostScenarioIsAnError) {
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,3600,100\n");
+  EXPECT_EQ(RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                     ShellWord(JUNCTRA_SCENARIO_BINARY) + " d.csv >/dev/full 2>err.txt"),
+            74);
+  EXPECT_EQ(directory.Read("err.txt"),
+            "junctra-scenario: cannot write standard output: No space left on device\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioProgramTest, DetectorLogsBecomeScenarios) {
+  const char kMap[] = "channel,stream\n2,Main\n6,Side\n";
+  const struct Case {
+    const char* name;
+    const char* log;
+    const char* map;
+    const char* arguments;
+    int status;
+    const char* out;
+    const char* err;
+  } kCases[] = {
+      {"the time window",
+       "Timestamp,EventCode,EventParam\n"
+       "2026-12-22 06:59:59.9,82,2\n2026-12-22 07:00:00.0,82,2\n"
+       "2026-12-22 07:00:09.9,82,6\n2026-12-22 07:00:10.0,82,2\n"
+       "2026-12-22 07:00:10.1,82,2\n",
+       kMap, "--from '2026-12-22 07:00:00' --to '2026-12-22T07:00:10'", 0,
+       "0 Main\n9 Side\n10 Main\n",
+       "log.csv: 5 rows read: 3 kept as 3 records, 2 outside the window, 0 of other codes, 0 of "
+       "unmapped channels\n"},
+      {"the log's first midnight by default",
+       "Timestamp,EventCode,EventParam\n"
+       "2026-12-23 00:00:01,82,2\n"
+       "2026-12-22 23:59:59,82,6\n",
+       kMap, "", 0, "86399 Side\n86401 Main\n",
+       "log.csv: 2 rows read: 2 kept as 2 records, 0 outside the window, 0 of other codes, 0 of "
+       "unmapped channels\n"},
+      {"several signals without --signal",
+       "SignalID,Timestamp,EventCode,EventParam\n"
+       "1001,2026-12-22 07:00:00,82,2\n"
+       "1002,2026-12-22 07:00:00,82,2\n"
+       "1003,2026-12-22 07:00:00,82,2\n",
+       kMap, "", 2, "",
+       "log.csv: error: the log holds 3 signals, '1001', '1002' and '1003': choose one with "
+       "--signal\n"},
+      {"several signals with --signal",
+       "signalid,TIMESTAMP,eventcode,EventParam\n"
+       "1001,2026-12-22 00:00:01,82,2\n"
+       "1002,2026-12-22 00:00:02,82,6\n"
+       "1001,2026-12-22 00:00:03,82,6\n",
+       kMap, "--signal 1001", 0, "1 Main\n3 Side\n",
+       "log.csv: 3 rows read: 2 kept as 2 records, 0 outside the window, 0 of other codes, 1 of "
+       "other signals, 0 of unmapped channels\n"},
+      {"unmapped channels counted and named",
+       "Timestamp,EventCode,EventParam\n"
+       "2026-12-22 00:00:01,82,9\n"
+       "2026-12-22 00:00:02,82,3\n"
+       "2026-12-22 00:00:03,82,9\n"
+       "2026-12-22 00:00:04,81,9\n"
+       "2026-12-22 00:00:05,82,2\n",
+       kMap, "", 0, "5 Main\n",
+       "log.csv: 5 rows read: 1 kept as 1 record, 0 outside the window, 1 of other codes, 3 of "
+       "unmapped channels (channel 3: 1, channel 9: 2)\n"},
+      {"one channel feeding two streams, two channels one stream",
+       "Timestamp,EventCode,EventParam\n2026-12-22 00:00:01,82,2\n2026-12-22 00:00:01,82,6\n",
+       "channel,stream\n2,Side\n2,Main\n6,Main\n", "", 0, "1 Side\n1 Main\n1 Main\n",
+       "log.csv: 2 rows read: 2 kept as 3 records, 0 outside the window, 0 of other codes, 0 of "
+       "unmapped channels\n"},
+      {"timestamps with and without a fraction or T",
+       "Timestamp,EventCode,EventParam\n"
+       "2026-12-22T00:00:01,82,2\n"
+       "2026-12-22 00:00:02.999999999,82,2\n"
+       "2026-12-22T00:00:03.5,82,2\n"
+       "\" 2026-12-22 00:00:04 \",82,2\n",
+       kMap, "", 0, "1 Main\n2 Main\n3 Main\n4 Main\n",
+       "log.csv: 4 rows read: 4 kept as 4 records, 0 outside the window, 0 of other codes, 0 of "
+       "unmapped channels\n"},
+      {"rows out of order, a second's rows in log order",
+       "Timestamp,EventCode,EventParam\n"
+       "2026-12-22 00:00:05.0,82,2\n"
+       "2026-12-22 00:00:01.9,82,6\n"
+       "2026-12-22 00:00:01.1,82,2\n"
+       "2026-12-22 00:00:03.0,82,6\n",
+       kMap, "", 0, "1 Side\n1 Main\n3 Side\n5 Main\n",
+       "log.csv: 4 rows read: 4 kept as 4 records, 0 outside the window, 0 of other codes, 0 of "
+       "unmapped channels\n"},
+      {"more codes",
+       "Timestamp,EventCode,EventParam\n2026-12-22 00:00:01,90,2\n"
+       "2026-12-22 00:00:02,82,2\n2026-12-22 00:00:03,81,2\n",
+       kMap, "--codes 82,90", 0, "1 Main\n2 Main\n",
+       "log.csv: 3 rows read: 2 kept as 2 records, 0 outside the window, 1 of other codes, 0 of "
+       "unmapped channels\n"},
+      {"a bad timestamp",
+       "Timestamp,EventCode,EventParam\n2026-12-22 00:00:01,82,2\n"
+       "2026-02-30 00:00:01,82,2\n",
+       kMap, "", 2, "",
+       "log.csv:3: error: unreadable timestamp '2026-02-30 00:00:01' (YYYY-MM-DD HH:MM:SS with "
+       "an optional fraction)\n"},
+      {"a code that is no number",
+       "Timestamp,EventCode,EventParam,Note\n"
+       "2026-12-22 00:00:01,82,2,\"two\nlines\"\n"
+       "2026-12-22 00:00:02,on,2,\n",
+       kMap, "", 2, "", "log.csv:4: error: EventCode 'on' is no whole number\n"},
+      {"a channel that is no number", "Timestamp,EventCode,EventParam\n2026-12-22 00:00:01,82,-2\n",
+       kMap, "", 2, "", "log.csv:2: error: EventParam '-2' is no whole number\n"},
+      {"a missing column", "Timestamp,Code,EventParam\n", kMap, "", 2, "",
+       "log.csv:1: error: missing column 'EventCode'\n"},
+      {"--signal without signals", "Timestamp,EventCode,EventParam\n", kMap, "--signal 1", 2, "",
+       "log.csv:1: error: --signal given, but the log has no column 'SignalID'\n"},
+      {"a channel mapped twice", "Timestamp,EventCode,EventParam\n",
+       "Channel,Stream\n2,Main\n 2 ,Main\n", "", 2, "",
+       "map.csv:3: error: channel 2 is mapped to 'Main' already (line 2)\n"},
+      {"a bad channel in the map", "Timestamp,EventCode,EventParam\n", "channel,stream\nx,Main\n",
+       "", 2, "", "map.csv:2: error: channel 'x' is no whole number\n"},
+      {"a plan without the stream", "Timestamp,EventCode,EventParam\n",
+       "channel,stream\n2,Main Street\n6,SideStreet\n", "--config plan.ixc", 2, "",
+       "map.csv:3: error: 'SideStreet' is no stream of plan.ixc; did you mean 'Side Street' "
+       "(line 3)?\n"},
+      {"a bad window", "Timestamp,EventCode,EventParam\n", kMap, "--from 07:00", 64, "",
+       "junctra-scenario: --from: '07:00' is no timestamp (YYYY-MM-DD, or YYYY-MM-DD HH:MM:SS "
+       "with an optional fraction) (see junctra-scenario --help)\n"},
+  };
+  for (const Case& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("log.csv", c.log);
+    directory.Write("map.csv", c.map);
+    directory.Write("plan.ixc", "2\nMain Street\nSide Street\n1\nAll\n5 0\ngreen\ngreen\n");
+    const ProgramRun run =
+        Scenario(directory, std::string("--events log.csv --detectors map.csv ") + c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, c.status == 0 ? std::string("junctra-scenario: ") + c.err : c.err) << c.name;
+  }
+}
+
+TEST(ScenarioProgramTest, TheSampleLogGivesItsStoredScenario) {
+  ScratchDirectory directory;
+  const std::string example = JUNCTRA_EXAMPLE_DIR;
+  const int status = RunShell(
+      ShellWord(JUNCTRA_SCENARIO_BINARY) + " --events " + ShellWord(example + "/detectors.csv") +
+      " --detectors " + ShellWord(example + "/channels.csv") + " --from '2026-12-22 07:00:00' >" +
+      ShellWord(directory.File("out.txt")) + " 2>/dev/null");
+  EXPECT_EQ(status, 0);
+  std::ifstream in(JUNCTRA_TEST_DATA_DIR "/detectors-scenario.txt", std::ios::binary);
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(directory.Read("out.txt"), expected.str());
+}
+
+}  // namespace
