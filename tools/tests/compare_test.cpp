@@ -61,7 +61,7 @@ class CompareProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(f_directory.Path() / "main-street");
-    for (const char* name : {"mainmapl.ixc", "scenario.txt"}) {
+    for (const char* name : {"mainmapl.ixc", "scenario.txt", "demand.csv"}) {
       std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
                                  f_directory.Path() / "main-street" / name);
     }
@@ -324,11 +324,13 @@ TEST_F(CompareProgramTest, ResultsDoNotDependOnTheNumberOfJobs) {
   EXPECT_EQ(2u * 8 * 3, CsvRecords(one).size());
 }
 
-// The figures at one value of a sweep over ten replications are those of junctra-report on
-// the same ten scenarios, drawn with the same generator.
+// The figures at one value of a sweep over ten replications of the example's demand are
+// those of junctra-report on the same ten scenarios, drawn with the same generator.
 TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
-  ASSERT_EQ(0, Compare("--demand demand.csv --seeds 10 --green 'Side green=5:60:5' "
-                       "--svg sweep.svg main-street"))
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.File("main-street")) + " && " +
+                        ShellWord(JUNCTRA_COMPARE_BINARY) +
+                        " --demand demand.csv --seeds 10 --green 'Side green=5:60:5' --svg "
+                        "sweep.svg mainmapl.ixc >../compare.out 2>../compare.err"))
       << Err();
   // Twelve rows of figures, each a mean and a spread.
   std::istringstream text(Out());
@@ -340,14 +342,14 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
     }
   }
   EXPECT_EQ(12u, rows);
-  EXPECT_NE(std::string::npos, f_directory.Read("sweep.svg").find("class=\"lowest\""));
+  EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"lowest\""));
 
-  ASSERT_EQ(0, Compare("--format csv --demand demand.csv --seeds 10 --green "
+  ASSERT_EQ(0, Compare("--format csv --demand main-street/demand.csv --seeds 10 --green "
                        "'Side green=35:35:5' main-street"))
       << Err();
   std::vector<DemandRow> demand;
   std::string error;
-  ASSERT_TRUE(ReadDemand(f_directory.File("demand.csv"), &demand, &error)) << error;
+  ASSERT_TRUE(ReadDemand(f_directory.File("main-street/demand.csv"), &demand, &error)) << error;
   std::map<std::string, std::vector<double>> waits;
   for (std::uint64_t seed = 1; seed <= 10; ++seed) {
     ArrivalOptions options;
