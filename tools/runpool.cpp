@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,30 +107,28 @@ RunOutput Worker::Start() {
   output.status = 127;
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
-  const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (nothing < 0 || !MakePipe(out) || !MakePipe(err)) {
+  if (!MakePipe(out) || !MakePipe(err)) {
     output.err = std::string("cannot make a pipe: ") + std::strerror(errno) + "\n";
-    for (int fd : {nothing, out[0], out[1], err[0], err[1]}) CloseIfOpen(&fd);
+    for (int fd : {out[0], out[1], err[0], err[1]}) CloseIfOpen(&fd);
     return output;
   }
-  // Everything the child needs is made before the fork: after it, only calls that are
-  // safe in a copy of a threaded process.
+  // posix_spawn shares the memory of this process until the exec, instead of copying it
+  // as fork would, so that many workers can start runs at once; the child's directory and
+  // descriptors are set by the file actions, after which the pipes' ends close on exec.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, f_directory.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   char* const argv[] = {const_cast<char*>(f_junctra.c_str()), nullptr};
-  const char* directory = f_directory.c_str();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(directory) != 0 || ::dup2(nothing, 0) < 0 || ::dup2(out[1], 1) < 0 ||
-        ::dup2(err[1], 2) < 0) {
-      ::_exit(127);
-    }
-    ::execv(argv[0], argv);
-    ::_exit(127);
-  }
-  ::close(nothing);
+  pid_t child = -1;
+  const int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   CloseIfOpen(&out[1]);
   CloseIfOpen(&err[1]);
-  if (child < 0) {
-    output.err = std::string("cannot start junctra: ") + std::strerror(errno) + "\n";
+  if (failed != 0) {
+    output.err = std::string("cannot start junctra: ") + std::strerror(failed) + "\n";
     CloseIfOpen(&out[0]);
     CloseIfOpen(&err[0]);
     return output;
@@ -178,7 +177,6 @@ class Schedule {
   void Finished() {
     std::lock_guard<std::mutex> lock(f_mutex);
     ++f_done;
-    f_changed.notify_all();
   }
   // Waits until every worker has ended, writing the progress line when asked.
   void Watch(const PoolOptions& options, std::size_t workers);
@@ -201,8 +199,9 @@ void Schedule::Watch(const PoolOptions& options, std::size_t workers) {
   const auto start = std::chrono::steady_clock::now();
   bool shown = false;
   std::unique_lock<std::mutex> lock(f_mutex);
-  while (f_ended < workers) {
-    f_changed.wait_for(lock, std::chrono::milliseconds(200));
+  // Wakes when the last worker ends, else five times a second for the progress line.
+  while (!f_changed.wait_for(lock, std::chrono::milliseconds(200),
+                             [&] { return f_ended == workers; })) {
     if (!options.progress || std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
       continue;
     }
