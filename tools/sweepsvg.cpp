@@ -26,6 +26,7 @@ const double kLegendRow = 18;
 const std::size_t kLegendColumns = 3;
 const double kPanelGap = 16;
 const std::size_t kLongestName = 28;
+const std::size_t kLongestTitle = 84;  // characters of the bold title that fit the panel
 const double kMinTickSpacing = 40;
 
 // One drawn line: its values at the panel's points, known or not.
@@ -161,11 +162,10 @@ double Chart::PanelHeight() const {
   return kPlotTop + kPlotHeight + kAxisBand + static_cast<double>(rows) * kLegendRow + kPanelGap;
 }
 
+// What sets the panel apart: its plan and the values of the sweeps after the first, whose
+// values run along the x axis and are named there.
 std::string Chart::PanelTitle(const Panel& panel) const {
-  const Sweep& sweep = f_comparison.sweeps.front();
-  std::string title = "Mean wait by the minimum " + std::string(SweepTimeName(sweep.time)) +
-                      " time of phase '" + sweep.phase + "', plan " +
-                      f_comparison.plans[panel.plan];
+  std::string title = "Mean wait, plan " + f_comparison.plans[panel.plan];
   const std::vector<long long>& values = f_comparison.points[panel.points.front()];
   for (std::size_t other = 1; other < f_comparison.sweeps.size(); ++other) {
     title +=
@@ -316,8 +316,8 @@ void Chart::WritePanel(const Panel& panel, double top) {
         << "\" data-x-scale=\"" << f_x_scale << "\" data-y-from=\"0\" data-y-scale=\"" << f_y_scale
         << "\">\n";
   f_out << "<text x=\"10\" y=\"" << SvgNumber(top + 20) << "\" font-size=\"" << kTitleFontSize
-        << "\" font-weight=\"bold\" fill=\"" << kInkColour << "\">" << XmlText(PanelTitle(panel))
-        << "</text>\n";
+        << "\" font-weight=\"bold\" fill=\"" << kInkColour << "\">"
+        << XmlText(PanelTitle(panel), kLongestTitle) << "</text>\n";
   WriteAxes(top);
   const std::vector<Series> lines = SeriesOf(f_comparison, panel);
   if (f_comparison.replications > 1) {

@@ -344,8 +344,9 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
   EXPECT_EQ(12u, rows);
   EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"lowest\""));
 
+  // The same sweep in CSV, its figures at 35 s against ten reports.
   ASSERT_EQ(0, Compare("--format csv --demand main-street/demand.csv --seeds 10 --green "
-                       "'Side green=35:35:5' main-street"))
+                       "'Side green=5:60:5' main-street"))
       << Err();
   std::vector<DemandRow> demand;
   std::string error;
@@ -360,8 +361,10 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
       waits[row.first].push_back(std::stod(row.second[1]));
     }
   }
+  std::size_t compared = 0;
   for (const auto& record : CsvRecords(Out())) {
-    if (record.at("row") != "stream") continue;
+    if (record.at("row") != "stream" || record.at("Side green: green") != "35") continue;
+    ++compared;
     const std::vector<double>& values = waits.at(record.at("stream"));
     ASSERT_EQ(10u, values.size());
     double mean = 0;
@@ -373,6 +376,7 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
     EXPECT_NEAR(std::sqrt(squares / 9), std::stod(record.at("mean_wait_sd")), 0.05)
         << record.at("stream");
   }
+  EXPECT_EQ(2u, compared);
 }
 
 TEST_F(CompareProgramTest, InterruptionStopsTheRunsAndRemovesTheirFiles) {
