@@ -247,7 +247,7 @@ struct Outcome {
 
 // junctra's message: the first line it wrote on standard error.
 std::string JunctraMessage(const RunOutput& output) {
-  if (output.status == 127 && output.err.empty()) return "junctra could not be started";
+  if (!output.failure.empty()) return output.failure;
   std::string line = output.err.substr(0, output.err.find('\n'));
   if (line.empty()) return "junctra ended with status " + std::to_string(output.status);
   return "junctra: " + line;
@@ -255,7 +255,7 @@ std::string JunctraMessage(const RunOutput& output) {
 
 Outcome OutcomeOf(RunOutput&& output, const Plan& plan, const Scenario& scenario) {
   Outcome outcome;
-  if (output.status != 0) {
+  if (!output.failure.empty() || output.status != 0) {
     outcome.error = JunctraMessage(output);
     return outcome;
   }

@@ -95,8 +95,7 @@ RunOutput Worker::Run(const RunInput& input) {
   if (!Copy(input.plan, "mainmapl.ixc", &f_plan) ||
       !Copy(input.scenario, "scenario.txt", &f_scenario)) {
     RunOutput output;
-    output.status = 127;
-    output.err = "cannot write the run's files in " + f_directory + "\n";
+    output.failure = "cannot write the run's files in " + f_directory;
     return output;
   }
   return Start();
@@ -104,11 +103,10 @@ RunOutput Worker::Run(const RunInput& input) {
 
 RunOutput Worker::Start() {
   RunOutput output;
-  output.status = 127;
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
   if (!MakePipe(out) || !MakePipe(err)) {
-    output.err = std::string("cannot make a pipe: ") + std::strerror(errno) + "\n";
+    output.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
     for (int fd : {out[0], out[1], err[0], err[1]}) CloseIfOpen(&fd);
     return output;
   }
@@ -128,7 +126,7 @@ RunOutput Worker::Start() {
   CloseIfOpen(&out[1]);
   CloseIfOpen(&err[1]);
   if (failed != 0) {
-    output.err = std::string("cannot start junctra: ") + std::strerror(failed) + "\n";
+    output.failure = "cannot start " + f_junctra + ": " + std::strerror(failed);
     CloseIfOpen(&out[0]);
     CloseIfOpen(&err[0]);
     return output;

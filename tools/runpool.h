@@ -20,12 +20,13 @@ struct RunInput {
   const std::string* scenario = nullptr;
 };
 
-// What a run gave: junctra's exit status (-1 when it did not exit, 127 when it could not
-// be started) and everything it wrote.
+// What a run gave: junctra's exit status (-1 when it did not exit) and everything it
+// wrote; or, when it could not be started, why not.
 struct RunOutput {
   int status = 0;
   std::string out;
   std::string err;
+  std::string failure;  // empty when junctra ran
 };
 
 // Called in a worker thread once for each run, with its index in the inputs. Calls for
