@@ -135,21 +135,12 @@ void WriteSweepOfPlan(const Comparison& comparison, std::size_t plan, std::ostre
   PrintGrouped(groups, comparison.sweeps.size(), rows, out);
 }
 
-std::string PointText(const Comparison& comparison, std::size_t point) {
-  std::string text;
-  for (std::size_t sweep = 0; sweep < comparison.sweeps.size(); ++sweep) {
-    text += ", " + SweepTitle(comparison.sweeps[sweep]) + " " +
-            std::to_string(comparison.points[point][sweep]) + " s";
-  }
-  return text;
-}
-
 void WriteFailures(const Comparison& comparison, std::ostream& out) {
   for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
     for (std::size_t point = 0; point < comparison.points.size(); ++point) {
       const Cell& cell = comparison.cells[plan][point];
       if (cell.ran) continue;
-      out << comparison.plans[plan] << PointText(comparison, point) << ": " << cell.error << '\n';
+      out << CellName(comparison, plan, point) << ": " << cell.error << '\n';
     }
   }
 }
@@ -246,6 +237,15 @@ Json JsonResult(const Comparison& comparison, std::size_t plan, std::size_t poin
 
 std::string SweepTitle(const Sweep& sweep) {
   return sweep.phase + ": " + SweepTimeName(sweep.time);
+}
+
+std::string CellName(const Comparison& comparison, std::size_t plan, std::size_t point) {
+  std::string name = comparison.plans[plan];
+  for (std::size_t sweep = 0; sweep < comparison.sweeps.size(); ++sweep) {
+    name += ", " + SweepTitle(comparison.sweeps[sweep]) + " " +
+            std::to_string(comparison.points[point][sweep]) + " s";
+  }
+  return name;
 }
 
 void WriteComparisonText(const Comparison& comparison, std::ostream& out) {

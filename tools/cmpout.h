@@ -24,4 +24,7 @@ void WriteComparisonJson(const Comparison& comparison, std::ostream& out);
 // The name of a sweep's column: "PHASE: green" or "PHASE: amber".
 std::string SweepTitle(const Sweep& sweep);
 
+// A plan at a sweep point, as messages name it: "PLAN, PHASE: green 20 s".
+std::string CellName(const Comparison& comparison, std::size_t plan, std::size_t point);
+
 #endif  // JUNCTRA_TOOLS_CMPOUT_H

@@ -1,6 +1,8 @@
 // junctra-compare: runs junctra on several plans with the same traffic and prints their
 // figures side by side, the differences from the first plan beside them.
-// Usage: junctra-compare [--scenario FILE] [--format text|csv|json] PLAN PLAN...
+// Usage: junctra-compare [--scenario FILE | --demand FILE [--seeds N] [--seed-from K]]
+//          [--green|--amber 'PHASE=FROM:TO:STEP']... [--format text|csv|json] [--svg FILE]
+//          [--jobs N] PLAN PLAN...
 // Exit status 0, 1 when a plan could not be read or junctra rejected it at some point (the
 // others are still compared) or the plans' streams differ, 64 for a usage error, 74 when
 // the table cannot be written, 128 + the signal when interrupted.
@@ -360,12 +362,7 @@ bool ReportFailures(const Comparison& comparison) {
     for (std::size_t point = 0; point < comparison.points.size(); ++point) {
       const Cell& cell = comparison.cells[plan][point];
       if (cell.ran) continue;
-      std::string where = comparison.plans[plan];
-      for (std::size_t sweep = 0; sweep < comparison.sweeps.size(); ++sweep) {
-        where += ", " + SweepTitle(comparison.sweeps[sweep]) + " " +
-                 std::to_string(comparison.points[point][sweep]) + " s";
-      }
-      Report(where + ": " + cell.error);
+      Report(CellName(comparison, plan, point) + ": " + cell.error);
       failed = true;
     }
   }
