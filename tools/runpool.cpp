@@ -22,7 +22,10 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_interruption = 0;
+// Set by the signal handler and read by every worker: a lock-free atomic, which both a
+// handler and other threads may touch.
+std::atomic<int> g_interruption{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
 extern "C" void NoteInterruption(int signal) { g_interruption = signal; }
 
@@ -225,7 +228,7 @@ void CatchInterrupts() {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-int Interruption() { return g_interruption; }
+int Interruption() { return g_interruption.load(); }
 
 bool RunAll(const PoolOptions& options, const std::vector<RunInput>& inputs,
             const RunFinish& finish, std::string* error) {
