@@ -272,7 +272,8 @@ std::string FindBesideOrOnPath(const std::string& name) {
     if (end == std::string::npos) end = directories.size();
     if (end > begin) {
       const std::string candidate = directories.substr(begin, end - begin) + "/" + name;
-      if (IsExecutable(candidate)) return candidate;
+      // Absolute, since each run starts in a directory of its own.
+      if (IsExecutable(candidate)) return std::filesystem::absolute(candidate).string();
     }
     begin = end + 1;
   }
