@@ -7,7 +7,8 @@ include(GNUInstallDirs)
 set(JUNCTRA_PROGRAMS junctra)
 # The companion tools, when the build has them (cmake/Features.cmake).
 if(JUNCTRA_TOOLS)
-  list(APPEND JUNCTRA_PROGRAMS junctra-check junctra-report junctra-scenario)
+  list(APPEND JUNCTRA_PROGRAMS junctra-check junctra-report junctra-scenario
+       junctra-compare)
 endif()
 install(TARGETS ${JUNCTRA_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

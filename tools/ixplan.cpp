@@ -58,7 +58,7 @@ class PlanReader {
   bool ReadPhases(Plan* plan);
   bool ReadPhase(Plan* plan, unsigned int index);
   bool ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
-                long long* seconds);
+                long long* seconds, PlanNumber* at);
   bool ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigned int index,
                    unsigned int count);
   void CheckTail();
@@ -213,8 +213,9 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   if (!phase.initial) mark.clear();
   CheckSignedMark(phase, mark_line, mark);
 
-  if (!ReadTime(phase, "green", mark, &phase.min_green)) return false;
-  if (!ReadTime(phase, "amber", "", &phase.min_amber)) return false;
+  PlanPhaseTimes times;
+  if (!ReadTime(phase, "green", mark, &phase.min_green, &times.min_green)) return false;
+  if (!ReadTime(phase, "amber", "", &phase.min_amber, &times.min_amber)) return false;
   if (phase.min_green == 0) {
     Warning(phase.line, "phase " + Quoted(phase.name) + " has a minimum green time of 0");
   }
@@ -223,6 +224,7 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
     if (!ReadSetting(&phase, plan->streams[i], i, streams)) return false;
   }
   plan->phases.push_back(phase);
+  plan->times.push_back(times);
   return true;
 }
 
@@ -239,12 +241,16 @@ void PlanReader::CheckSignedMark(const PlanPhase& phase, long long line, const s
 }
 
 bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
-                          long long* seconds) {
+                          long long* seconds, PlanNumber* at) {
   std::string rest;
   const long long line = StartField(&rest);
   const std::string what =
       std::string("the minimum ") + which + " time of phase " + Quoted(phase.name);
+  at->line = line;
+  at->begin = f_lines->ColumnOfNext();
   ReadMinimumTime(*f_in, seconds);
+  at->end =
+      f_lines->LineOfNext() == line ? f_lines->ColumnOfNext() : at->begin + Token(rest).size();
   if (f_in->fail()) {
     std::string hint;
     for (char c : mark) {

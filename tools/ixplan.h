@@ -15,6 +15,15 @@ struct PlanStream {
   long long line = 0;
 };
 
+// Where a number of the file was read: its line and the columns, counted from 0, of its
+// first character and of the character after it. A carriage return that ends a line is no
+// column, so the place is the same in the file as written.
+struct PlanNumber {
+  long long line = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 // One phase record as junctra reads it, and the line of its name.
 struct PlanPhase {
   std::string name;
@@ -25,13 +34,20 @@ struct PlanPhase {
   std::vector<SignalSetting> settings;  // one per stream, in stream order
 };
 
+// Where a phase's minimum times were read.
+struct PlanPhaseTimes {
+  PlanNumber min_green;
+  PlanNumber min_amber;
+};
+
 // An intersection configuration file as junctra reads it: the records it builds its
 // streams and phases from, without building them.
 struct Plan {
   std::vector<PlanStream> streams;
   std::vector<PlanPhase> phases;
-  bool streams_read = false;  // the stream section was read whole
-  bool phases_read = false;   // the phase section was read whole too
+  std::vector<PlanPhaseTimes> times;  // one per phase, in the same order
+  bool streams_read = false;          // the stream section was read whole
+  bool phases_read = false;           // the phase section was read whole too
   // The message junctra ends with when it rejects the file; null when it loads it.
   const ErrorMessageKey* rejection = nullptr;
 };

@@ -12,6 +12,7 @@ bool IsWhiteSpace(int c) {
 LineCountingBuffer::LineCountingBuffer(std::streambuf* source)
     : f_source(source),
       f_number(1),
+      f_dropped(0),
       f_line_ended(false),
       f_source_ended(false),
       f_line_begun(false) {
@@ -22,6 +23,7 @@ void LineCountingBuffer::ReadAhead(std::size_t wanted) {
   // Dropping what was read keeps the block small; nothing is put back.
   const std::size_t read = gptr() ? static_cast<std::size_t>(gptr() - eback()) : 0;
   f_line.erase(0, read);
+  f_dropped += read;
   while (!f_line_ended && !f_source_ended && f_line.size() < wanted) {
     const int_type c = f_source->sbumpc();
     if (traits_type::eq_int_type(c, traits_type::eof())) {
@@ -41,6 +43,10 @@ LineCountingBuffer::int_type LineCountingBuffer::underflow() {
     ++f_number;
     f_line_ended = false;
     f_line_begun = false;
+    // The whole of the line before is read: it goes, and the new line starts at column 0.
+    f_line.clear();
+    setg(nullptr, nullptr, nullptr);
+    f_dropped = 0;
   }
   ReadAhead(kBlock);
   if (gptr() == egptr()) return traits_type::eof();
@@ -52,6 +58,11 @@ long long LineCountingBuffer::LineOfNext() {
   // A last line without its line feed still ends before the end of the input.
   if (AtEnd() && f_line_begun) return f_number + 1;
   return f_number;
+}
+
+std::size_t LineCountingBuffer::ColumnOfNext() {
+  sgetc();  // moves on to the next line when the current one is read to its end
+  return f_dropped + (gptr() ? static_cast<std::size_t>(gptr() - eback()) : 0);
 }
 
 bool LineCountingBuffer::AtEnd() { return traits_type::eq_int_type(sgetc(), traits_type::eof()); }

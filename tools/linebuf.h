@@ -20,6 +20,9 @@ class LineCountingBuffer : public std::streambuf {
   // (1 for an empty input), where an item that is missing was due, whether or not the
   // last line ends in a line feed.
   long long LineOfNext();
+  // The characters of the next character's line that come before it: its column counted
+  // from 0. A carriage return is a character of its line like any other.
+  std::size_t ColumnOfNext();
   // True when no character is left.
   bool AtEnd();
   // Consumes blanks and line ends: the characters that every reader of the input files
@@ -35,15 +38,16 @@ class LineCountingBuffer : public std::streambuf {
   int_type underflow() override;
 
  private:
-  // Appends source characters to f_line until a line end, the end of the source, or
-  // `wanted` characters lie ahead of the read position.
+  // Drops what was read from f_line and appends source characters until a line end, the
+  // end of the source, or `wanted` characters lie ahead of the read position.
   void ReadAhead(std::size_t wanted);
 
   static const std::size_t kBlock = 1 << 16;
   std::streambuf* f_source;
-  std::string f_line;  // the current line or block of it; the get area
-  long long f_number;  // the line the get area belongs to
-  bool f_line_ended;   // f_line holds its line end as its last character
+  std::string f_line;     // the current line or block of it; the get area
+  long long f_number;     // the line the get area belongs to
+  std::size_t f_dropped;  // characters of line f_number dropped from the front of f_line
+  bool f_line_ended;      // f_line holds its line end as its last character
   bool f_source_ended;
   bool f_line_begun;  // line f_number has passed on a character
 };

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <istream>
 #include <map>
 #include <ostream>
+#include <streambuf>
+#include <utility>
 
 #include "code/siglist.h"
 #include "tools/diagnos.h"
@@ -81,30 +84,6 @@ void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* ph
   }
 }
 
-// Columns of text: the first left-aligned, the others right-aligned, two blanks apart.
-void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      widths[column] = std::max(widths[column], row[column].size());
-    }
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      const std::string padding(widths[column] - row[column].size(), ' ');
-      if (column == 0) {
-        line += row[column] + padding;
-      } else {
-        line += "  " + padding + row[column];
-      }
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
-  }
-}
-
 std::string MeanWait(const StreamFigures& stream) {
   if (stream.served == 0) return "-";
   char text[32];
@@ -121,7 +100,69 @@ std::string Mismatch(const ScenarioRecord& record, const RunDetection& detection
          std::to_string(detection.line) + " of standard input)";
 }
 
+// Reads a text in memory without copying it.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
+  PrintRows(rows, ColumnWidths(rows), out);
+}
+
 }  // namespace
+
+std::size_t TextWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (char c : text) width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return width;
+}
+
+std::vector<std::size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<std::size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()), 0);
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], TextWidth(row[column]));
+    }
+  }
+  return widths;
+}
+
+void PrintRows(const std::vector<std::vector<std::string>>& rows,
+               const std::vector<std::size_t>& widths, std::ostream& out) {
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      const std::size_t width = TextWidth(row[column]);
+      const std::string padding(widths[column] > width ? widths[column] - width : 0, ' ');
+      if (column == 0) {
+        line += row[column] + padding;
+      } else {
+        line += "  " + padding + row[column];
+      }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+}
+
+bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
+                  RunFigures* figures, std::string* error) {
+  TextBuffer buffer(output);
+  std::istream in(&buffer);
+  RunLog log;
+  long long end = 0;
+  if (!ReadRunLog(in, &log, error) || !EndFromPlan(log, plan, &end, error) ||
+      !TimeDetections(std::move(records), end, &log, error)) {
+    return false;
+  }
+  *figures = ComputeFigures(log, end);
+  return true;
+}
 
 RunFigures ComputeFigures(const RunLog& log, long long end) {
   RunFigures figures;

@@ -44,6 +44,14 @@ struct RunFigures {
 // last heading.
 RunFigures ComputeFigures(const RunLog& log, long long end);
 
+// Columns of text: the first left-aligned, the others right-aligned, two blanks apart,
+// each as wide as its widest cell in characters (UTF-8), no blanks at the ends of lines.
+std::vector<std::size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows);
+void PrintRows(const std::vector<std::vector<std::string>>& rows,
+               const std::vector<std::size_t>& widths, std::ostream& out);
+// The characters of a UTF-8 text: the bytes that start one.
+std::size_t TextWidth(const std::string& text);
+
 // Writes the stream table and the phase table. `end_note` says where the end came from.
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);
 
@@ -63,5 +71,12 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
 // output line of the detection as a line of standard input.
 bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
                     std::string* error);
+
+// The figures of a run of `plan` on the scenario `records` from junctra's standard output
+// `output`: the output read, its end found from the plan, its detections timed from the
+// scenario, as junctra-report does with --config and --scenario. False with *error when
+// the output is not junctra's or the plan or scenario cannot be this run's.
+bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
+                  RunFigures* figures, std::string* error);
 
 #endif  // JUNCTRA_RUNSTAT_H

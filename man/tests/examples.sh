@@ -17,7 +17,7 @@
 # must have a session.
 #
 # Usage: examples.sh --junctra PROGRAM [--check PROGRAM] [--report PROGRAM]
-#                    [--scenario PROGRAM] PAGE...
+#                    [--scenario PROGRAM] [--compare PROGRAM] PAGE...
 set -uo pipefail
 source "$(dirname "$0")/testlib.sh"
 
@@ -34,6 +34,7 @@ while [ $# -gt 0 ]; do
     --check) check=$(realpath "$2"); ln -s "$check" "$work/bin/junctra-check"; shift 2 ;;
     --report) ln -s "$(realpath "$2")" "$work/bin/junctra-report"; shift 2 ;;
     --scenario) ln -s "$(realpath "$2")" "$work/bin/junctra-scenario"; shift 2 ;;
+    --compare) ln -s "$(realpath "$2")" "$work/bin/junctra-compare"; shift 2 ;;
     *) break ;;
   esac
 done

@@ -14,6 +14,7 @@
 #include "bench/workload.h"
 #include "code/siglist.h"
 #include "tools/runlog.h"
+#include "tools/tests/browser.h"
 #include "tools/tests/scratch.h"
 
 namespace {
@@ -117,54 +118,6 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
   EXPECT_EQ(1, Report(directory, ""));
   EXPECT_EQ("junctra-report: standard input: line 1: not a line of junctra's standard output\n",
             directory.Read("report.err"));
-}
-
-// The value of the attribute `name` in the first element after `from` that has one.
-double Attribute(const std::string& svg, const std::string& name, std::size_t from = 0) {
-  const std::string key = " " + name + "=\"";
-  const std::size_t at = svg.find(key, from);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no attribute " << name;
-    return 0;
-  }
-  return std::atof(svg.c_str() + at + key.size());
-}
-
-std::string FindChromium() {
-  const char* path = std::getenv("PATH");
-  std::string directories = path ? path : "";
-  for (std::size_t begin = 0; begin <= directories.size();) {
-    std::size_t end = directories.find(':', begin);
-    if (end == std::string::npos) end = directories.size();
-    const std::string candidate = directories.substr(begin, end - begin) + "/chromium";
-    if (end > begin && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    begin = end + 1;
-  }
-  return "";
-}
-
-struct Picture {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  std::vector<png_byte> pixels;  // RGB, row by row
-
-  const png_byte* At(double x, double y) const {
-    const png_uint_32 column = static_cast<png_uint_32>(std::lround(x));
-    const png_uint_32 row = static_cast<png_uint_32>(std::lround(y));
-    if (column >= width || row >= height) return nullptr;
-    return &pixels[(static_cast<std::size_t>(row) * width + column) * 3];
-  }
-};
-
-bool ReadPng(const std::string& file, Picture* picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture->width = image.width;
-  picture->height = image.height;
-  picture->pixels.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr) != 0;
 }
 
 // The signal colour a pixel shows, judged loosely so that colour management and

@@ -1,0 +1,321 @@
+#include "cmpout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "tools/csvout.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  std::string result = text;
+  // A difference that rounds to nothing shows no sign of where it came from.
+  if (result.find_first_not_of("+-0.") == std::string::npos && result[0] == '-') result[0] = '+';
+  return result;
+}
+
+bool ShowsWhole(const FigureName& figure, const Comparison& comparison) {
+  return figure.whole && comparison.replications == 1;
+}
+
+std::string TextValue(const Spread& spread, const FigureName& figure,
+                      const Comparison& comparison) {
+  if (spread.count == 0) return "-";
+  if (comparison.replications == 1) {
+    return Format(ShowsWhole(figure, comparison) ? "%.0f" : "%.1f", spread.mean);
+  }
+  return Format("%.1f", spread.mean) + " \xc2\xb1 " + Format("%.1f", spread.sd);
+}
+
+// The figure of a plan beside the base plan's: "VALUE (+DIFFERENCE)".
+std::string TextCell(const FigureRow& row, const FigureRow* base, const FigureName& figure,
+                     const Comparison& comparison) {
+  const Spread& spread = row.*figure.figure;
+  std::string text = TextValue(spread, figure, comparison);
+  if (!base || spread.count == 0 || (base->*figure.figure).count == 0) return text;
+  const double difference = spread.mean - (base->*figure.figure).mean;
+  return text + " (" + Format(ShowsWhole(figure, comparison) ? "%+.0f" : "%+.1f", difference) + ")";
+}
+
+void AppendCells(const Cell& cell, const FigureRow* row, const FigureRow* base,
+                 const Comparison& comparison, std::vector<std::string>* cells) {
+  for (const FigureName& figure : kFigures) {
+    cells->push_back(cell.ran ? TextCell(*row, base, figure, comparison) : "-");
+  }
+}
+
+// A table under a line of group titles, each over its group of columns, left-aligned.
+void PrintGrouped(const std::vector<std::string>& groups, std::size_t lead, const Rows& rows,
+                  std::ostream& out) {
+  std::vector<std::size_t> widths = ColumnWidths(rows);
+  const std::size_t size = std::size(kFigures);
+  std::string line;
+  for (std::size_t column = 0; column < lead; ++column) {
+    line += std::string(widths[column] + (column > 0 ? 2 : 0), ' ');
+  }
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    const std::size_t first = lead + group * size;
+    std::size_t width = 2 * (size - 1);
+    for (std::size_t column = first; column < first + size; ++column) width += widths[column];
+    const std::size_t title = TextWidth(groups[group]);
+    if (title > width) {
+      widths[first] += title - width;
+      width = title;
+    }
+    line += "  " + groups[group] + std::string(width - title, ' ');
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  out << line << '\n';
+  PrintRows(rows, widths, out);
+}
+
+std::vector<std::string> FigureTitles() {
+  std::vector<std::string> titles;
+  for (const FigureName& figure : kFigures) titles.push_back(figure.title);
+  return titles;
+}
+
+const Summary* BaseSummary(const Comparison& comparison, std::size_t plan, std::size_t point) {
+  const std::size_t base = BasePlan(comparison, point);
+  if (base >= plan) return nullptr;
+  return &comparison.cells[base][point].summary;
+}
+
+const FigureRow* RowOf(const Summary* summary, std::size_t stream) {
+  if (!summary) return nullptr;
+  return stream < summary->streams.size() ? &summary->streams[stream] : &summary->all;
+}
+
+// A row per stream, a group of columns per plan.
+void WritePlansSideBySide(const Comparison& comparison, std::ostream& out) {
+  Rows rows = {{"Stream"}};
+  for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
+    for (const std::string& title : FigureTitles()) rows[0].push_back(title);
+  }
+  for (std::size_t stream = 0; stream <= comparison.streams.size(); ++stream) {
+    const bool all = stream == comparison.streams.size();
+    std::vector<std::string> row = {all ? "All streams" : comparison.streams[stream]};
+    for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
+      const Cell& cell = comparison.cells[plan][0];
+      AppendCells(cell, RowOf(&cell.summary, stream),
+                  RowOf(BaseSummary(comparison, plan, 0), stream), comparison, &row);
+    }
+    rows.push_back(row);
+  }
+  PrintGrouped(comparison.plans, 1, rows, out);
+}
+
+// For each plan, a row per sweep point, a group of columns per stream.
+void WriteSweepOfPlan(const Comparison& comparison, std::size_t plan, std::ostream& out) {
+  Rows rows(1);
+  for (const Sweep& sweep : comparison.sweeps) rows[0].push_back(SweepTitle(sweep));
+  std::vector<std::string> groups = comparison.streams;
+  groups.push_back("All streams");
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    for (const std::string& title : FigureTitles()) rows[0].push_back(title);
+  }
+  for (std::size_t point = 0; point < comparison.points.size(); ++point) {
+    std::vector<std::string> row;
+    for (long long value : comparison.points[point]) row.push_back(std::to_string(value));
+    const Cell& cell = comparison.cells[plan][point];
+    const Summary* base = BaseSummary(comparison, plan, point);
+    for (std::size_t stream = 0; stream < groups.size(); ++stream) {
+      AppendCells(cell, RowOf(&cell.summary, stream), RowOf(base, stream), comparison, &row);
+    }
+    rows.push_back(row);
+  }
+  out << "Plan " << comparison.plans[plan] << '\n';
+  PrintGrouped(groups, comparison.sweeps.size(), rows, out);
+}
+
+void WriteFailures(const Comparison& comparison, std::ostream& out) {
+  for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
+    for (std::size_t point = 0; point < comparison.points.size(); ++point) {
+      const Cell& cell = comparison.cells[plan][point];
+      if (cell.ran) continue;
+      out << CellName(comparison, plan, point) << ": " << cell.error << '\n';
+    }
+  }
+}
+
+std::string Number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+std::vector<std::string> CsvHeader(const Comparison& comparison) {
+  std::vector<std::string> header = {"plan"};
+  for (const Sweep& sweep : comparison.sweeps) header.push_back(SweepTitle(sweep));
+  header.push_back("row");
+  header.push_back("stream");
+  for (const FigureName& figure : kFigures) {
+    const std::string key = figure.key;
+    if (comparison.replications == 1) {
+      header.push_back(key);
+    } else {
+      for (const char* part : {"_mean", "_sd", "_min", "_max"}) header.push_back(key + part);
+    }
+    header.push_back(key + "_difference");
+  }
+  header.push_back("error");
+  return header;
+}
+
+void AppendCsvFigures(const Comparison& comparison, const FigureRow* row, const FigureRow* base,
+                      std::vector<std::string>* record) {
+  for (const FigureName& figure : kFigures) {
+    const Spread* spread = row ? &(row->*figure.figure) : nullptr;
+    const bool known = spread && spread->count > 0;
+    if (comparison.replications == 1) {
+      record->push_back(known ? Number(spread->mean) : "");
+    } else {
+      for (double Spread::*part : {&Spread::mean, &Spread::sd, &Spread::min, &Spread::max}) {
+        record->push_back(known ? Number(spread->*part) : "");
+      }
+    }
+    const bool compared = known && base && (base->*figure.figure).count > 0;
+    record->push_back(compared ? Number(spread->mean - (base->*figure.figure).mean) : "");
+  }
+}
+
+using Json = nlohmann::ordered_json;
+
+Json JsonValue(const Spread& spread, const FigureName& figure, const Comparison& comparison) {
+  if (spread.count == 0) return nullptr;
+  if (comparison.replications == 1) {
+    if (figure.whole) return static_cast<long long>(std::llround(spread.mean));
+    return spread.mean;
+  }
+  return Json{{"mean", spread.mean},
+              {"sd", spread.sd},
+              {"min", spread.min},
+              {"max", spread.max},
+              {"count", spread.count}};
+}
+
+Json JsonRow(const Comparison& comparison, const FigureRow& row, const FigureRow* base) {
+  Json json = Json::object();
+  Json difference = Json::object();
+  for (const FigureName& figure : kFigures) {
+    const Spread& spread = row.*figure.figure;
+    json[figure.key] = JsonValue(spread, figure, comparison);
+    if (!base) continue;
+    const Spread& other = base->*figure.figure;
+    difference[figure.key] =
+        spread.count > 0 && other.count > 0 ? Json(spread.mean - other.mean) : Json(nullptr);
+  }
+  if (base) json["difference"] = difference;
+  return json;
+}
+
+Json JsonResult(const Comparison& comparison, std::size_t plan, std::size_t point) {
+  const Cell& cell = comparison.cells[plan][point];
+  Json result = {{"plan", comparison.plans[plan]}, {"values", comparison.points[point]}};
+  result["error"] = cell.ran ? Json(nullptr) : Json(cell.error);
+  if (!cell.ran) return result;
+  const Summary* base = BaseSummary(comparison, plan, point);
+  Json streams = Json::array();
+  for (std::size_t stream = 0; stream < comparison.streams.size(); ++stream) {
+    Json row = {{"stream", comparison.streams[stream]}};
+    row.update(JsonRow(comparison, cell.summary.streams[stream], RowOf(base, stream)));
+    streams.push_back(row);
+  }
+  result["streams"] = streams;
+  result["all"] = JsonRow(comparison, cell.summary.all, base ? &base->all : nullptr);
+  return result;
+}
+
+}  // namespace
+
+std::string SweepTitle(const Sweep& sweep) {
+  return sweep.phase + ": " + SweepTimeName(sweep.time);
+}
+
+std::string CellName(const Comparison& comparison, std::size_t plan, std::size_t point) {
+  std::string name = comparison.plans[plan];
+  for (std::size_t sweep = 0; sweep < comparison.sweeps.size(); ++sweep) {
+    name += ", " + SweepTitle(comparison.sweeps[sweep]) + " " +
+            std::to_string(comparison.points[point][sweep]) + " s";
+  }
+  return name;
+}
+
+void WriteComparisonText(const Comparison& comparison, std::ostream& out) {
+  out << "Scenario: " << comparison.scenario << '\n';
+  if (comparison.replications > 1) {
+    out << "Each figure: mean \xc2\xb1 standard deviation over " << comparison.replications
+        << " replications\n";
+  }
+  for (const Sweep& sweep : comparison.sweeps) {
+    out << "Swept: the minimum " << SweepTimeName(sweep.time) << " time of phase '" << sweep.phase
+        << "', " << sweep.from << " to " << sweep.to << " s by " << sweep.step << '\n';
+  }
+  if (comparison.plans.size() > 1) {
+    out << "In brackets: the difference from the first plan that ran\n";
+  }
+  out << '\n';
+  if (comparison.sweeps.empty()) {
+    WritePlansSideBySide(comparison, out);
+  } else {
+    for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
+      if (plan > 0) out << '\n';
+      WriteSweepOfPlan(comparison, plan, out);
+    }
+  }
+  std::ostringstream failures;
+  WriteFailures(comparison, failures);
+  if (!failures.str().empty()) out << "\nNot run:\n" << failures.str();
+}
+
+void WriteComparisonCsv(const Comparison& comparison, std::ostream& out) {
+  WriteCsvRecord(CsvHeader(comparison), out);
+  for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
+    for (std::size_t point = 0; point < comparison.points.size(); ++point) {
+      const Cell& cell = comparison.cells[plan][point];
+      const Summary* base = BaseSummary(comparison, plan, point);
+      for (std::size_t stream = 0; stream <= comparison.streams.size(); ++stream) {
+        const bool all = stream == comparison.streams.size();
+        std::vector<std::string> record = {comparison.plans[plan]};
+        for (long long value : comparison.points[point]) record.push_back(std::to_string(value));
+        record.push_back(all ? "all" : "stream");
+        record.push_back(all ? "" : comparison.streams[stream]);
+        AppendCsvFigures(comparison, cell.ran ? RowOf(&cell.summary, stream) : nullptr,
+                         RowOf(base, stream), &record);
+        record.push_back(cell.ran ? "" : cell.error);
+        WriteCsvRecord(record, out);
+      }
+    }
+  }
+}
+
+void WriteComparisonJson(const Comparison& comparison, std::ostream& out) {
+  Json document = {{"scenario", comparison.scenario}, {"replications", comparison.replications}};
+  Json sweeps = Json::array();
+  for (const Sweep& sweep : comparison.sweeps) {
+    sweeps.push_back({{"phase", sweep.phase},
+                      {"time", SweepTimeName(sweep.time)},
+                      {"from", sweep.from},
+                      {"to", sweep.to},
+                      {"step", sweep.step}});
+  }
+  document["sweeps"] = sweeps;
+  document["plans"] = comparison.plans;
+  document["streams"] = comparison.streams;
+  Json results = Json::array();
+  for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
+    for (std::size_t point = 0; point < comparison.points.size(); ++point) {
+      results.push_back(JsonResult(comparison, plan, point));
+    }
+  }
+  document["results"] = results;
+  // Names are bytes as junctra read them: any that are no UTF-8 are written as U+FFFD.
+  out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Reads one comparison in junctra-compare's three formats and checks that they agree.
+
+Usage: compare_formats.py TEXT CSV JSON. The JSON document is the reference: every CSV
+record must give its figures to the last digit written, and every text cell must show
+them as rounded to the digits the table shows. Exits 1 with a message at the first
+difference.
+"""
+import csv
+import json
+import re
+import sys
+
+FIGURES = ["at_red", "mean_wait", "longest_wait", "unserved"]
+
+
+def fail(message):
+    print(message)
+    sys.exit(1)
+
+
+def close(a, b, tolerance):
+    return abs(a - b) <= tolerance
+
+
+def check_csv(document, records):
+    many = document["replications"] > 1
+    by_key = {}
+    for record in records:
+        values = tuple(int(record[sweep["phase"] + ": " + sweep["time"]])
+                       for sweep in document["sweeps"])
+        by_key[(record["plan"], values, record["row"], record["stream"])] = record
+    for result in document["results"]:
+        rows = [("stream", name, None) for name in document["streams"]]
+        if result["error"] is None:
+            rows = [("stream", row["stream"], row) for row in result["streams"]]
+        rows.append(("all", "", result.get("all")))
+        for kind, stream, row in rows:
+            record = by_key.pop((result["plan"], tuple(result["values"]), kind, stream))
+            if result["error"] is not None:
+                if record["error"] != result["error"]:
+                    fail("CSV error differs: %r" % record)
+                continue
+            for figure in FIGURES:
+                value = row[figure]
+                parts = {"mean": None, "sd": None, "min": None, "max": None}
+                if many:
+                    for part in parts:
+                        text = record[figure + "_" + part]
+                        parts[part] = float(text) if text else None
+                else:
+                    text = record[figure]
+                    parts["mean"] = float(text) if text else None
+                if value is None:
+                    if parts["mean"] is not None:
+                        fail("CSV has %s where JSON has none: %r" % (figure, record))
+                    continue
+                expected = value if many else {"mean": value}
+                for part, number in expected.items():
+                    if part == "count":
+                        continue
+                    if parts[part] is None or not close(parts[part], number, 1e-9 * max(1, abs(number))):
+                        fail("CSV %s %s is %r, JSON %r" % (figure, part, parts[part], number))
+    if by_key:
+        fail("CSV records that JSON lacks: %r" % list(by_key)[:3])
+
+
+def text_cells(line):
+    return re.split(r"\s{2,}", line.strip())
+
+
+def check_cell(cell, value, many, whole, where):
+    shown = re.sub(r" \([+-][0-9.]+\)$", "", cell)
+    if value is None:
+        if shown != "-":
+            fail("text shows %r where JSON has none (%s)" % (cell, where))
+        return
+    if many:
+        match = re.fullmatch(r"(-?[0-9.]+) \u00b1 ([0-9.]+)", shown)
+        if not match:
+            fail("text cell %r is not 'mean \u00b1 sd' (%s)" % (cell, where))
+        pairs = [(float(match.group(1)), value["mean"]), (float(match.group(2)), value["sd"])]
+    else:
+        pairs = [(float(shown), value)]
+    for number, expected in pairs:
+        if not close(number, expected, 0.5 if whole and not many else 0.05 + 1e-9):
+            fail("text shows %r for %r (%s)" % (cell, expected, where))
+
+
+def check_text(document, text):
+    many = document["replications"] > 1
+    lines = text.splitlines()
+    results = document["results"]
+    streams = document["streams"]
+    if document["sweeps"]:
+        # A block per plan: "Plan NAME", the group line, the header, a row per point.
+        for plan in document["plans"]:
+            start = lines.index("Plan " + plan) + 3
+            for offset, result in enumerate(r for r in results if r["plan"] == plan):
+                cells = text_cells(lines[start + offset])
+                lead = len(document["sweeps"])
+                if [int(c) for c in cells[:lead]] != result["values"]:
+                    fail("text row %r is not point %r" % (cells, result["values"]))
+                rows = result.get("streams", [None] * len(streams)) + [result.get("all")]
+                for group, row in enumerate(rows):
+                    for index, figure in enumerate(FIGURES):
+                        cell = cells[lead + group * 4 + index]
+                        value = None if result["error"] else row[figure]
+                        check_cell(cell, value, many, figure != "mean_wait", plan)
+    else:
+        header = next(i for i, line in enumerate(lines) if line.startswith("Stream  "))
+        for offset, name in enumerate(streams + ["All streams"]):
+            cells = text_cells(lines[header + 1 + offset])
+            if cells[0] != name:
+                fail("text row %r is not stream %r" % (cells, name))
+            for plan_index, result in enumerate(results):
+                row = None
+                if result["error"] is None:
+                    row = result["all"] if name == "All streams" else result["streams"][offset]
+                for index, figure in enumerate(FIGURES):
+                    cell = cells[1 + plan_index * 4 + index]
+                    check_cell(cell, row[figure] if row else None, many, figure != "mean_wait",
+                               result["plan"])
+
+
+def main():
+    text_path, csv_path, json_path = sys.argv[1:4]
+    with open(json_path, encoding="utf-8") as json_file:
+        document = json.load(json_file)
+    with open(csv_path, newline="", encoding="utf-8") as csv_file:
+        records = list(csv.DictReader(csv_file))
+    with open(text_path, encoding="utf-8") as text_file:
+        text = text_file.read()
+    if not document["results"]:
+        fail("no results")
+    check_csv(document, records)
+    check_text(document, text)
+    print("ok: %d results agree" % len(document["results"]))
+
+
+main()

@@ -1,0 +1,550 @@
+// junctra-compare as a user runs it, checked against junctra-report run by hand on the
+// same plans and scenarios; and its pieces in-process: the sweep of a plan's number, the
+// figures over replications.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/cmpfig.h"
+#include "tools/demand.h"
+#include "tools/diagnos.h"
+#include "tools/ixplan.h"
+#include "tools/sweep.h"
+#include "tools/tests/browser.h"
+#include "tools/tests/scratch.h"
+
+namespace {
+
+// An hour of counts for the example's two streams, in 15-minute periods.
+const char kDemand[] =
+    "stream,from,to,vehicles\n"
+    "Main Street,0:00,0:15,90\n"
+    "Main Street,0:15,0:30,120\n"
+    "Main Street,0:30,0:45,110\n"
+    "Main Street,0:45,1:00,80\n"
+    "Side Street,0:00,0:15,20\n"
+    "Side Street,0:15,0:30,35\n"
+    "Side Street,0:30,0:45,30\n"
+    "Side Street,0:45,1:00,15\n";
+
+// Detections that find both streams at red and at green, and some never served.
+const char kScenario[] =
+    "0 Side Street\n3 Main Street\n31 Main Street\n35 Side Street\n44 Main Street\n"
+    "58 Side Street\n90 Main Street\n91 Side Street\n";
+
+std::string Example() {
+  std::ifstream in(std::string(JUNCTRA_EXAMPLE_DIR) + "/mainmapl.ixc", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The example with the side street's minimum green set to `seconds`.
+std::string WithSideGreen(long long seconds) {
+  std::string plan = Example();
+  const std::size_t at = plan.find("20 10");
+  EXPECT_NE(std::string::npos, at);
+  return plan.replace(at, 2, std::to_string(seconds));
+}
+
+// A directory holding the example as "main-street/" and its copy with a side green of 10 s
+// as "side10.ixc".
+class CompareProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(f_directory.Path() / "main-street");
+    for (const char* name : {"mainmapl.ixc", "scenario.txt", "demand.csv"}) {
+      std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
+                                 f_directory.Path() / "main-street" / name);
+    }
+    f_directory.Write("side10.ixc", WithSideGreen(10));
+    f_directory.Write("demand.csv", kDemand);
+    f_directory.Write("busy.txt", kScenario);
+  }
+
+  // Runs junctra-compare in the directory; its output is compare.out and compare.err.
+  int Compare(const std::string& arguments) {
+    return RunShell("cd " + ShellWord(f_directory.Path().string()) + " && " +
+                    ShellWord(JUNCTRA_COMPARE_BINARY) + " " + arguments +
+                    " >compare.out 2>compare.err </dev/null");
+  }
+  std::string Out() const { return f_directory.Read("compare.out"); }
+  std::string Err() const { return f_directory.Read("compare.err"); }
+
+  ScratchDirectory f_directory;
+};
+
+// junctra-report's stream table, by stream: at red, mean wait, longest wait, unserved.
+std::map<std::string, std::vector<std::string>> ReportRows(const std::string& report) {
+  std::map<std::string, std::vector<std::string>> rows;
+  std::istringstream in(report);
+  std::string line;
+  std::getline(in, line);  // the run's span
+  std::getline(in, line);
+  std::getline(in, line);  // the header
+  while (std::getline(in, line) && !line.empty()) {
+    std::vector<std::string> cells;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) cells.push_back(word);
+    // The name is every word before the nine figures.
+    std::string name;
+    for (std::size_t i = 0; i + 9 < cells.size(); ++i) name += (i ? " " : "") + cells[i];
+    const std::size_t figures = cells.size() - 9;
+    rows[name] = {cells[figures + 1], cells[figures + 4], cells[figures + 3], cells[figures + 5]};
+  }
+  return rows;
+}
+
+// Runs junctra and junctra-report on `plan` and `scenario` in a directory of their own.
+std::map<std::string, std::vector<std::string>> ReportOf(const std::string& plan,
+                                                         const std::string& scenario) {
+  ScratchDirectory run;
+  run.Write("mainmapl.ixc", plan);
+  run.Write("scenario.txt", scenario);
+  EXPECT_EQ(0,
+            RunShell("cd " + ShellWord(run.Path().string()) + " && " + ShellWord(JUNCTRA_BINARY) +
+                     " </dev/null | " + ShellWord(JUNCTRA_REPORT_BINARY) +
+                     " --config mainmapl.ixc --scenario scenario.txt >report.out"));
+  return ReportRows(run.Read("report.out"));
+}
+
+// The CSV records of a comparison without quoted fields, each by its fields' names.
+std::vector<std::map<std::string, std::string>> CsvRecords(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> records;
+  std::istringstream in(text);
+  std::vector<std::string> header;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    if (header.empty()) {
+      header = fields;
+      continue;
+    }
+    std::map<std::string, std::string> record;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+      record[header[i]] = fields[i];
+    }
+    records.push_back(record);
+  }
+  return records;
+}
+
+TEST_F(CompareProgramTest, PrintsBothPlansSideBySide) {
+  ASSERT_EQ(0, Compare("main-street side10.ixc")) << Err();
+  EXPECT_EQ(
+      "Scenario: main-street/scenario.txt\n"
+      "In brackets: the difference from the first plan that ran\n"
+      "\n"
+      "             main-street                                side10.ixc\n"
+      "Stream       At red  Mean wait  Longest wait  Unserved  At red    Mean wait  "
+      "Longest wait  Unserved\n"
+      "Main Street       0          -             -         0  0 (+0)            -  "
+      "           -    0 (+0)\n"
+      "Side Street       1       40.0            40         0  1 (+0)  40.0 (+0.0)  "
+      "     40 (+0)    0 (+0)\n"
+      "All streams       1       40.0            40         0  1 (+0)  40.0 (+0.0)  "
+      "     40 (+0)    0 (+0)\n",
+      Out());
+  EXPECT_EQ("", Err());
+}
+
+TEST_F(CompareProgramTest, FiguresMatchSeparateReports) {
+  ASSERT_EQ(0, Compare("--scenario busy.txt --format csv main-street side10.ixc")) << Err();
+  const auto records = CsvRecords(Out());
+  const std::map<std::string, std::string> plans = {{"main-street", Example()},
+                                                    {"side10.ixc", WithSideGreen(10)}};
+  std::size_t compared = 0;
+  for (const auto& plan : plans) {
+    const auto report = ReportOf(plan.second, kScenario);
+    for (const auto& record : records) {
+      if (record.at("plan") != plan.first || record.at("row") != "stream") continue;
+      const std::vector<std::string>& row = report.at(record.at("stream"));
+      EXPECT_EQ(row[0], record.at("at_red")) << plan.first;
+      if (row[1] != "-") {
+        EXPECT_NEAR(std::stod(row[1]), std::stod(record.at("mean_wait")), 0.05) << plan.first;
+      }
+      EXPECT_EQ(row[2] == "-" ? "" : row[2], record.at("longest_wait")) << plan.first;
+      EXPECT_EQ(row[3], record.at("unserved")) << plan.first;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(4u, compared);
+  // The shorter side green shows: the plans differ somewhere.
+  EXPECT_NE(std::string::npos, Out().find(",-")) << Out();
+}
+
+TEST_F(CompareProgramTest, FormatsReadBackInPython) {
+  if (RunShell("command -v python3 >/dev/null") != 0) {
+    GTEST_SKIP() << "python3 is not on PATH: the CSV and JSON are not read back";
+  }
+  const struct {
+    const char* name;
+    const char* arguments;
+  } kCases[] = {
+      {"two plans, one scenario", "--scenario busy.txt main-street side10.ixc"},
+      {"replications and a sweep",
+       "--demand demand.csv --seeds 4 --green 'Side green=5:30:5' "
+       "main-street side10.ixc"},
+      {"a grid with a rejected value",
+       "--scenario busy.txt --green 'Side green=-5:10:5' "
+       "--amber 'Main green=3:5:2' main-street"},
+  };
+  for (const auto& test : kCases) {
+    for (const char* format : {"text", "csv", "json"}) {
+      Compare(std::string("--format ") + format + " " + test.arguments);
+      f_directory.Write(std::string("out.") + format, Out());
+    }
+    EXPECT_EQ(
+        0, RunShell("python3 " + ShellWord(JUNCTRA_SOURCE_DIR "/tools/tests/compare_formats.py") +
+                    " " + ShellWord(f_directory.File("out.text")) + " " +
+                    ShellWord(f_directory.File("out.csv")) + " " +
+                    ShellWord(f_directory.File("out.json")) + " >" +
+                    ShellWord(f_directory.File("python.out"))))
+        << test.name << ": " << f_directory.Read("python.out");
+  }
+}
+
+TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
+  f_directory.Write("other.ixc", "1\nMain Street\n1\nGo\n5 5\ngreen\n");
+  f_directory.Write("broken.ixc", "2\nMain Street\nSide Street\nnot a count\n");
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;
+    const char* output;  // some text the output must hold, or null
+  } kCases[] = {
+      {"", 64, "junctra-compare: PLAN is required (see junctra-compare --help)\n", nullptr},
+      {"--format xml main-street", 64,
+       "junctra-compare: --format: xml not in {text,csv,json} (see junctra-compare --help)\n",
+       nullptr},
+      {"--jobs 0 main-street", 64,
+       "junctra-compare: --jobs: Value 0 not in range 1 to 1024 (see junctra-compare --help)\n",
+       nullptr},
+      {"--seeds 3 main-street", 64,
+       "junctra-compare: --seeds requires --demand (see junctra-compare --help)\n", nullptr},
+      {"--scenario busy.txt --demand demand.csv main-street", 64,
+       "junctra-compare: --scenario excludes --demand (see junctra-compare --help)\n", nullptr},
+      {"--svg chart.svg main-street", 64,
+       "junctra-compare: --svg draws a sweep: give --green or --amber (see junctra-compare "
+       "--help)\n",
+       nullptr},
+      {"--scenario missing.txt main-street", 1,
+       "junctra-compare: missing.txt: cannot open the scenario\n", nullptr},
+      {"--demand missing.csv main-street", 1, nullptr, nullptr},
+      {"main-street other.ixc", 1,
+       "junctra-compare: the plans' streams differ: main-street has 'Main Street', 'Side "
+       "Street', other.ixc has 'Main Street'\n",
+       nullptr},
+      // The plan junctra rejects is reported with its message; the others are compared.
+      {"main-street broken.ixc side10.ixc", 1,
+       "junctra-compare: broken.ixc: junctra: No Intersection Phase information in "
+       "Configuration File\n",
+       "side10.ixc"},
+      {"main-street missing.ixc", 1, "junctra-compare: missing.ixc: cannot read the plan\n",
+       "Not run:\nmissing.ixc: cannot read the plan\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, Compare(test.arguments)) << test.arguments;
+    if (test.error) {
+      EXPECT_EQ(test.error, Err()) << test.arguments;
+    }
+    if (test.output) {
+      EXPECT_NE(std::string::npos, Out().find(test.output)) << Out();
+    }
+  }
+}
+
+TEST_F(CompareProgramTest, RefusesBadSweepsWithTheirMessages) {
+  const struct {
+    const char* option;
+    const char* error;
+  } kCases[] = {
+      {"--green 'Nowhere=5:60:5'",
+       "--green 'Nowhere=5:60:5': main-street has no phase named "
+       "'Nowhere'"},
+      {"--green 'Side green=60:5:5'",
+       "--green 'Side green=60:5:5': FROM, 60, is greater than TO, 5"},
+      {"--amber 'Side green=5:60:0'", "--amber 'Side green=5:60:0': STEP must be greater than 0"},
+      {"--green 'Side green=5:60:-5'", "--green 'Side green=5:60:-5': STEP must be greater than 0"},
+      {"--green 'Side green'", "--green 'Side green': expected PHASE=FROM:TO:STEP, whole seconds"},
+      {"--green 'Side green=5:60'",
+       "--green 'Side green=5:60': expected PHASE=FROM:TO:STEP, whole seconds"},
+      {"--green 'Side green=5:60:5:1'",
+       "--green 'Side green=5:60:5:1': expected PHASE=FROM:TO:STEP, whole seconds"},
+      {"--green 'Side green=5 s:60:5'",
+       "--green 'Side green=5 s:60:5': expected PHASE=FROM:TO:STEP, whole seconds"},
+      {"--green '=5:60:5'", "--green '=5:60:5': expected PHASE=FROM:TO:STEP, whole seconds"},
+      {"--green 'Side green=0:100000:1'",
+       "--green 'Side green=0:100000:1': more than 10000 values"},
+      {"--green 'Side green=1:2:1' --green 'Side green=3:4:1'",
+       "--green 'Side green=...' is given twice"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(64, Compare(std::string(test.option) + " main-street")) << test.option;
+    EXPECT_EQ("junctra-compare: " + std::string(test.error) + " (see junctra-compare --help)\n",
+              Err())
+        << test.option;
+  }
+}
+
+TEST_F(CompareProgramTest, GoesOnPastAValueJunctraRejects) {
+  ASSERT_EQ(1, Compare("--scenario busy.txt --format csv --green 'Side green=-10:10:10' "
+                       "main-street"));
+  EXPECT_EQ(
+      "junctra-compare: main-street, Side green: green -10 s: junctra: No Intersection Phase "
+      "information in Configuration File\n",
+      Err());
+  const auto records = CsvRecords(Out());
+  ASSERT_EQ(9u, records.size());
+  EXPECT_NE("", records[0].at("error"));
+  for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ("", records[i].at("error")) << i;
+  EXPECT_EQ("0", records[3].at("Side green: green"));
+  EXPECT_EQ("10", records[8].at("Side green: green"));
+}
+
+TEST_F(CompareProgramTest, ResultsDoNotDependOnTheNumberOfJobs) {
+  const std::string arguments =
+      "--format csv --demand demand.csv --seeds 6 --green 'Side green=5:40:5' main-street "
+      "side10.ixc";
+  ASSERT_EQ(0, Compare("--jobs 1 " + arguments)) << Err();
+  const std::string one = Out();
+  ASSERT_EQ(0, Compare("--jobs 8 " + arguments)) << Err();
+  EXPECT_EQ(one, Out());
+  EXPECT_EQ(2u * 8 * 3, CsvRecords(one).size());
+}
+
+// The figures at one value of a sweep over ten replications of the example's demand are
+// those of junctra-report on the same ten scenarios, drawn with the same generator.
+TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.File("main-street")) + " && " +
+                        ShellWord(JUNCTRA_COMPARE_BINARY) +
+                        " --demand demand.csv --seeds 10 --green 'Side green=5:60:5' --svg "
+                        "sweep.svg mainmapl.ixc >../compare.out 2>../compare.err"))
+      << Err();
+  // Twelve rows of figures, each a mean and a spread.
+  std::istringstream text(Out());
+  std::size_t rows = 0;
+  for (std::string line; std::getline(text, line);) {
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      ++rows;
+      EXPECT_NE(std::string::npos, line.find(" \xc2\xb1 ")) << line;
+    }
+  }
+  EXPECT_EQ(12u, rows);
+  EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"lowest\""));
+
+  // The same sweep in CSV, its figures at 35 s against ten reports.
+  ASSERT_EQ(0, Compare("--format csv --demand main-street/demand.csv --seeds 10 --green "
+                       "'Side green=5:60:5' main-street"))
+      << Err();
+  std::vector<DemandRow> demand;
+  std::string error;
+  ASSERT_TRUE(ReadDemand(f_directory.File("main-street/demand.csv"), &demand, &error)) << error;
+  std::map<std::string, std::vector<double>> waits;
+  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+    ArrivalOptions options;
+    options.seed = seed;
+    std::ostringstream scenario;
+    WriteScenario(demand, options, scenario);
+    for (const auto& row : ReportOf(WithSideGreen(35), scenario.str())) {
+      waits[row.first].push_back(std::stod(row.second[1]));
+    }
+  }
+  std::size_t compared = 0;
+  for (const auto& record : CsvRecords(Out())) {
+    if (record.at("row") != "stream" || record.at("Side green: green") != "35") continue;
+    ++compared;
+    const std::vector<double>& values = waits.at(record.at("stream"));
+    ASSERT_EQ(10u, values.size());
+    double mean = 0;
+    for (double value : values) mean += value / 10;
+    double squares = 0;
+    for (double value : values) squares += (value - mean) * (value - mean);
+    // The report shows each mean to one decimal, so the figures agree to 0.05.
+    EXPECT_NEAR(mean, std::stod(record.at("mean_wait_mean")), 0.05) << record.at("stream");
+    EXPECT_NEAR(std::sqrt(squares / 9), std::stod(record.at("mean_wait_sd")), 0.05)
+        << record.at("stream");
+  }
+  EXPECT_EQ(2u, compared);
+}
+
+TEST_F(CompareProgramTest, InterruptionStopsTheRunsAndRemovesTheirFiles) {
+  std::filesystem::create_directory(f_directory.Path() / "tmp");
+  // Far more runs than take a second, so that the signal comes while they go on.
+  const std::string command = "cd " + ShellWord(f_directory.Path().string()) +
+                              " || exit 1; TMPDIR=" + ShellWord(f_directory.File("tmp")) + " " +
+                              ShellWord(JUNCTRA_COMPARE_BINARY) +
+                              " --demand demand.csv --seeds 100 --green 'Side green=1:1000:1' "
+                              "main-street >compare.out 2>compare.err & pid=$!; sleep 1; "
+                              "kill -INT $pid; wait $pid; echo $? >status";
+  ASSERT_EQ(0, RunShell(command));
+  EXPECT_EQ("130\n", f_directory.Read("status"));
+  EXPECT_EQ("junctra-compare: interrupted: no run is left and the temporary files are removed\n",
+            Err());
+  EXPECT_TRUE(std::filesystem::is_empty(f_directory.Path() / "tmp"));
+  EXPECT_EQ("", Out());
+}
+
+// The chart of a sweep over replications as Chromium draws it: each stream's line through
+// its mean waits, a band around it, and the lowest mean wait over all streams circled.
+TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not on PATH: the chart is not drawn";
+  ASSERT_EQ(0, Compare("--format csv --demand demand.csv --seeds 10 --green 'Side green=5:60:5' "
+                       "--svg sweep.svg main-street"))
+      << Err();
+  const auto records = CsvRecords(Out());
+  const std::string svg = f_directory.Read("sweep.svg");
+  Picture picture;
+  ASSERT_TRUE(TakeScreenshot(chromium, f_directory, "sweep.svg",
+                             std::lround(Attribute(svg, "width")),
+                             std::lround(Attribute(svg, "height")), &picture))
+      << "no screenshot";
+  const double left = Attribute(svg, "data-left");
+  const double bottom = Attribute(svg, "data-top") + Attribute(svg, "data-height");
+  const auto x = [&](double value) {
+    return left + (value - Attribute(svg, "data-x-from")) * Attribute(svg, "data-x-scale");
+  };
+  const auto y = [&](double wait) { return bottom - wait * Attribute(svg, "data-y-scale"); };
+  // The mean wait and its spread of each line at each value, and the lowest over all.
+  std::map<double, std::map<std::string, std::pair<double, double>>> waits;
+  double lowest = 0;
+  for (const auto& record : records) {
+    const double value = std::stod(record.at("Side green: green"));
+    const std::string line = record.at("row") == "all" ? "All streams" : record.at("stream");
+    waits[value][line] = {std::stod(record.at("mean_wait_mean")),
+                          std::stod(record.at("mean_wait_sd"))};
+    if (line == "All streams" && waits[value][line].first < waits[lowest]["All streams"].first) {
+      lowest = value;
+    }
+    if (waits.size() == 1) lowest = value;
+  }
+  const auto is = [](const png_byte* pixel, const char* colour) {
+    if (!pixel) return false;
+    const int red = pixel[0], green = pixel[1], blue = pixel[2];
+    if (std::string(colour) == "ink") return red < 90 && green < 90 && blue < 90;
+    if (std::string(colour) == "blue") return blue > red + 60 && blue > green + 20;
+    if (std::string(colour) == "orange") return red > green + 40 && green > blue + 40;
+    return red > 235 && green > 235 && blue > 235;  // white
+  };
+  const std::map<std::string, const char*> colours = {
+      {"Main Street", "blue"}, {"Side Street", "orange"}, {"All streams", "ink"}};
+  std::size_t checked = 0;
+  for (const auto& at : waits) {
+    for (const auto& line : at.second) {
+      // Only where the other lines and their bands keep clear of this one.
+      bool clear = true;
+      for (const auto& other : at.second) {
+        const double gap = std::fabs(y(other.second.first) - y(line.second.first));
+        if (other.first != line.first && gap < 14) clear = false;
+      }
+      if (!clear) continue;
+      EXPECT_TRUE(is(picture.At(x(at.first), y(line.second.first)), colours.at(line.first)))
+          << line.first << " at " << at.first;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 12u);
+  // The band of the side street, half a spread off its line, is tinted, not white.
+  const auto side = waits[5]["Side Street"];
+  const png_byte* band = picture.At(x(5) + 6, y(side.first + side.second * 0.6));
+  EXPECT_FALSE(is(band, "white")) << "no band";
+  EXPECT_FALSE(is(band, "orange")) << "the band is the line's colour, not a tint of it";
+  // The circle around the lowest point, 8 pixels out, is ink.
+  EXPECT_EQ(lowest, Attribute(svg, "data-value", svg.find("class=\"lowest\"")));
+  const double centre = y(waits[lowest]["All streams"].first);
+  EXPECT_TRUE(is(picture.At(x(lowest), centre - 8), "ink") ||
+              is(picture.At(x(lowest), centre - 7), "ink"))
+      << "no circle";
+}
+
+// The sweep rewrites the one number and leaves every other byte: line ends, comments,
+// the other time on its line, and a second sweep of the same phase.
+TEST(SweptPlanTest, ChangesOnlyTheSweptNumber) {
+  ScratchDirectory directory;
+  const std::string text =
+      "2\r\nMain Street\r\nSide Street\r\n2\r\nMain green\r\ninitial\r\n  030 5\r\nGreen\r\n"
+      "red\r\nSide green\r\n20\r\n   10\r\nred\r\nGREEN\r\nanything after the last record\r\n";
+  directory.Write("plan.ixc", text);
+  Diagnostics diagnostics;
+  Plan plan = ReadPlan(directory.File("plan.ixc"), &diagnostics);
+  ASSERT_EQ(nullptr, plan.rejection);
+  Sweep green, amber, side;
+  std::string error;
+  ASSERT_TRUE(ParseSweep("Main green=100:100:1", Sweep::kGreen, &green, &error)) << error;
+  ASSERT_TRUE(ParseSweep("Main green=7:7:1", Sweep::kAmber, &amber, &error)) << error;
+  ASSERT_TRUE(ParseSweep("Side green=9:9:1", Sweep::kAmber, &side, &error)) << error;
+  std::string swept = SweptPlan(text, green, 100, &plan);
+  swept = SweptPlan(swept, amber, 7, &plan);
+  swept = SweptPlan(swept, side, 9, &plan);
+  EXPECT_EQ(
+      "2\r\nMain Street\r\nSide Street\r\n2\r\nMain green\r\ninitial\r\n  100 7\r\nGreen\r\n"
+      "red\r\nSide green\r\n20\r\n   9\r\nred\r\nGREEN\r\nanything after the last record\r\n",
+      swept);
+  EXPECT_EQ(100, plan.phases[0].min_green);
+  EXPECT_EQ(7, plan.phases[0].min_amber);
+  EXPECT_EQ(9, plan.phases[1].min_amber);
+  // The plan read back from the new text is the plan the sweep describes.
+  directory.Write("swept.ixc", swept);
+  const Plan read = ReadPlan(directory.File("swept.ixc"), &diagnostics);
+  EXPECT_EQ(100, read.phases[0].min_green);
+  EXPECT_EQ(7, read.phases[0].min_amber);
+  EXPECT_EQ(9, read.phases[1].min_amber);
+}
+
+TEST(SweepTest, TakesEveryStepUpToTo) {
+  Sweep sweep;
+  std::string error;
+  ASSERT_TRUE(ParseSweep("Walk = now=5:17:5", Sweep::kGreen, &sweep, &error)) << error;
+  EXPECT_EQ("Walk = now", sweep.phase);
+  EXPECT_EQ((std::vector<long long>{5, 10, 15}), SweepValues(sweep));
+  ASSERT_TRUE(ParseSweep("P=-3:-3:1", Sweep::kAmber, &sweep, &error)) << error;
+  EXPECT_EQ((std::vector<long long>{-3}), SweepValues(sweep));
+}
+
+RunFigures OneRun(std::size_t at_red, std::size_t served, long long total, long long longest) {
+  RunFigures run;
+  StreamFigures stream;
+  stream.at_red = at_red;
+  stream.served = served;
+  stream.unserved = at_red - served;
+  stream.total_wait = total;
+  stream.longest_wait = longest;
+  run.streams = {stream, StreamFigures()};
+  return run;
+}
+
+TEST(SummariseTest, GivesMeanSpreadAndRangeOfTheKnownFigures) {
+  // Waits of 10 and 20 s on average; the third run served nobody, so it has no wait.
+  const Summary summary =
+      Summarise({OneRun(2, 2, 20, 12), OneRun(4, 3, 60, 30), OneRun(1, 0, 0, 0)});
+  const FigureRow& row = summary.streams[0];
+  EXPECT_EQ(3u, row.at_red.count);
+  EXPECT_DOUBLE_EQ(7.0 / 3, row.at_red.mean);
+  EXPECT_DOUBLE_EQ(1, row.at_red.min);
+  EXPECT_DOUBLE_EQ(4, row.at_red.max);
+  EXPECT_EQ(2u, row.mean_wait.count);
+  EXPECT_DOUBLE_EQ(15, row.mean_wait.mean);
+  EXPECT_DOUBLE_EQ(std::sqrt(50.0), row.mean_wait.sd);
+  EXPECT_DOUBLE_EQ(21, row.longest_wait.mean);
+  EXPECT_DOUBLE_EQ(2.0 / 3, row.unserved.mean);
+  // The second stream saw nothing: no wait is known, the counts are 0.
+  EXPECT_EQ(0u, summary.streams[1].mean_wait.count);
+  EXPECT_DOUBLE_EQ(0, summary.streams[1].at_red.sd);
+  // Over all streams the first stream's figures, since the other adds nothing.
+  EXPECT_DOUBLE_EQ(15, summary.all.mean_wait.mean);
+  EXPECT_DOUBLE_EQ(30, summary.all.longest_wait.max);
+}
+
+}  // namespace
