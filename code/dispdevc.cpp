@@ -4,6 +4,10 @@
 #include <cstring>
 #include <iostream>
 
+#include "emsg.h"
+
+const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT("Cannot Write Simulation Output");
+
 DisplayDevice* DisplayDevice::Create() { return new CharacterDisplayDevice; }
 
 CharacterDisplayDevice::CharacterDisplayDevice() : f_length(0) {}
@@ -45,6 +49,8 @@ void CharacterDisplayDevice::EndLine() {
   // stream has nothing to add. The flush makes it one write.
   Pass();
   if (std::cout && std::cout.rdbuf()->pubsync() != 0) std::cout.setstate(std::ios_base::badbit);
+  // A run whose lines are not seen has no use going on: it ends at the first one lost.
+  if (!std::cout) ErrorMessageAbort{EMSG_NO_SIMULATION_OUTPUT};
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {

@@ -11,8 +11,6 @@
 #include "intrsect.h"
 #include "ixconfig.h"
 
-const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT("Cannot Write Simulation Output");
-
 int main() {
   // Standard output is written through std::cout alone, never through C's stdio, so the
   // two need not be kept in step; each line is still flushed at its end.
