@@ -2,7 +2,15 @@
 
 #include <charconv>
 #include <cstring>
-#include <iostream>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+
+#include <cerrno>
+#define JUNCTRA_POSIX_WRITE 1
+#else
+#include <cstdio>
+#endif
 
 #include "emsg.h"
 
@@ -10,47 +18,71 @@ const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT("Cannot Write Simulation Output"
 
 DisplayDevice* DisplayDevice::Create() { return new CharacterDisplayDevice; }
 
-CharacterDisplayDevice::CharacterDisplayDevice() : f_length(0) {}
+namespace {
+
+#if JUNCTRA_POSIX_WRITE
+bool WriteDescriptor(int descriptor, const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(descriptor, text, length);
+    if (written < 0 && errno == EINTR) continue;
+    // A write that takes nothing would be tried for ever.
+    if (written <= 0) return false;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+#else
+// Without POSIX write, standard output is C's stdout, flushed so that the line is out.
+bool WriteDescriptor(int descriptor, const char* text, std::size_t length) {
+  if (descriptor != 1) return false;
+  return std::fwrite(text, 1, length, stdout) == length && std::fflush(stdout) == 0;
+}
+#endif
+
+}  // namespace
+
+bool OutputSink::Write(const char* text, std::size_t length) const {
+  if (f_callback) return f_callback(f_context, text, length);
+  return WriteDescriptor(f_descriptor, text, length);
+}
+
+// Constant-initialised, so it is in place before any static constructor could draw.
+OutputSink CharacterDisplayDevice::sf_sink(1);
+
+OutputSink CharacterDisplayDevice::Redirect(const OutputSink& sink) {
+  const OutputSink replaced = sf_sink;
+  sf_sink = sink;
+  return replaced;
+}
+
+void CharacterDisplayDevice::WriteUnformatted(const char* text, std::size_t length) {
+  Send(text, length);
+}
+
+CharacterDisplayDevice::CharacterDisplayDevice() { f_line.reserve(kLineCapacity); }
 
 CharacterDisplayDevice::~CharacterDisplayDevice() {
-  // A line that was started and never ended goes out with the stream's final flush.
-  Pass();
+  // No exception may leave a destructor; the run is over in any case.
+  if (!f_line.empty()) sf_sink.Write(f_line.data(), f_line.size());
 }
 
 void CharacterDisplayDevice::Send(const char* text, std::size_t length) {
-  // A stream that failed once takes nothing more, as for any output through it.
-  if (!std::cout) return;
-  const std::streamsize size = static_cast<std::streamsize>(length);
-  if (std::cout.rdbuf()->sputn(text, size) != size) std::cout.setstate(std::ios_base::badbit);
+  if (!sf_sink.Write(text, length)) Refused();
 }
 
-void CharacterDisplayDevice::Pass() {
-  Send(f_line, f_length);
-  f_length = 0;
+void CharacterDisplayDevice::Refused() {
+  // A run whose lines are not seen has no use going on: it ends at the first one lost.
+  ErrorMessageAbort{EMSG_NO_SIMULATION_OUTPUT};
 }
-
-void CharacterDisplayDevice::Put(const char* text, std::size_t length) {
-  if (f_length + length > kLineCapacity) {
-    Pass();
-    if (length > kLineCapacity) {
-      Send(text, length);
-      return;
-    }
-  }
-  std::memcpy(f_line + f_length, text, length);
-  f_length += length;
-}
-
-void CharacterDisplayDevice::Put(const char* text) { Put(text, std::strlen(text)); }
 
 void CharacterDisplayDevice::EndLine() {
-  PutLiteral("\n");
-  // Straight to the stream's buffer: the line is whole, so the formatting layer of the
-  // stream has nothing to add. The flush makes it one write.
-  Pass();
-  if (std::cout && std::cout.rdbuf()->pubsync() != 0) std::cout.setstate(std::ios_base::badbit);
-  // A run whose lines are not seen has no use going on: it ends at the first one lost.
-  if (!std::cout) ErrorMessageAbort{EMSG_NO_SIMULATION_OUTPUT};
+  f_line.push_back('\n');
+  const bool written = sf_sink.Write(f_line.data(), f_line.size());
+  // Emptied either way, keeping its room: a refused line is not written again when the
+  // device goes.
+  f_line.clear();
+  if (!written) Refused();
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {

@@ -1,7 +1,5 @@
 #include "traffic.h"
 
-#include <iostream>
-
 #include "detlist.h"
 #include "dispdevc.h"
 #include "jassert.h"
@@ -74,9 +72,9 @@ int TrafficStream::IsActive() const { return f_signal_faces->IsActive(); }
 
 void TrafficStream::Receive(const DetectorRequest& /*request*/) {
   if (IsActive()) {
-    // The whole line in one call, then the flush: one write.
+    // The whole line in one write.
     static const char kNotice[] = "\tStream is already active -- ignoring request\n";
-    std::cout.write(kNotice, sizeof kNotice - 1).flush();
+    CharacterDisplayDevice::WriteUnformatted(kNotice, sizeof kNotice - 1);
     return;
   }
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {

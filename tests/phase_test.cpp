@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -73,11 +72,11 @@ TEST(PhaseTest, WalkShowsAmberOnlyForMovingStreamsThePhaseSetsSteadyRed) {
                       intersection.get());
     ASSERT_FALSE(junction.ReadFailed());
     {
-      CapturedOutput ignored(std::cout);
+      CapturedOutput ignored;
       junction.GetPhase(0)->Activate();
     }
     const long long start = theTimer.GetCurrentTime();
-    CapturedOutput output(std::cout);
+    CapturedOutput output;
     junction.GetPhase(1)->Activate();
     EXPECT_EQ(Expected(start, row.drawings), output.Text());
     EXPECT_FALSE(junction.GetPhase(1)->IsActive());
@@ -116,12 +115,12 @@ TEST(PhaseTest, PhaseThatPassedTerminateOnIsNeverStartedAgain) {
   Junction junction("1\nA\n1\nGo\n5 2\ngreen\n", intersection.get());
   Phase* phase = junction.GetPhase(0);
   {
-    CapturedOutput ignored(std::cout);
+    CapturedOutput ignored;
     phase->Activate();
   }
   ASSERT_TRUE(phase->GetLastRequest().IsTerminate()) << "the scenario is empty";
   const long long after_cycle = theTimer.GetCurrentTime();
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   phase->Activate();
   EXPECT_EQ("", output.Text());
   EXPECT_EQ(after_cycle, theTimer.GetCurrentTime());
@@ -130,7 +129,7 @@ TEST(PhaseTest, PhaseThatPassedTerminateOnIsNeverStartedAgain) {
 
 TEST(PhaseTest, DisplayOfAnIntersectionWithoutStreamsIsTheHeadingAlone) {
   Junction junction("0\n1\nAlone\n5 5\n");
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   theDisplay.DrawActivePhase(junction.GetPhase(0));
   EXPECT_EQ(Stamp(theTimer.GetCurrentTime()) + "Alone\n", output.Text());
 }

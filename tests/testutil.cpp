@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 #include "code/events_c.h"
@@ -14,6 +15,26 @@
 #include "code/tsliter.h"
 
 namespace fs = std::filesystem;
+
+CapturedOutput::CapturedOutput(std::size_t refuse_from)
+    : f_refuse_from(refuse_from),
+      f_attempts(0),
+      f_saved(CharacterDisplayDevice::Redirect(OutputSink(&CapturedOutput::Take, this))) {}
+
+CapturedOutput::~CapturedOutput() { CharacterDisplayDevice::Redirect(f_saved); }
+
+std::string CapturedOutput::Text() const {
+  std::string text;
+  for (const std::string& piece : f_writes) text += piece;
+  return text;
+}
+
+bool CapturedOutput::Take(void* context, const char* text, std::size_t length) {
+  CapturedOutput* capture = static_cast<CapturedOutput*>(context);
+  if (capture->f_attempts++ >= capture->f_refuse_from) return false;
+  capture->f_writes.emplace_back(text, length);
+  return true;
+}
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "junctra-unit-XXXXXX").string();

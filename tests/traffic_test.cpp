@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 
 #include "code/detreq.h"
@@ -25,7 +24,7 @@ enum { kS, kT, kU };
 enum { kBoth, kOnlyS, kNone };
 
 std::string Detect(TrafficStream* stream) {
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   stream->Receive(DetectorRequest());
   return output.Text();
 }
