@@ -13,6 +13,7 @@
 #endif
 
 #include "emsg.h"
+#include "outfmt.h"
 
 const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT("Cannot Write Simulation Output");
 
@@ -86,17 +87,18 @@ void CharacterDisplayDevice::EndLine() {
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {
-  // Right-aligned in at least four columns, as a width of 4 gives on a stream.
-  const std::size_t kWidth = 4;
+  // Right-aligned, as a width of kTimeWidth gives on a stream.
+  const std::size_t kWidth = outfmt::kTimeWidth;
+  const std::size_t kSeparator = outfmt::Length(outfmt::kTimeSeparator);
   char digits[24];
   const std::size_t length =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, seconds).ptr - digits);
-  char field[sizeof digits + kWidth + 3];
+  char field[sizeof digits + kWidth + kSeparator];
   const std::size_t pad = length < kWidth ? kWidth - length : 0;
   std::memset(field, ' ', pad);
   std::memcpy(field + pad, digits, length);
-  std::memcpy(field + pad + length, " : ", 3);
-  Put(field, pad + length + 3);
+  std::memcpy(field + pad + length, outfmt::kTimeSeparator, kSeparator);
+  Put(field, pad + length + kSeparator);
 }
 
 void CharacterDisplayDevice::DisplayString(String text) {
@@ -110,25 +112,30 @@ void CharacterDisplayDevice::DisplayPhase(String name) {
 }
 
 void CharacterDisplayDevice::DisplaySignalSetting(int flashing, SignalSetting::eFaceState state) {
-  if (flashing) PutLiteral("Flashing ");
+  if (flashing) PutLiteral(outfmt::kFlashing);
   switch (state) {
     case SignalSetting::ecGreen:
-      PutLiteral("Green");
+      PutLiteral(outfmt::kGreen);
       break;
     case SignalSetting::ecAmber:
-      PutLiteral("Amber");
+      PutLiteral(outfmt::kAmber);
       break;
     case SignalSetting::ecRed:
-      PutLiteral("Red");
+      PutLiteral(outfmt::kRed);
       break;
   }
 }
 
 void CharacterDisplayDevice::DisplayTrafficStream(String name, SignalSetting setting) {
-  PutLiteral("\tTraffic Stream: ");
+  PutLiteral(outfmt::kStreamPrefix);
   Put(name.data());
-  PutLiteral(" is ");
+  PutLiteral(outfmt::kStreamIs);
   setting.DisplayOn(this);
+  EndLine();
+}
+
+void CharacterDisplayDevice::DisplayIgnoredRequest() {
+  PutLiteral(outfmt::kNotice);
   EndLine();
 }
 

@@ -21,6 +21,8 @@ class DisplayDevice {
   virtual void DisplayPhase(String name) = 0;
   virtual void DisplaySignalSetting(int flashing, SignalSetting::eFaceState state) = 0;
   virtual void DisplayTrafficStream(String name, SignalSetting setting) = 0;
+  // The notice of a detection on a moving stream: a line of its own, with no time.
+  virtual void DisplayIgnoredRequest() = 0;
   virtual void DisplayIntersection(const Intersection* ix) = 0;
 
   // A new CharacterDisplayDevice; the caller owns it.
@@ -51,9 +53,11 @@ class OutputSink {
   void* f_context;
 };
 
-// Lines of text on standard output, each written at its end:
-//   "   0 : Main green"                           time, then a phase name or a text
-//   "\tTraffic Stream: Main Street is Green"      one line per stream
+// Lines of text on standard output, each written at its end, in the layout and with the
+// texts of outfmt.h:
+//   "   0 : Main green"                               time, then a phase name or a text
+//   "\tTraffic Stream: Main Street is Green"          one line per stream
+//   "\tStream is already active -- ignoring request"  a detection on a moving stream
 // The time takes at least four columns, right-aligned.
 //
 // Each line is built in the device's line buffer and handed to the sink whole at its end:
@@ -78,6 +82,7 @@ class CharacterDisplayDevice : public DisplayDevice {
   void DisplayPhase(String name) override;
   void DisplaySignalSetting(int flashing, SignalSetting::eFaceState state) override;
   void DisplayTrafficStream(String name, SignalSetting setting) override;
+  void DisplayIgnoredRequest() override;
   // Writes nothing: the console has no picture of the whole intersection.
   void DisplayIntersection(const Intersection* ix) override;
 
@@ -85,7 +90,8 @@ class CharacterDisplayDevice : public DisplayDevice {
   // returns the sink it replaces. Tests capture the output here.
   static OutputSink Redirect(const OutputSink& sink);
   // Writes `text` to the sink at once, outside any line, for the one diagnostic of the
-  // model that does not go through a device; a refused write ends the run as a line does.
+  // model that does not go through a device ("NULL TRAFFIC STREAM"); a refused write ends
+  // the run as a line does.
   static void WriteUnformatted(const char* text, std::size_t length);
 
  private:

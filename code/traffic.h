@@ -46,9 +46,9 @@ class TrafficStream {
   // Anything but steady red is moving, flashing red included.
   int IsActive() const;
 
-  // A detection. A moving stream writes the notice "\tStream is already active --
-  // ignoring request" straight to standard output and changes nothing; a stopped one
-  // marks itself and tells every responding phase, first-added first.
+  // A detection. A moving stream draws the notice "\tStream is already active --
+  // ignoring request" (through theDisplay, like every line) and changes nothing; a
+  // stopped one marks itself and tells every responding phase, first-added first.
   void Receive(const DetectorRequest& request);
 
   const TrafficStreamRequest& GetLastRequest() const { return f_last_request; }

@@ -9,6 +9,7 @@
 
 #include "code/errors.h"
 #include "code/globals.h"
+#include "code/outfmt.h"
 #include "code/siglist.h"
 #include "tests/testutil.h"
 
@@ -38,24 +39,43 @@ TEST(CharacterDisplayDeviceTest, TimeFieldIsAtLeastFourWideAndGrowsAsNeeded) {
   }
 }
 
-TEST(CharacterDisplayDeviceTest, StreamLineNamesTheStreamAndItsSetting) {
-  const struct {
-    SignalSetting setting;
-    const char* line;
-  } kCases[] = {
-      {SignalFace::sf_red, "\tTraffic Stream: Main Street is Red\n"},
-      {SignalFace::sf_amber, "\tTraffic Stream: Main Street is Amber\n"},
-      {SignalFace::sf_green, "\tTraffic Stream: Main Street is Green\n"},
-      {SignalFace::sf_flash_red, "\tTraffic Stream: Main Street is Flashing Red\n"},
-      {SignalFace::sf_flash_amber, "\tTraffic Stream: Main Street is Flashing Amber\n"},
-      {SignalFace::sf_flash_green, "\tTraffic Stream: Main Street is Flashing Green\n"},
-  };
+// Every line is laid out from outfmt.h, the one definition that the tools parse with.
+TEST(CharacterDisplayDeviceTest, LinesAreLaidOutFromTheOutputFormat) {
+  const SignalSetting kSettings[] = {SignalFace::sf_red,         SignalFace::sf_amber,
+                                     SignalFace::sf_green,       SignalFace::sf_flash_red,
+                                     SignalFace::sf_flash_amber, SignalFace::sf_flash_green};
   CharacterDisplayDevice device;
-  for (const auto& row : kCases) {
+  for (const SignalSetting& setting : kSettings) {
+    SCOPED_TRACE(SettingName(setting));
     CapturedOutput output;
-    device.DisplayTrafficStream(String("Main Street"), row.setting);
-    EXPECT_EQ(row.line, output.Text());
+    device.DisplayTrafficStream(String("Main Street"), setting);
+    EXPECT_EQ(StreamLine("Main Street", setting), output.Text());
   }
+  CapturedOutput output;
+  device.DisplayTime(30);
+  device.DisplayString(String((std::string(outfmt::kDetection) + "Side Street").c_str()));
+  device.DisplayIgnoredRequest();
+  EXPECT_EQ(Stamp(30) + outfmt::kDetection + "Side Street\n" + outfmt::kNotice + "\n",
+            output.Text());
+}
+
+// The bytes themselves, so that a change of the definition shows too.
+TEST(CharacterDisplayDeviceTest, KnownLinesHaveTheirExactBytes) {
+  CharacterDisplayDevice device;
+  CapturedOutput output;
+  device.DisplayTime(0);
+  device.DisplayPhase(String("Main green"));
+  device.DisplayTrafficStream(String("Main Street"), SignalFace::sf_flash_amber);
+  device.DisplayTime(30);
+  device.DisplayString(String("Vehicle Waiting on Side Street"));
+  device.DisplayIgnoredRequest();
+  const std::vector<std::string> kLines = {
+      "   0 : Main green\n",
+      "\tTraffic Stream: Main Street is Flashing Amber\n",
+      "  30 : Vehicle Waiting on Side Street\n",
+      "\tStream is already active -- ignoring request\n",
+  };
+  EXPECT_EQ(kLines, output.Writes());
 }
 
 TEST(CharacterDisplayDeviceTest, TextsEndTheirLineAndTheIntersectionDrawsNothing) {
@@ -78,13 +98,14 @@ TEST(CharacterDisplayDeviceTest, WritesEachLineWholeInOneWriteAtItsEnd) {
   device.DisplayPhase(String("Side green"));
   device.DisplayTrafficStream(String("Main Street"), SignalFace::sf_amber);
   device.DisplayString(String(""));
+  device.DisplayIgnoredRequest();
   // Longer than the room the device starts with.
   const std::string text(1000, 'x');
   device.DisplayTime(7);
   device.DisplayString(String(text.c_str()));
-  const std::vector<std::string> kLines = {"   5 : Side green\n",
-                                           "\tTraffic Stream: Main Street is Amber\n", "\n",
-                                           "   7 : " + text + "\n"};
+  const std::vector<std::string> kLines = {
+      "   5 : Side green\n", "\tTraffic Stream: Main Street is Amber\n", "\n",
+      "\tStream is already active -- ignoring request\n", "   7 : " + text + "\n"};
   EXPECT_EQ(kLines, output.Writes());
 }
 

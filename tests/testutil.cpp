@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "code/events_c.h"
+#include "code/outfmt.h"
 #include "code/phase.h"
 #include "code/phaseq.h"
 #include "code/trafflst.h"
@@ -59,13 +60,17 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 
 std::string Stamp(long long seconds) {
   std::ostringstream text;
-  text << std::setw(4) << seconds << " : ";
+  text << std::setw(outfmt::kTimeWidth) << seconds << outfmt::kTimeSeparator;
   return text.str();
 }
 
 std::string SettingName(const SignalSetting& setting) {
-  static const char* const kColours[] = {"Green", "Amber", "Red"};
-  return std::string(setting.IsFlashing() ? "Flashing " : "") + kColours[setting.GetState()];
+  static const char* const kColours[] = {outfmt::kGreen, outfmt::kAmber, outfmt::kRed};
+  return std::string(setting.IsFlashing() ? outfmt::kFlashing : "") + kColours[setting.GetState()];
+}
+
+std::string StreamLine(const std::string& name, const SignalSetting& setting) {
+  return outfmt::kStreamPrefix + name + outfmt::kStreamIs + SettingName(setting) + "\n";
 }
 
 EventManagerCLI* RealEvents() {

@@ -72,6 +72,8 @@ class TempDir {
 std::string Stamp(long long seconds);
 // The console's words for a setting: "Red", "Flashing Amber".
 std::string SettingName(const SignalSetting& setting);
+// The console's line for a stream: "\tTraffic Stream: NAME is Red\n".
+std::string StreamLine(const std::string& name, const SignalSetting& setting);
 
 // The real event manager of the process.
 EventManagerCLI* RealEvents();
