@@ -101,12 +101,12 @@ void CharacterDisplayDevice::DisplayTime(long long seconds) {
   Put(field, pad + length + kSeparator);
 }
 
-void CharacterDisplayDevice::DisplayString(String text) {
+void CharacterDisplayDevice::DisplayString(const String& text) {
   Put(text.data());
   EndLine();
 }
 
-void CharacterDisplayDevice::DisplayPhase(String name) {
+void CharacterDisplayDevice::DisplayPhase(const String& name) {
   Put(name.data());
   EndLine();
 }
@@ -126,7 +126,8 @@ void CharacterDisplayDevice::DisplaySignalSetting(int flashing, SignalSetting::e
   }
 }
 
-void CharacterDisplayDevice::DisplayTrafficStream(String name, SignalSetting setting) {
+void CharacterDisplayDevice::DisplayTrafficStream(const String& name,
+                                                  const SignalSetting& setting) {
   PutLiteral(outfmt::kStreamPrefix);
   Put(name.data());
   PutLiteral(outfmt::kStreamIs);

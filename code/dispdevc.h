@@ -17,10 +17,10 @@ class DisplayDevice {
   virtual ~DisplayDevice() {}
 
   virtual void DisplayTime(long long seconds) = 0;
-  virtual void DisplayString(String text) = 0;
-  virtual void DisplayPhase(String name) = 0;
+  virtual void DisplayString(const String& text) = 0;
+  virtual void DisplayPhase(const String& name) = 0;
   virtual void DisplaySignalSetting(int flashing, SignalSetting::eFaceState state) = 0;
-  virtual void DisplayTrafficStream(String name, SignalSetting setting) = 0;
+  virtual void DisplayTrafficStream(const String& name, const SignalSetting& setting) = 0;
   // The notice of a detection on a moving stream: a line of its own, with no time.
   virtual void DisplayIgnoredRequest() = 0;
   virtual void DisplayIntersection(const Intersection* ix) = 0;
@@ -78,10 +78,10 @@ class CharacterDisplayDevice : public DisplayDevice {
   CharacterDisplayDevice& operator=(const CharacterDisplayDevice&) = delete;
 
   void DisplayTime(long long seconds) override;
-  void DisplayString(String text) override;
-  void DisplayPhase(String name) override;
+  void DisplayString(const String& text) override;
+  void DisplayPhase(const String& name) override;
   void DisplaySignalSetting(int flashing, SignalSetting::eFaceState state) override;
-  void DisplayTrafficStream(String name, SignalSetting setting) override;
+  void DisplayTrafficStream(const String& name, const SignalSetting& setting) override;
   void DisplayIgnoredRequest() override;
   // Writes nothing: the console has no picture of the whole intersection.
   void DisplayIntersection(const Intersection* ix) override;

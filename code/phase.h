@@ -54,7 +54,7 @@ class Phase {
   // True when a stream that this phase turns steady green waits at steady red.
   int NeedsService() const;
   PhaseRequest& GetLastRequest() { return f_last_request; }
-  String GetName() const { return f_name; }
+  const String& GetName() const { return f_name; }
   TrafficStreamList* GetTrafficStreamList() const { return f_streams; }
   long long GetMinGreen() const { return f_min_green.GetTime(); }
   long long GetMinAmber() const { return f_min_amber.GetTime(); }

@@ -52,7 +52,7 @@ class TrafficStream {
   void Receive(const DetectorRequest& request);
 
   const TrafficStreamRequest& GetLastRequest() const { return f_last_request; }
-  String GetName() const { return f_name; }
+  const String& GetName() const { return f_name; }
   // The name and the face's present setting (steady red without a face).
   void DisplayOn(DisplayDevice* device) const;
 
