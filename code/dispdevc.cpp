@@ -1,7 +1,9 @@
 #include "dispdevc.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -61,11 +63,20 @@ void CharacterDisplayDevice::WriteUnformatted(const char* text, std::size_t leng
   Send(text, length);
 }
 
-CharacterDisplayDevice::CharacterDisplayDevice() { f_line.reserve(kLineCapacity); }
+CharacterDisplayDevice::CharacterDisplayDevice()
+    : f_line(new char[kLineCapacity]), f_capacity(kLineCapacity), f_length(0) {}
 
 CharacterDisplayDevice::~CharacterDisplayDevice() {
   // No exception may leave a destructor; the run is over in any case.
-  if (!f_line.empty()) sf_sink.Write(f_line.data(), f_line.size());
+  if (f_length > 0) sf_sink.Write(f_line.get(), f_length);
+}
+
+void CharacterDisplayDevice::Grow(std::size_t length) {
+  const std::size_t capacity = std::max(2 * f_capacity, f_length + length);
+  std::unique_ptr<char[]> line(new char[capacity]);
+  std::memcpy(line.get(), f_line.get(), f_length);
+  f_line = std::move(line);
+  f_capacity = capacity;
 }
 
 void CharacterDisplayDevice::Send(const char* text, std::size_t length) {
@@ -78,12 +89,12 @@ void CharacterDisplayDevice::Refused() {
 }
 
 void CharacterDisplayDevice::EndLine() {
-  f_line.push_back('\n');
-  const bool written = sf_sink.Write(f_line.data(), f_line.size());
+  PutLiteral("\n");
+  const std::size_t length = f_length;
   // Emptied either way, keeping its room: a refused line is not written again when the
   // device goes.
-  f_line.clear();
-  if (!written) Refused();
+  f_length = 0;
+  if (!sf_sink.Write(f_line.get(), length)) Refused();
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {

@@ -2,7 +2,8 @@
 #define JUNCTRA_DISPDEVC_H
 
 #include <cstddef>
-#include <string>
+#include <cstring>
+#include <memory>
 
 #include "rfstring.h"
 #include "signal.h"
@@ -96,12 +97,18 @@ class CharacterDisplayDevice : public DisplayDevice {
 
  private:
   // Adds to the line being built.
-  void Put(const char* text, std::size_t length) { f_line.append(text, length); }
-  void Put(const char* text) { f_line.append(text); }
+  void Put(const char* text, std::size_t length) {
+    if (length > f_capacity - f_length) Grow(length);
+    std::memcpy(f_line.get() + f_length, text, length);
+    f_length += length;
+  }
+  void Put(const char* text) { Put(text, std::strlen(text)); }
   template <std::size_t N>
   void PutLiteral(const char (&text)[N]) {
     Put(text, N - 1);
   }
+  // Makes room for `length` more characters, keeping the line so far.
+  void Grow(std::size_t length);
   // Ends the line, writes it and empties the buffer.
   void EndLine();
   // Writes `text`, or ends the run when the sink refuses it.
@@ -111,7 +118,9 @@ class CharacterDisplayDevice : public DisplayDevice {
   // Room for every line the simulation draws, from the start: a time, a name of at most
   // 79 characters and the words around them.
   static const std::size_t kLineCapacity = 256;
-  std::string f_line;
+  std::unique_ptr<char[]> f_line;
+  std::size_t f_capacity;
+  std::size_t f_length;
 
   static OutputSink sf_sink;
 };
