@@ -44,7 +44,6 @@ class Phase {
   // Does nothing on a phase that is running or that has passed a terminate notice on.
   void Activate();
   int IsActive() const { return f_active != Inactive; }
-  ActiveStateType GetState() const { return f_active; }
 
   // Records the stream as the last one that asked; safe in any state.
   void Receive(const TrafficStreamRequest& request);
