@@ -3,15 +3,17 @@
 # its computed dependencies against the libraries its programs need and its contents,
 # unpacks it into a temporary root with dpkg-deb -x, and runs the unpacked junctra on the
 # unpacked example: it must print exactly the expected output.
-# Usage: deb_test.sh --cpack CPACK --config CPackConfig.cmake --example DIR
-#                    --expected STDOUT PATH...
+# Usage: deb_test.sh [--static-runtime ON|OFF] --cpack CPACK --config CPackConfig.cmake
+#                    --example DIR --expected STDOUT PATH...
 # DIR and every PATH are relative to the package's root; each PATH must be in it.
 set -uo pipefail
 source "$(dirname "$0")/../man/tests/testlib.sh"
 require_tools dpkg-deb dpkg-shlibdeps readelf
 
+static_runtime=OFF
 while [ $# -gt 0 ]; do
   case $1 in
+    --static-runtime) static_runtime=$2; shift 2 ;;
     --cpack) cpack=$2; shift 2 ;;
     --config) config=$2; shift 2 ;;
     --example) example=$2; shift 2 ;;
@@ -58,7 +60,7 @@ done
 listed=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sort -u)
 [ "$listed" = "$(printf '%s\n' "${!needed[@]}" | sort -u)" ] ||
   fail "Depends: '$depends' does not match the libraries the programs need: ${!needed[*]}"
-if readelf -d "$root/usr/bin/junctra" | grep -q 'NEEDED.*libstdc++'; then
+if [ "$static_runtime" = ON ] && readelf -d "$root/usr/bin/junctra" | grep -q 'NEEDED.*libstdc++'; then
   fail "junctra needs the shared C++ runtime, which it should carry"
 fi
 for path in "$@"; do
