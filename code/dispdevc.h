@@ -63,9 +63,10 @@ class OutputSink {
 //
 // Each line is built in the device's line buffer and handed to the sink whole at its end:
 // one write per line, straight from the buffer, so nothing of the output ever waits in a
-// buffer between two lines. The buffer keeps its room from line to line. Nothing else may write to
-// the sink between the start of a line and its end; the drawing operations of the display manager
-// start and end their lines within one call.
+// buffer between two lines. The buffer keeps its room from line to line and grows for a
+// line that needs more. Nothing else may write to the sink between the start of a line
+// and its end; the drawing operations of the display manager start and end their lines
+// within one call.
 //
 // A line the sink refuses ends the run at once: "Cannot Write Simulation Output" on
 // standard error and the exception that makes main return 3. A reader of a pipe that goes

@@ -7,6 +7,7 @@
 
 #include "code/detreq.h"
 #include "code/globals.h"
+#include "code/outfmt.h"
 #include "code/siglist.h"
 #include "code/traffic.h"
 #include "tests/testutil.h"
@@ -27,7 +28,7 @@ std::string Expected(long long start, const std::vector<Drawing>& drawings) {
   for (const Drawing& drawing : drawings) {
     text += Stamp(start + drawing.after) + drawing.phase + "\n";
     for (std::size_t stream = 0; stream < drawing.signals.size(); ++stream) {
-      text += std::string("\tTraffic Stream: ") + kStreams[stream] + " is " +
+      text += outfmt::kStreamPrefix + std::string(kStreams[stream]) + outfmt::kStreamIs +
               drawing.signals[stream] + "\n";
     }
   }
