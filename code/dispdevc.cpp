@@ -1,7 +1,6 @@
 #include "dispdevc.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -98,18 +97,23 @@ void CharacterDisplayDevice::EndLine() {
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {
-  // Right-aligned, as a width of kTimeWidth gives on a stream.
-  const std::size_t kWidth = outfmt::kTimeWidth;
+  // Built from its end: the separator, the digits, a sign, then blanks up to the width,
+  // right-aligned as a width of kTimeWidth gives on a stream.
   const std::size_t kSeparator = outfmt::Length(outfmt::kTimeSeparator);
-  char digits[24];
-  const std::size_t length =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, seconds).ptr - digits);
-  char field[sizeof digits + kWidth + kSeparator];
-  const std::size_t pad = length < kWidth ? kWidth - length : 0;
-  std::memset(field, ' ', pad);
-  std::memcpy(field + pad, digits, length);
-  std::memcpy(field + pad + length, outfmt::kTimeSeparator, kSeparator);
-  Put(field, pad + length + kSeparator);
+  char field[24 + outfmt::kTimeWidth + kSeparator];
+  char* const end = field + sizeof field;
+  char* start = end - kSeparator;
+  std::memcpy(start, outfmt::kTimeSeparator, kSeparator);
+  // The magnitude as unsigned, so that the most negative time has one too.
+  unsigned long long magnitude = static_cast<unsigned long long>(seconds);
+  if (seconds < 0) magnitude = 0 - magnitude;
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (seconds < 0) *--start = '-';
+  while (end - start < static_cast<std::ptrdiff_t>(outfmt::kTimeWidth + kSeparator)) *--start = ' ';
+  Put(start, static_cast<std::size_t>(end - start));
 }
 
 void CharacterDisplayDevice::DisplayString(const String& text) {
