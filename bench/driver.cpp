@@ -10,10 +10,13 @@
 // output lines per second, peak resident memory, the memory per scenario event beyond a
 // run of the same plan without a scenario, and junctra's time over the floor's.
 //
-// --only measures the named workloads alone; --junctra measures another build of the
-// program (another commit, say) against the same checksums. --record rewrites
-// bench/checksums.txt from this build; use it only when the workloads themselves
-// change, with a program whose output is known to be right.
+// Then it times junctra's start-up on the bundled example against /bin/true, and prints
+// the targets as ratios of this run.
+//
+// --only measures the named workloads alone ("start-up" names the start-up figure); --junctra
+// measures another build of the program (another commit, say) against the same checksums. --record
+// rewrites bench/checksums.txt from this build; use it only when the workloads themselves change,
+// with a program whose output is known to be right.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -305,6 +308,51 @@ void PrintTable(const std::vector<Row>& rows, const Options& options) {
   }
 }
 
+// Start-up: junctra on the bundled example against /bin/true, run in turn, both to
+// /dev/null. The example prints a dozen lines, so the time is almost all loading.
+const char kStartup[] = "start-up";
+const int kStartupRuns = 301;
+
+struct Startup {
+  double junctra;     // median seconds
+  double true_floor;  // median seconds of /bin/true
+};
+
+bool MeasureStartup(const std::string& junctra, Startup* startup) {
+  std::vector<double> junctra_times, true_times;
+  for (int i = 0; i < kStartupRuns; ++i) {
+    const Run run = Spawn(junctra, {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
+    const Run floor = Spawn("/bin/true", {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
+    if (run.status != 0 || floor.status != 0) return false;
+    junctra_times.push_back(run.seconds);
+    true_times.push_back(floor.seconds);
+  }
+  startup->junctra = Median(junctra_times);
+  startup->true_floor = Median(true_times);
+  return true;
+}
+
+const char* Verdict(double ratio, double limit) { return ratio <= limit ? "met" : "NOT met"; }
+
+// The targets, as ratios of this one run.
+void PrintTargets(const std::vector<Row>& rows, const Startup* startup) {
+  std::printf("\ntargets:");
+  for (const Row& row : rows) {
+    if (row.workload->name != "busy day") continue;
+    std::printf(" busy day x floor, file %.2f (at most 1.15: %s), null %.2f (at most 1.40: %s);",
+                row.floor_ratio_file, Verdict(row.floor_ratio_file, 1.15), row.floor_ratio_null,
+                Verdict(row.floor_ratio_null, 1.40));
+  }
+  if (startup) {
+    const double ratio = startup->junctra / startup->true_floor;
+    std::printf(" start-up %.3f ms, x /bin/true (%.3f ms) %.2f (at most 1.40: %s);",
+                1e3 * startup->junctra, 1e3 * startup->true_floor, ratio, Verdict(ratio, 1.40));
+  }
+  const bool all_match =
+      std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.check == "ok"; });
+  std::printf(" output %s\n", all_match ? "byte-identical on every workload" : "CHANGED");
+}
+
 // How the busy-day steps grow, beside what n log n would allow.
 void PrintGrowth(const std::vector<Row>& rows) {
   std::vector<const Row*> steps;
@@ -351,8 +399,20 @@ int main(int argc, char** argv) {
     if (!Measure(workload, options, recorded, &row)) return 1;
     rows.push_back(row);
   }
+  Startup startup;
+  const bool measure_startup =
+      options.only.empty() ||
+      std::find(options.only.begin(), options.only.end(), kStartup) != options.only.end();
+  if (measure_startup) {
+    std::fprintf(stderr, "measuring %s ...\n", kStartup);
+    if (!MeasureStartup(options.junctra, &startup)) {
+      std::fprintf(stderr, "junctra_bench: junctra failed on the example\n");
+      return 1;
+    }
+  }
   PrintTable(rows, options);
   PrintGrowth(rows);
+  PrintTargets(rows, measure_startup ? &startup : nullptr);
 
   if (options.record) {
     if (!options.only.empty() || !WriteChecksums(JUNCTRA_CHECKSUMS, rows)) {

@@ -5,7 +5,7 @@
 //
 // The inputs are written into a fresh temporary folder, which becomes the working
 // directory: the event manager reads "scenario.txt" from there when the first detector
-// registers. junctra's own drawing goes to a discarding stream while a benchmark runs.
+// registers. junctra's own drawing goes to a discarding sink while a benchmark runs.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 
 #include "bench/workload.h"
 #include "code/detreq.h"
+#include "code/dispdevc.h"
 #include "code/events.h"
 #include "code/events_c.h"
 #include "code/ixconfig.h"
@@ -35,22 +34,18 @@ namespace {
 // Enough scenario events for every iteration of the replay benchmark: one a second.
 const long kReplayEvents = 2000000;
 
-// A stream buffer that accepts everything and keeps nothing.
-class NullBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char* /*text*/, std::streamsize count) override { return count; }
-};
-
-// Points std::cout at a NullBuffer for as long as it lives.
+// Points the console devices at a sink that takes everything and keeps nothing, for as
+// long as it lives.
 class Silence {
  public:
-  Silence() : f_saved(std::cout.rdbuf(&f_null)) {}
-  ~Silence() { std::cout.rdbuf(f_saved); }
+  Silence() : f_saved(CharacterDisplayDevice::Redirect(OutputSink(&Discard, nullptr))) {}
+  ~Silence() { CharacterDisplayDevice::Redirect(f_saved); }
 
  private:
-  NullBuffer f_null;
-  std::streambuf* f_saved;
+  static bool Discard(void* /*context*/, const char* /*text*/, std::size_t /*length*/) {
+    return true;
+  }
+  OutputSink f_saved;
 };
 
 // One loaded intersection: its streams and phases, without the main loop around them.

@@ -15,7 +15,7 @@ void Detector::Detect() {
   f_stream->Receive(DetectorRequest());
 }
 
-String Detector::GetName() const {
+const String& Detector::GetName() const {
   JUNCTRA_ASSERT(f_stream);
   return f_stream->GetName();
 }

@@ -20,7 +20,7 @@ class Detector {
 
   // Passes a detection on to the stream.
   void Detect();
-  String GetName() const;
+  const String& GetName() const;
 
  private:
   DetectorRequest f_last_request;

@@ -23,6 +23,8 @@ void DisplayManager::DrawString(const String& text) const {
   f_device->DisplayString(text);
 }
 
+void DisplayManager::DrawIgnoredRequest() const { f_device->DisplayIgnoredRequest(); }
+
 void DisplayManager::DrawTime() const {
   JUNCTRA_ASSERT(f_timer);
   f_timer->DisplayOn(f_device);

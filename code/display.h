@@ -29,6 +29,8 @@ class DisplayManager {
   void DrawActivePhase(const Phase* phase) const;
   // The time, then `text` as the rest of the line.
   void DrawString(const String& text) const;
+  // The notice of a detection that a moving stream ignores, without a time.
+  void DrawIgnoredRequest() const;
 
  private:
   void DrawTime() const;

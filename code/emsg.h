@@ -16,8 +16,8 @@ extern const ErrorMessageKey EMSG_NEGATIVE_IX_PHASE_TIME;
 // simulated clock while the scenario still holds events: such a run could never end.
 extern const ErrorMessageKey EMSG_CLOCK_NEVER_ADVANCES;
 
-// Raised by main when standard output could not take every line of the run: a run that
-// was not shown must not end as if it had been.
+// Raised by the console device (dispdevc) at the first line that standard output could not
+// take: a run that is not shown must not go on, nor end as if it had been.
 extern const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT;
 
 #endif  // JUNCTRA_EMSG_H

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 void AssertionFailed(const char* expression, const char* file, int line) {
-  std::cout.flush();
+  // Standard output holds nothing back: the console device writes every line at its end,
+  // so the report comes after every line drawn before the check.
   const char* base = std::strrchr(file, '/');
   base = base ? base + 1 : file;
   std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", expression, base, line);

@@ -17,13 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "emsg.h"
 #include "errors.h"
 #include "globals.h"
 #include "intrsect.h"
 #include "ixconfig.h"
-
-const ErrorMessageKey EMSG_NO_SIMULATION_OUTPUT("Cannot Write Simulation Output");
 
 namespace {
 
@@ -117,8 +114,9 @@ int main(int argc, char* argv[]) {
   try {
     IntersectionConfiguration configuration(IXKEY_MAIN_MAPLE);
     Intersection intersection(configuration);
+    // Every line is written at its end, and a line that cannot be written ends the run
+    // there, so a run that comes back has been written whole.
     intersection.Activate();
-    if (!std::cout.flush()) ErrorMessageAbort{EMSG_NO_SIMULATION_OUTPUT};
   } catch (const Exception&) {
     // The message line has been written where the error was found.
     return 3;

@@ -34,6 +34,9 @@ constexpr char kDetection[] = "Vehicle Waiting on ";
 // A detection on a stream that is moving: this line, with no time stamp.
 constexpr char kNotice[] = "\tStream is already active -- ignoring request";
 
+// Written when a signal face is set that belongs to no stream, without a line end.
+constexpr char kNullStream[] = "NULL TRAFFIC STREAM";
+
 // The length of one of the texts above, without its NUL.
 template <std::size_t N>
 constexpr std::size_t Length(const char (&)[N]) {

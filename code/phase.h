@@ -44,7 +44,6 @@ class Phase {
   // Does nothing on a phase that is running or that has passed a terminate notice on.
   void Activate();
   int IsActive() const { return f_active != Inactive; }
-  ActiveStateType GetState() const { return f_active; }
 
   // Records the stream as the last one that asked; safe in any state.
   void Receive(const TrafficStreamRequest& request);
@@ -54,7 +53,7 @@ class Phase {
   // True when a stream that this phase turns steady green waits at steady red.
   int NeedsService() const;
   PhaseRequest& GetLastRequest() { return f_last_request; }
-  String GetName() const { return f_name; }
+  const String& GetName() const { return f_name; }
   TrafficStreamList* GetTrafficStreamList() const { return f_streams; }
   long long GetMinGreen() const { return f_min_green.GetTime(); }
   long long GetMinAmber() const { return f_min_amber.GetTime(); }

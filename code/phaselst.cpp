@@ -24,16 +24,6 @@ void PhaseList::RemoveAll() {
   f_vector->clear();
 }
 
-PhaseIterator PhaseList::Begin() const {
-  JUNCTRA_ASSERT(f_vector);
-  return PhaseIterator(f_vector->data());
-}
-
-PhaseIterator PhaseList::End() const {
-  JUNCTRA_ASSERT(f_vector);
-  return PhaseIterator(f_vector->data() + f_vector->size());
-}
-
 unsigned int PhaseList::GetSize() const {
   JUNCTRA_ASSERT(f_vector);
   return static_cast<unsigned int>(f_vector->size());

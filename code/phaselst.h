@@ -1,6 +1,7 @@
 #ifndef JUNCTRA_PHASELST_H
 #define JUNCTRA_PHASELST_H
 
+#include "jassert.h"
 #include "phvector.h"
 
 // The responding phases of one traffic stream, in the order they were appended (file
@@ -20,9 +21,16 @@ class PhaseList {
   // Takes every entry out; the array stays.
   void RemoveAll();
 
-  // These assert that the list has its array.
-  PhaseIterator Begin() const;
-  PhaseIterator End() const;
+  // These assert that the list has its array. Inline: every detection and every steady
+  // green walks a stream's list.
+  PhaseIterator Begin() const {
+    JUNCTRA_ASSERT(f_vector);
+    return PhaseIterator(f_vector->data());
+  }
+  PhaseIterator End() const {
+    JUNCTRA_ASSERT(f_vector);
+    return PhaseIterator(f_vector->data() + f_vector->size());
+  }
   unsigned int GetSize() const;
 
  private:

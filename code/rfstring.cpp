@@ -58,17 +58,7 @@ String::String() : s(new StringRep("")) {}
 
 String::String(const char* c) : s(new StringRep(c)) {}
 
-String& String::operator=(const String& st) {
-  // Taking the new share before releasing the old one makes self-assignment safe.
-  st.s->use();
-  if (s->release()) delete s;
-  s = st.s;
-  return *this;
-}
-
-String::~String() {
-  if (s->release()) delete s;
-}
+void String::Destroy(StringRep* rep) { delete rep; }
 
 void String::put_at(unsigned position, char c) {
   char* place = s->get_at(position);
@@ -85,7 +75,7 @@ String& String::operator+=(const String& st) {
   // Both texts are read before the old share is released, so appending a string to
   // itself doubles it.
   StringRep* joined = new StringRep(s->data(), st.s->data());
-  if (s->release()) delete s;
+  Release(s);
   s = joined;
   return *this;
 }

@@ -59,10 +59,17 @@ class String {
  public:
   String();
   String(const char* c);  // NOLINT: implicit, so that texts can be written as literals.
-  // Defined here, in the header, so that the many copies of names cost a counter change
-  // and no call.
+  // Copying, assigning and destroying are defined here, in the header, so that the many
+  // copies of names cost a counter change and no call; only the last sharer's release
+  // calls out, to destroy the representation.
   String(const String& st) : s(st.s) { s->use(); }
-  String& operator=(const String& st);
+  // Takes the new share before it releases the old one, so self-assignment is safe.
+  String& operator=(const String& st) {
+    st.s->use();
+    Release(s);
+    s = st.s;
+    return *this;
+  }
   // Trades representations with `st`, so no count changes; `st` is left with this
   // string's old text. What the standard containers and algorithms use to move.
   String& operator=(String&& st) noexcept {
@@ -71,7 +78,7 @@ class String {
     st.s = own;
     return *this;
   }
-  ~String();
+  ~String() { Release(s); }
 
   unsigned length() const { return s->length(); }
   // The characters; valid while any String shares this representation.
@@ -98,6 +105,11 @@ class String {
   int operator>=(const String& s2) const { return !(*this < s2); }
 
  private:
+  static void Release(StringRep* rep) {
+    if (rep->release()) Destroy(rep);
+  }
+  static void Destroy(StringRep* rep);
+
   StringRep* s;
 };
 

@@ -1,8 +1,8 @@
 #include "siglist.h"
 
-#include <iostream>
-
+#include "dispdevc.h"
 #include "jassert.h"
+#include "outfmt.h"
 
 SignalFaceList::SignalFaceList(TrafficStream* stream, TrafficStreamConfiguration& /*record*/)
     : f_stream(stream) {}
@@ -13,6 +13,9 @@ void SignalFaceList::AttachTo(TrafficStream* stream) {
 }
 
 void SignalFaceList::SetTo(const SignalSetting& setting) {
-  if (!f_stream) std::cout << "NULL TRAFFIC STREAM";
+  if (!f_stream) {
+    CharacterDisplayDevice::WriteUnformatted(outfmt::kNullStream,
+                                             outfmt::Length(outfmt::kNullStream));
+  }
   f_signal_face.SetTo(setting);
 }

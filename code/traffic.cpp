@@ -1,9 +1,8 @@
 #include "traffic.h"
 
-#include <iostream>
-
 #include "detlist.h"
 #include "dispdevc.h"
+#include "globals.h"
 #include "jassert.h"
 #include "phase.h"
 #include "phaselst.h"
@@ -74,9 +73,7 @@ int TrafficStream::IsActive() const { return f_signal_faces->IsActive(); }
 
 void TrafficStream::Receive(const DetectorRequest& /*request*/) {
   if (IsActive()) {
-    // The whole line in one call, then the flush: one write.
-    static const char kNotice[] = "\tStream is already active -- ignoring request\n";
-    std::cout.write(kNotice, sizeof kNotice - 1).flush();
+    theDisplay.DrawIgnoredRequest();
     return;
   }
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {

@@ -46,13 +46,13 @@ class TrafficStream {
   // Anything but steady red is moving, flashing red included.
   int IsActive() const;
 
-  // A detection. A moving stream writes the notice "\tStream is already active --
-  // ignoring request" straight to standard output and changes nothing; a stopped one
-  // marks itself and tells every responding phase, first-added first.
+  // A detection. A moving stream draws the notice "\tStream is already active --
+  // ignoring request" (through theDisplay, like every line) and changes nothing; a
+  // stopped one marks itself and tells every responding phase, first-added first.
   void Receive(const DetectorRequest& request);
 
   const TrafficStreamRequest& GetLastRequest() const { return f_last_request; }
-  String GetName() const { return f_name; }
+  const String& GetName() const { return f_name; }
   // The name and the face's present setting (steady red without a face).
   void DisplayOn(DisplayDevice* device) const;
 

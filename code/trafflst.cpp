@@ -36,13 +36,3 @@ void TrafficStreamList::Clear() {
 unsigned int TrafficStreamList::GetSize() const {
   return f_vector ? static_cast<unsigned int>(f_vector->size()) : 0;
 }
-
-TrafficStreamListIterator TrafficStreamList::Begin() const {
-  JUNCTRA_ASSERT(f_vector);
-  return TrafficStreamListIterator(f_vector->data());
-}
-
-TrafficStreamListIterator TrafficStreamList::End() const {
-  JUNCTRA_ASSERT(f_vector);
-  return TrafficStreamListIterator(f_vector->data() + f_vector->size());
-}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "delptr.h"
+#include "jassert.h"
 #include "tsliter.h"
 
 class TrafficStream;
@@ -29,9 +30,16 @@ class TrafficStreamList {
   // True while the list has its array, even an empty one.
   int IsValid() const { return f_vector != nullptr; }
 
-  // These assert that the list has its array.
-  TrafficStreamListIterator Begin() const;
-  TrafficStreamListIterator End() const;
+  // These assert that the list has its array. Inline: every drawing of a phase walks
+  // the whole list.
+  TrafficStreamListIterator Begin() const {
+    JUNCTRA_ASSERT(f_vector);
+    return TrafficStreamListIterator(f_vector->data());
+  }
+  TrafficStreamListIterator End() const {
+    JUNCTRA_ASSERT(f_vector);
+    return TrafficStreamListIterator(f_vector->data() + f_vector->size());
+  }
 
  private:
   std::vector<TrafficStream*>* f_vector;

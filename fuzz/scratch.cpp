@@ -6,6 +6,8 @@
 #include <iostream>
 #include <streambuf>
 
+#include "code/dispdevc.h"
+
 namespace {
 
 std::string MakeDirectory() {
@@ -22,6 +24,8 @@ void RemoveDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(ScratchDirectory(), ignored);
 }
+
+bool Discard(void* /*context*/, const char* /*text*/, std::size_t /*length*/) { return true; }
 
 class DiscardBuffer : public std::streambuf {
  protected:
@@ -53,6 +57,7 @@ std::string WriteScratchFile(const char* name, const uint8_t* data, std::size_t 
 
 void SilenceStreams() {
   static DiscardBuffer discard;
+  CharacterDisplayDevice::Redirect(OutputSink(&Discard, nullptr));
   std::cout.rdbuf(&discard);
   std::cerr.rdbuf(&discard);
 }

@@ -14,7 +14,7 @@ const std::string& ScratchDirectory();
 // Replaces the file `name` in the folder with `size` bytes; returns its path.
 std::string WriteScratchFile(const char* name, const uint8_t* data, std::size_t size);
 
-// Sends standard output and standard error of the C++ streams nowhere, so that the
+// Sends junctra's lines and the C++ streams' standard output and error nowhere, so that the
 // fuzzer's own report stays readable; sanitizer reports are written past them.
 void SilenceStreams();
 

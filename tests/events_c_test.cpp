@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +32,7 @@ void ExpectReplay(const std::string& scenario, const std::vector<Call>& calls) {
   EventManagerCLI events(String(folder.Write("scenario.txt", scenario).c_str()));
   for (const Call& call : calls) {
     SCOPED_TRACE("from " + std::to_string(call.start) + " to " + std::to_string(call.end));
-    CapturedOutput output(std::cout);
+    CapturedOutput output;
     EXPECT_EQ(call.result, events.FindEventsBetween(call.start, call.end));
     // Every line of one call carries the timer's time, which the call does not move.
     std::string expected;
@@ -99,7 +98,7 @@ TEST(EventManagerCLITest, MissingOrUnreadableScenarioIsEmpty) {
   for (const std::string& path : {folder.Path("absent.txt"), folder.Path("")}) {
     EventManagerCLI events(String(path.c_str()));
     EXPECT_EQ(0u, events.GetPendingCount()) << path;
-    CapturedOutput output(std::cout);
+    CapturedOutput output;
     EXPECT_EQ(0, events.FindEventsBetween(0, 10)) << path;
     EXPECT_EQ("", output.Text());
   }
@@ -166,7 +165,7 @@ TEST(EventManagerCLITest, ScenarioIsReadInTextMode) {
                                            "3 East\r\n")
                                     .c_str()));
   EXPECT_EQ(2u, events.GetPendingCount());
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   events.FindEventsBetween(0, 5);
   const std::string stamp = Stamp(theTimer.GetCurrentTime());
   EXPECT_EQ(stamp + kVehicle + "North\n" + stamp + kVehicle + "South\n", output.Text());
@@ -184,7 +183,7 @@ class TwoDetectorsTest : public ::testing::Test {
 
   // Replays one second, which fires one event.
   void ReplaySecond(long long second) {
-    CapturedOutput ignored(std::cout);
+    CapturedOutput ignored;
     events.FindEventsBetween(second - 1, second);
   }
   TrafficStream* LastTold() { return junction.GetPhase(0)->GetLastRequest().GetStream(); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -68,8 +67,8 @@ struct Outcome {
 
 Outcome LoadFrom(const std::string& key) {
   Outcome outcome;
-  CapturedOutput error(std::cerr);
-  CapturedOutput output(std::cout);
+  testing::internal::CaptureStderr();
+  CapturedOutput output;
   try {
     IntersectionConfiguration configuration{String(key.c_str())};
     TrafficStreamList* streams = configuration.CreateTrafficStreamList(nullptr);
@@ -80,7 +79,7 @@ Outcome LoadFrom(const std::string& key) {
   } catch (const Exception&) {
     outcome.read = "raised";
   }
-  outcome.error = error.Text();
+  outcome.error = testing::internal::GetCapturedStderr();
   outcome.output = output.Text();
   return outcome;
 }

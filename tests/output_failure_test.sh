@@ -1,26 +1,64 @@
 #!/usr/bin/env bash
-# A run whose lines cannot be written must not end as a success: junctra writes one line
-# on standard error and exits with 3. /dev/full refuses every write.
+# A run whose lines cannot be written must not end as a success, nor go on unseen: junctra
+# stops at the first line it cannot write, writes one line on standard error and exits
+# with 3. /dev/full refuses every write; a closed standard output refuses them too. A
+# reader that goes away ends junctra through SIGPIPE, as it ends every filter.
 set -u
 junctra=$1
 example=$2
-[ -w /dev/full ] || { echo "no /dev/full on this machine"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$example"/mainmapl.ixc "$example"/scenario.txt "$work"/
-cd "$work" || exit 1
-"$junctra" >/dev/full 2>stderr.out
-status=$?
+failed=0
+passed=0
 expected='Cannot Write Simulation Output'
-if [ "$status" -ne 3 ] || [ "$(cat stderr.out)" != "$expected" ]; then
-  echo "expected status 3 and '$expected', got status $status and: $(cat stderr.out)"
-  exit 1
+
+# check NAME STATUS: the last run ended with STATUS and wrote just the message.
+check() {
+  local status=$2
+  if [ "$status" -ne 3 ] || [ "$(cat "$work"/stderr.out)" != "$expected" ]; then
+    echo "$1: expected status 3 and '$expected' alone, got status $status and:"
+    cat "$work"/stderr.out
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+mkdir "$work"/example "$work"/stuck "$work"/long
+cp "$example"/mainmapl.ixc "$example"/scenario.txt "$work"/example/
+# Phase times of zero with a detection pending: a run that goes on after its first line
+# is lost reaches the stop for a clock that never advances, and says so instead.
+printf '1\na\n1\np\n0 5\ngreen\n' >"$work"/stuck/mainmapl.ixc
+echo '5 a' >"$work"/stuck/scenario.txt
+# Far more lines than a pipe holds.
+cp "$example"/mainmapl.ixc "$work"/long/
+awk 'BEGIN { for (i = 0; i < 100000; ++i) print i, (i % 2 ? "Main Street" : "Side Street") }' \
+  >"$work"/long/scenario.txt
+
+if [ -w /dev/full ]; then
+  for dir in example stuck long; do
+    (cd "$work/$dir" && "$junctra" >/dev/full 2>../stderr.out)
+    check "/dev/full, $dir" $?
+  done
+else
+  echo "no /dev/full on this machine: skipping its cases"
 fi
-# A closed standard output is refused the same way.
-"$junctra" >&- 2>stderr.out
-status=$?
-if [ "$status" -ne 3 ] || [ "$(cat stderr.out)" != "$expected" ]; then
-  echo "closed output: expected status 3 and '$expected', got status $status and: $(cat stderr.out)"
-  exit 1
+
+for dir in example stuck; do
+  (cd "$work/$dir" && "$junctra" >&- 2>../stderr.out)
+  check "closed output, $dir" $?
+done
+
+# SIGPIPE keeps its default action: the first write after the reader has gone ends the run.
+first=$(cd "$work"/long && "$junctra" 2>../stderr.out | head -1; echo "${PIPESTATUS[0]}" >../status)
+if [ "$first" != "   0 : Main green" ] || [ "$(cat "$work"/status)" -ne 141 ] ||
+  [ -s "$work"/stderr.out ]; then
+  echo "junctra | head -1: expected the first line, status 141 (SIGPIPE) and no message, got"
+  echo "'$first', status $(cat "$work"/status) and: $(cat "$work"/stderr.out)"
+  failed=$((failed + 1))
+else
+  passed=$((passed + 1))
 fi
-echo "1 passed, 0 failed"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "code/detreq.h"
 #include "code/globals.h"
+#include "code/outfmt.h"
 #include "code/siglist.h"
 #include "code/traffic.h"
 #include "tests/testutil.h"
@@ -28,7 +28,7 @@ std::string Expected(long long start, const std::vector<Drawing>& drawings) {
   for (const Drawing& drawing : drawings) {
     text += Stamp(start + drawing.after) + drawing.phase + "\n";
     for (std::size_t stream = 0; stream < drawing.signals.size(); ++stream) {
-      text += std::string("\tTraffic Stream: ") + kStreams[stream] + " is " +
+      text += outfmt::kStreamPrefix + std::string(kStreams[stream]) + outfmt::kStreamIs +
               drawing.signals[stream] + "\n";
     }
   }
@@ -73,11 +73,11 @@ TEST(PhaseTest, WalkShowsAmberOnlyForMovingStreamsThePhaseSetsSteadyRed) {
                       intersection.get());
     ASSERT_FALSE(junction.ReadFailed());
     {
-      CapturedOutput ignored(std::cout);
+      CapturedOutput ignored;
       junction.GetPhase(0)->Activate();
     }
     const long long start = theTimer.GetCurrentTime();
-    CapturedOutput output(std::cout);
+    CapturedOutput output;
     junction.GetPhase(1)->Activate();
     EXPECT_EQ(Expected(start, row.drawings), output.Text());
     EXPECT_FALSE(junction.GetPhase(1)->IsActive());
@@ -116,12 +116,12 @@ TEST(PhaseTest, PhaseThatPassedTerminateOnIsNeverStartedAgain) {
   Junction junction("1\nA\n1\nGo\n5 2\ngreen\n", intersection.get());
   Phase* phase = junction.GetPhase(0);
   {
-    CapturedOutput ignored(std::cout);
+    CapturedOutput ignored;
     phase->Activate();
   }
   ASSERT_TRUE(phase->GetLastRequest().IsTerminate()) << "the scenario is empty";
   const long long after_cycle = theTimer.GetCurrentTime();
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   phase->Activate();
   EXPECT_EQ("", output.Text());
   EXPECT_EQ(after_cycle, theTimer.GetCurrentTime());
@@ -130,7 +130,7 @@ TEST(PhaseTest, PhaseThatPassedTerminateOnIsNeverStartedAgain) {
 
 TEST(PhaseTest, DisplayOfAnIntersectionWithoutStreamsIsTheHeadingAlone) {
   Junction junction("0\n1\nAlone\n5 5\n");
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   theDisplay.DrawActivePhase(junction.GetPhase(0));
   EXPECT_EQ(Stamp(theTimer.GetCurrentTime()) + "Alone\n", output.Text());
 }

@@ -4,8 +4,10 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "code/siglist.h"
+#include "code/tsconfig.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -71,6 +73,22 @@ TEST(SignalSettingTest, BlankLinesBeforeTheSettingAreSkipped) {
   SignalSetting setting = SignalFace::sf_red;
   EXPECT_TRUE(in >> setting);
   EXPECT_EQ("Amber", SettingName(setting));
+}
+
+// A face holder that belongs to no stream says so where the face is set, at once and
+// without a line end, in the same output as the lines; one that has its stream does not.
+TEST(SignalFaceListTest, HolderWithoutStreamWritesItsDiagnosticAtOnce) {
+  TrafficStreamConfiguration record;
+  SignalFaceList orphan(nullptr, record);
+  CapturedOutput output;
+  orphan.SetTo(SignalFace::sf_green);
+  EXPECT_EQ(std::vector<std::string>{"NULL TRAFFIC STREAM"}, output.Writes());
+  EXPECT_TRUE(orphan.IsActive());
+
+  Junction junction("1\nA\n0\n");
+  SignalFaceList attached(junction.Stream(0), record);
+  attached.SetTo(SignalFace::sf_amber);
+  EXPECT_EQ(1u, output.Writes().size());
 }
 
 }  // namespace

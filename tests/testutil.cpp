@@ -5,15 +5,37 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <sstream>
 #include <stdexcept>
 
 #include "code/events_c.h"
+#include "code/outfmt.h"
 #include "code/phase.h"
 #include "code/phaseq.h"
 #include "code/trafflst.h"
 #include "code/tsliter.h"
 
 namespace fs = std::filesystem;
+
+CapturedOutput::CapturedOutput(std::size_t refuse_from)
+    : f_refuse_from(refuse_from),
+      f_attempts(0),
+      f_saved(CharacterDisplayDevice::Redirect(OutputSink(&CapturedOutput::Take, this))) {}
+
+CapturedOutput::~CapturedOutput() { CharacterDisplayDevice::Redirect(f_saved); }
+
+std::string CapturedOutput::Text() const {
+  std::string text;
+  for (const std::string& piece : f_writes) text += piece;
+  return text;
+}
+
+bool CapturedOutput::Take(void* context, const char* text, std::size_t length) {
+  CapturedOutput* capture = static_cast<CapturedOutput*>(context);
+  if (capture->f_attempts++ >= capture->f_refuse_from) return false;
+  capture->f_writes.emplace_back(text, length);
+  return true;
+}
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "junctra-unit-XXXXXX").string();
@@ -38,13 +60,17 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
 
 std::string Stamp(long long seconds) {
   std::ostringstream text;
-  text << std::setw(4) << seconds << " : ";
+  text << std::setw(outfmt::kTimeWidth) << seconds << outfmt::kTimeSeparator;
   return text.str();
 }
 
 std::string SettingName(const SignalSetting& setting) {
-  static const char* const kColours[] = {"Green", "Amber", "Red"};
-  return std::string(setting.IsFlashing() ? "Flashing " : "") + kColours[setting.GetState()];
+  static const char* const kColours[] = {outfmt::kGreen, outfmt::kAmber, outfmt::kRed};
+  return std::string(setting.IsFlashing() ? outfmt::kFlashing : "") + kColours[setting.GetState()];
+}
+
+std::string StreamLine(const std::string& name, const SignalSetting& setting) {
+  return outfmt::kStreamPrefix + name + outfmt::kStreamIs + SettingName(setting) + "\n";
 }
 
 EventManagerCLI* RealEvents() {

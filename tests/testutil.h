@@ -8,10 +8,11 @@
 // detector a test builds registers there; every interval a phase under test runs finds
 // the scenario exhausted, so the phase reports the end of the run to its intersection.
 
-#include <ostream>
-#include <sstream>
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "code/dispdevc.h"
 #include "code/intrsect.h"
 #include "code/ixconfig.h"
 #include "code/phvector.h"
@@ -23,22 +24,32 @@ class PhaseQueue;
 class TrafficStream;
 class TrafficStreamList;
 
-// Collects what is written to `stream` (std::cout or std::cerr) while it lives.
+// Collects what the console devices write while it lives, at their sink: every write as
+// it was handed over. With `refuse_from`, that write and every later one is refused, as a
+// full disk refuses them, and is not kept.
 class CapturedOutput {
  public:
-  explicit CapturedOutput(std::ostream& stream) : f_stream(stream) {
-    f_saved = f_stream.rdbuf(&f_buffer);
-  }
-  ~CapturedOutput() { f_stream.rdbuf(f_saved); }
+  static const std::size_t kAcceptAll = static_cast<std::size_t>(-1);
+
+  explicit CapturedOutput(std::size_t refuse_from = kAcceptAll);
+  ~CapturedOutput();
   CapturedOutput(const CapturedOutput&) = delete;
   CapturedOutput& operator=(const CapturedOutput&) = delete;
 
-  std::string Text() const { return f_buffer.str(); }
+  // Everything written, in order.
+  std::string Text() const;
+  // The writes taken, one string each.
+  const std::vector<std::string>& Writes() const { return f_writes; }
+  // How many writes were asked for, refused ones included.
+  std::size_t Attempts() const { return f_attempts; }
 
  private:
-  std::ostream& f_stream;
-  std::stringbuf f_buffer;
-  std::streambuf* f_saved;
+  static bool Take(void* context, const char* text, std::size_t length);
+
+  std::size_t f_refuse_from;
+  std::size_t f_attempts;
+  std::vector<std::string> f_writes;
+  OutputSink f_saved;
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -61,6 +72,8 @@ class TempDir {
 std::string Stamp(long long seconds);
 // The console's words for a setting: "Red", "Flashing Amber".
 std::string SettingName(const SignalSetting& setting);
+// The console's line for a stream: "\tTraffic Stream: NAME is Red\n".
+std::string StreamLine(const std::string& name, const SignalSetting& setting);
 
 // The real event manager of the process.
 EventManagerCLI* RealEvents();

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 
 #include "code/detreq.h"
+#include "code/outfmt.h"
 #include "code/phase.h"
 #include "code/siglist.h"
 #include "tests/testutil.h"
 
 namespace {
 
-const char kNotice[] = "\tStream is already active -- ignoring request\n";
+const std::string kNotice = std::string(outfmt::kNotice) + "\n";
 
 // S is served by Both and by OnlyS, T by Both; U by no phase.
 const char kStreams[] =
@@ -24,9 +24,11 @@ const char kStreams[] =
 enum { kS, kT, kU };
 enum { kBoth, kOnlyS, kNone };
 
+// What the detection drew. The notice is a line like any other: one write, at its end.
 std::string Detect(TrafficStream* stream) {
-  CapturedOutput output(std::cout);
+  CapturedOutput output;
   stream->Receive(DetectorRequest());
+  EXPECT_LE(output.Writes().size(), 1u);
   return output.Text();
 }
 
