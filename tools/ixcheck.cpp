@@ -11,6 +11,7 @@
 #include "code/textfile.h"
 #include "tools/diagnos.h"
 #include "tools/ixplan.h"
+#include "tools/ixrun.h"
 #include "tools/linebuf.h"
 #include "tools/scenrec.h"
 
@@ -180,21 +181,46 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
   return events;
 }
 
-// A plan whose phase times are all 0 never moves the clock, so the scenario's events
-// are never replayed and junctra gives up.
-void CheckClockAdvances(const Plan& plan, std::size_t events, const std::string& path,
+std::string PendingEvents(unsigned long long pending) {
+  return pending == 1 ? std::string("the scenario's event is")
+                      : "the scenario's " + std::to_string(pending) + " events are";
+}
+
+// A cycle moves the clock by its green time at least, so only a plan with a phase whose
+// minimum green time is 0 can stop moving it. Whether it does depends on the streams'
+// demand as the scenario unfolds, so the controller itself is run to tell.
+void CheckClockAdvances(const CheckedFiles& files, const Plan& plan, std::size_t events,
                         Diagnostics* diagnostics, const ErrorMessageKey** rejection) {
   if (!plan.phases_read || *rejection || events == 0) return;
+  bool all_zero = true;
+  const PlanPhase* zero_green = nullptr;
   for (const PlanPhase& phase : plan.phases) {
-    if (phase.min_green != 0 || phase.min_amber != 0) return;
+    all_zero = all_zero && phase.min_green == 0 && phase.min_amber == 0;
+    if (!zero_green && phase.min_green == 0) zero_green = &phase;
   }
-  diagnostics->Error(
-      path, plan.phases.front().line,
-      "every phase's minimum green and amber times are 0: the clock never "
-      "advances, and " +
-          (events == 1 ? std::string("the scenario's event is")
-                       : "the scenario's " + std::to_string(events) + " events are") +
-          " never replayed");
+  if (!zero_green) return;
+  if (all_zero) {
+    diagnostics->Error(files.configuration, plan.phases.front().line,
+                       "every phase's minimum green and amber times are 0: the clock never "
+                       "advances, and " +
+                           PendingEvents(events) + " never replayed");
+    *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
+    return;
+  }
+  const RunVerdict verdict = RunController(files.configuration, files.scenario);
+  if (!verdict.stuck) return;
+  const PlanPhase* last = zero_green;
+  for (const PlanPhase& phase : plan.phases) {
+    if (phase.name == verdict.phase && phase.min_green == 0) {
+      last = &phase;
+      break;
+    }
+  }
+  diagnostics->Error(files.configuration, last->line,
+                     "from second " + std::to_string(verdict.time) +
+                         " on, the phase cycles never move the clock (the last one is phase " +
+                         Quoted(last->name) + ", whose minimum green time is 0), and " +
+                         PendingEvents(verdict.pending) + " never replayed");
   *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
 }
 
@@ -222,7 +248,7 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   }
   const std::size_t events = CheckScenario(files, plan, &diagnostics);
   const ErrorMessageKey* rejection = plan.rejection;
-  CheckClockAdvances(plan, events, files.configuration, &diagnostics, &rejection);
+  CheckClockAdvances(files, plan, events, &diagnostics, &rejection);
 
   diagnostics.Print(out);
   PrintSummary(diagnostics, rejection, files, events, out);

@@ -170,6 +170,25 @@ const Case kCases[] = {
       "advances, and the scenario's event is never replayed",
       "1 error, 1 warning: junctra stops with \"Phase Times Never Advance the Simulated Clock\""},
      2},
+    // The amber time is never used: no stream is ever stopped, so no cycle takes time.
+    {"ZeroGreenWithAmberNeverMovesTheClock",
+     "1\nA\n1\nP\n0 5\ngreen\n",
+     "5 A\n",
+     {"CONFIG:4: warning: phase 'P' has a minimum green time of 0",
+      "CONFIG:4: error: from second 0 on, the phase cycles never move the clock (the last one is "
+      "phase 'P', whose minimum green time is 0), and the scenario's event is never replayed",
+      "1 error, 1 warning: junctra stops with \"Phase Times Never Advance the Simulated Clock\""},
+     2},
+    // Q stops A, and its amber and green move the clock until both events are replayed.
+    {"ZeroGreenBesideATimedPhaseRunsToTheEnd",
+     "1\nA\n2\nP\n0 0\ngreen\nQ\n0 2\nred\n",
+     "5 A\n9 A\n",
+     {"CONFIG:4: warning: phase 'P' has a minimum green time of 0",
+      "CONFIG:7: warning: phase 'Q' has a minimum green time of 0",
+      "CONFIG:7: warning: phase 'Q' turns no stream steady green: no detection calls for it, and "
+      "it runs only when its turn comes",
+      "0 errors, 3 warnings: junctra loads CONFIG and replays 2 detections from SCENARIO"},
+     1},
     {"AllTimesZeroWithoutDetections",
      "1\nA\n1\nP\n0 0\ngreen\n",
      nullptr,
