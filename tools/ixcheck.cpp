@@ -58,6 +58,35 @@ void CheckGreens(const Plan& plan, const std::string& path, Diagnostics* diagnos
   }
 }
 
+// After phase P every stream shows P's setting, and a stream that waits counts towards the
+// choice of the next phase only while it shows steady red. When P leaves stream S moving
+// without serving it and the next phase Q is the one that serves S, a vehicle waiting on S
+// is not seen as Q is passed over after P.
+void CheckStarvedPhases(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+  if (plan.phases.size() < 2) return;
+  for (std::size_t index = 0; index < plan.phases.size(); ++index) {
+    const PlanPhase& before = plan.phases[index];
+    const PlanPhase& next = plan.phases[(index + 1) % plan.phases.size()];
+    for (std::size_t stream = 0; stream < plan.streams.size(); ++stream) {
+      const SignalSetting& left = before.settings[stream];
+      if (left == SignalFace::sf_red || left == SignalFace::sf_green) continue;
+      if (!TurnsSteadyGreen(next, stream)) continue;
+      const std::string name = Quoted(plan.streams[stream].name);
+      diagnostics->Warning(
+          path, next.line,
+          "phase " + Quoted(before.name) + " leaves stream " + name +
+              " moving, and the next phase, " + Quoted(next.name) +
+              ", is the one that turns it steady green: a stream counts as waiting only while it "
+              "shows steady red, so after " +
+              Quoted(before.name) + " a vehicle waiting on " + name + " never calls for " +
+              Quoted(next.name) +
+              ", which then runs only when another of its streams waits at "
+              "red or no phase is called for");
+      break;
+    }
+  }
+}
+
 void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
   std::vector<const PlanPhase*> marked;
   for (const PlanPhase& phase : plan.phases) {
@@ -245,6 +274,7 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   if (plan.phases_read) {
     CheckGreens(plan, files.configuration, &diagnostics);
     CheckInitialMarks(plan, files.configuration, &diagnostics);
+    CheckStarvedPhases(plan, files.configuration, &diagnostics);
   }
   const std::size_t events = CheckScenario(files, plan, &diagnostics);
   const ErrorMessageKey* rejection = plan.rejection;

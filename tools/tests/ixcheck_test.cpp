@@ -189,6 +189,19 @@ const Case kCases[] = {
       "it runs only when its turn comes",
       "0 errors, 3 warnings: junctra loads CONFIG and replays 2 detections from SCENARIO"},
      1},
+    // Left's demand is not seen after Permissive, which leaves it on flashing amber; Arrow
+    // to Side green is no such pair, since Arrow serves Left itself.
+    {"PermissivePhaseStarvesItsArrow",
+     "3\nMain\nLeft\nSide\n3\nPermissive\n20 3\ngreen\nflashing amber\nred\nArrow\n10 3\n"
+     "red\ngreen\nred\nSide green\n20 3\nred\ngreen\ngreen\n",
+     "1 Side\n25 Left\n70 Side\n",
+     {"CONFIG:11: warning: phase 'Permissive' leaves stream 'Left' moving, and the next phase, "
+      "'Arrow', is the one that turns it steady green: a stream counts as waiting only while it "
+      "shows steady red, so after 'Permissive' a vehicle waiting on 'Left' never calls for "
+      "'Arrow', which then runs only when another of its streams waits at red or no phase is "
+      "called for",
+      "0 errors, 1 warning: junctra loads CONFIG and replays 3 detections from SCENARIO"},
+     1},
     {"AllTimesZeroWithoutDetections",
      "1\nA\n1\nP\n0 0\ngreen\n",
      nullptr,
