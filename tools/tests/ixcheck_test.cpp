@@ -249,6 +249,11 @@ const Case kCases[] = {
       "detection under that name reaches both",
       "CONFIG:4: warning: no phase turns stream 'Side Street' steady green: its detections are "
       "ignored",
+      "CONFIG:6: warning: phase 'Side green' leaves stream 'Main Street  ' moving, and the next "
+      "phase, 'Main green', is the one that turns it steady green: a stream counts as waiting "
+      "only while it shows steady red, so after 'Side green' a vehicle waiting on 'Main Street  ' "
+      "never calls for 'Main green', which then runs only when another of its streams waits at "
+      "red or no phase is called for",
       "CONFIG:9: warning: the setting of stream 'Main Street  ' in phase 'Main green', 'Green ', "
       "ends in blanks",
       std::string("CONFIG:11: warning: the setting of stream 'Side Street' in phase 'Main green' "
@@ -261,7 +266,7 @@ const Case kCases[] = {
       "SCENARIO:2: warning: 'Nowhere' matches no stream (1 record): its detections are lost",
       "SCENARIO:5: warning: reading stops at 'xx', which is not a record (a decimal time in the "
       "signed 32-bit range, then a name): the 2 records after it are never replayed",
-      "0 errors, 9 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
+      "0 errors, 10 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
      1},
     {"LongStreamNameIsCut",
      "2\nNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\n"
