@@ -35,7 +35,9 @@ class Diagnostics {
 };
 
 // `text` in single quotes, with control characters shown as \t, \r or \xNN, so that a
-// name with blanks at its end or odd bytes shows exactly what the file holds.
+// name with blanks at its end or odd bytes shows exactly what the file holds. Bytes that
+// are not well-formed UTF-8, the byte-order mark and the C1 controls are shown as \xNN
+// too, one escape per byte; every other character of UTF-8 is shown as it is.
 std::string Quoted(const std::string& text);
 
 // "1 word" or "N words".

@@ -88,16 +88,17 @@ void CheckStarvedPhases(const Plan& plan, const std::string& path, Diagnostics* 
 }
 
 void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
-  std::vector<const PlanPhase*> marked;
-  for (const PlanPhase& phase : plan.phases) {
-    if (phase.initial) marked.push_back(&phase);
-  }
-  for (std::size_t i = 1; i < marked.size(); ++i) {
-    diagnostics->Warning(path, marked[i]->line,
-                         "phase " + Quoted(marked[i]->name) + " is marked initial, as phase " +
-                             Quoted(marked[0]->name) + " (line " + std::to_string(marked[0]->line) +
-                             ") is: the run starts with the last one marked, " +
-                             Quoted(marked.back()->name));
+  if (plan.marks.empty()) return;
+  const PlanMark& first = plan.marks.front();
+  const std::string& last = plan.phases[plan.marks.back().phase].name;
+  for (std::size_t i = 1; i < plan.marks.size(); ++i) {
+    const PlanMark& mark = plan.marks[i];
+    diagnostics->Warning(path, mark.line,
+                         "phase " + Quoted(plan.phases[mark.phase].name) +
+                             " is marked initial by the line " + Quoted(mark.text) + ", as phase " +
+                             Quoted(plan.phases[first.phase].name) + " is (line " +
+                             std::to_string(first.line) +
+                             "): the run starts with the last one marked, " + Quoted(last));
   }
 }
 
@@ -115,7 +116,23 @@ std::string Loose(const std::string& name) {
 struct ScenarioName {
   long long first_line;
   std::size_t records;
+  // When the first record's time goes on with a point, a colon or a comma, as in 58.5 or
+  // 1:30: the time as written, and the seconds junctra reads from it.
+  std::string written_time;
+  long long time = 0;
 };
+
+// The time at the start of a record's line as written, when junctra's reading stops inside
+// it at a point, a colon or a comma and takes the rest as the name; else empty.
+std::string TimeWithFraction(const std::string& line) {
+  std::size_t end = line.empty() || (line[0] != '+' && line[0] != '-') ? 0 : 1;
+  const std::size_t digits = end;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == digits || end == line.size()) return "";
+  if (line[end] != '.' && line[end] != ':' && line[end] != ',') return "";
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+  return line.substr(0, end);
+}
 
 void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& names,
                      const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
@@ -130,6 +147,13 @@ void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& na
     if (matches) continue;
     std::string text = Quoted(name) + " matches no stream (" +
                        Plural(entry.second.records, "record") + "): its detections are lost";
+    if (!entry.second.written_time.empty()) {
+      text = "scenario times are whole seconds: junctra reads " +
+             Quoted(entry.second.written_time) + " as the time " +
+             std::to_string(entry.second.time) + " and the rest of the line as the name " +
+             Quoted(name) + ", which matches no stream (" + Plural(entry.second.records, "record") +
+             "): its detections are lost";
+    }
     if (near) {
       text += "; did you mean " + Quoted(near->name) + " (line " + std::to_string(near->line) +
               ")? names must match exactly, case and blanks included";
@@ -201,7 +225,8 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
     auto entry = known.find(name);
     if (entry == known.end()) {
       known.emplace(name, names.size());
-      names.push_back({name, ScenarioName{record.line, 1}});
+      names.push_back(
+          {name, ScenarioName{record.line, 1, TimeWithFraction(rest), record.event.GetTime()}});
     } else {
       ++names[entry->second].second.records;
     }
@@ -271,7 +296,7 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   Diagnostics diagnostics;
   const Plan plan = ReadPlan(files.configuration, &diagnostics);
   CheckStreamNames(plan, files.configuration, &diagnostics);
-  if (plan.phases_read) {
+  if (plan.phases_read && !plan.shifted) {
     CheckGreens(plan, files.configuration, &diagnostics);
     CheckInitialMarks(plan, files.configuration, &diagnostics);
     CheckStarvedPhases(plan, files.configuration, &diagnostics);

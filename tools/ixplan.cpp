@@ -57,8 +57,17 @@ class PlanReader {
   bool ReadStreams(Plan* plan);
   bool ReadPhases(Plan* plan);
   bool ReadPhase(Plan* plan, unsigned int index);
+  // A minimum time as written: its line, the line's text from the time on, and what is
+  // left of that line once junctra's number reading has stopped (empty when the line ended).
+  struct TimeField {
+    long long line = 0;
+    std::string rest;
+    std::string after;
+  };
   bool ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
-                long long* seconds);
+                long long* seconds, TimeField* field);
+  bool CheckSplitTimes(const PlanPhase& phase, const TimeField& green, const TimeField& amber,
+                       const std::string& next_item);
   bool ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigned int index,
                    unsigned int count);
   void CheckTail();
@@ -72,7 +81,7 @@ class PlanReader {
 
   void Error(long long line, const std::string& text) { f_diagnostics->Error(f_path, line, text); }
   void Warning(long long line, const std::string& text) {
-    f_diagnostics->Warning(f_path, line, text);
+    if (!f_shifted) f_diagnostics->Warning(f_path, line, text);
   }
 
   std::string f_path;
@@ -82,6 +91,7 @@ class PlanReader {
   Count f_stream_count;
   Count f_phase_count;
   bool f_negative = false;
+  bool f_shifted = false;
 };
 
 long long PlanReader::StartField(std::string* rest) {
@@ -210,13 +220,30 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   int initial = 0;
   ReadInitialMark(*f_in, &initial);
   phase.initial = initial != 0;
-  if (!phase.initial) mark.clear();
+  if (phase.initial) {
+    plan->marks.push_back(PlanMark{plan->phases.size(), mark_line, mark});
+  } else {
+    mark.clear();
+  }
   CheckSignedMark(phase, mark_line, mark);
 
-  if (!ReadTime(phase, "green", mark, &phase.min_green)) return false;
-  if (!ReadTime(phase, "amber", "", &phase.min_amber)) return false;
-  if (phase.min_green == 0) {
-    Warning(phase.line, "phase " + Quoted(phase.name) + " has a minimum green time of 0");
+  TimeField green;
+  TimeField amber;
+  if (!ReadTime(phase, "green", mark, &phase.min_green, &green)) return false;
+  if (!ReadTime(phase, "amber", "", &phase.min_amber, &amber)) return false;
+  std::string next_item = "the first setting line";
+  if (plan->streams.empty()) {
+    next_item = index + 1 < f_phase_count.value ? "the name of the next phase"
+                                                : "text after the last phase record";
+  }
+  if (!CheckSplitTimes(phase, green, amber, next_item)) {
+    CheckBase(green.line, green.rest, "the minimum green time of phase " + Quoted(phase.name),
+              phase.min_green);
+    CheckBase(amber.line, amber.rest, "the minimum amber time of phase " + Quoted(phase.name),
+              phase.min_amber);
+    if (phase.min_green == 0) {
+      Warning(phase.line, "phase " + Quoted(phase.name) + " has a minimum green time of 0");
+    }
   }
   const unsigned int streams = static_cast<unsigned int>(plan->streams.size());
   for (unsigned int i = 0; i < streams; ++i) {
@@ -239,9 +266,8 @@ void PlanReader::CheckSignedMark(const PlanPhase& phase, long long line, const s
 }
 
 bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
-                          long long* seconds) {
-  std::string rest;
-  const long long line = StartField(&rest);
+                          long long* seconds, TimeField* field) {
+  field->line = StartField(&field->rest);
   const std::string what =
       std::string("the minimum ") + which + " time of phase " + Quoted(phase.name);
   ReadMinimumTime(*f_in, seconds);
@@ -254,15 +280,44 @@ bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::
         break;
       }
     }
-    Error(line, "expected " + what + ", a whole number of seconds in the signed 32-bit range, " +
-                    Found(rest) + hint);
+    Error(field->line, "expected " + what +
+                           ", a whole number of seconds in the signed 32-bit range, " +
+                           Found(field->rest) + hint);
     return false;
   }
-  CheckBase(line, rest, what, *seconds);
+  field->after = f_lines->LineOfNext() == field->line ? f_lines->RestOfLine() : std::string();
   if (*seconds < 0) {
-    Error(line, what + " is negative: " + std::to_string(*seconds));
+    Error(field->line, what + " is negative: " + std::to_string(*seconds));
     f_negative = true;
   }
+  return true;
+}
+
+// A time such as 08 is read as octal up to the 8, which then starts the next item: the
+// amber time is read from it and the setting lines start one line early. One warning says
+// what each piece becomes; the warnings that the shift would bring are left out.
+bool PlanReader::CheckSplitTimes(const PlanPhase& phase, const TimeField& green,
+                                 const TimeField& amber, const std::string& next_item) {
+  const auto split = [](const TimeField& field) {
+    return !field.after.empty() && !IsBlank(field.after[0]) && field.after[0] != '\r';
+  };
+  if (!split(green) && !split(amber)) return false;
+  const auto read = [](const TimeField& field) {
+    return field.rest.substr(0, field.rest.size() - field.after.size());
+  };
+  std::string written = green.rest;
+  written.erase(written.size() - TrailingBlanks(written));
+  std::string next = amber.after;
+  next.erase(0, next.find_first_not_of(" \t\v\f\r"));
+  std::string text = "the minimum times of phase " + Quoted(phase.name) + ", " + Quoted(written) +
+                     ", are read where junctra's number reading stops (a leading 0 means octal, "
+                     "whose digits end at 7): the green time is " +
+                     std::to_string(phase.min_green) + ", read from " + Quoted(read(green)) +
+                     "; the amber time is " + std::to_string(phase.min_amber) + ", read from " +
+                     Quoted(read(amber));
+  if (!next.empty()) text += "; and " + Quoted(next) + " is read as " + next_item;
+  Warning(green.line, text + ". The warnings that would follow from this are left out");
+  f_shifted = true;
   return true;
 }
 
@@ -317,6 +372,7 @@ void PlanReader::Read(Plan* plan) {
   plan->phases_read = true;
   if (f_negative) plan->rejection = &EMSG_NEGATIVE_IX_PHASE_TIME;
   CheckTail();
+  plan->shifted = f_shifted;
 }
 
 }  // namespace

@@ -133,12 +133,12 @@ const Case kCases[] = {
      nullptr,
      {"CONFIG:5: warning: the line '+30 5' after phase 'P' begins with a sign, not a digit: "
       "junctra takes it as the initial mark and skips it; the minimum times are read from line 7",
-      "CONFIG:9: warning: phase 'Q' is marked initial, as phase 'P' (line 4) is: the run starts "
-      "with the last one marked, 'R'",
       "CONFIG:10: warning: the line '-5x' after phase 'Q' begins with a sign, not a digit: junctra "
       "takes it as the initial mark and skips it; the minimum times are read from line 11",
-      "CONFIG:13: warning: phase 'R' is marked initial, as phase 'P' (line 4) is: the run starts "
-      "with the last one marked, 'R'",
+      "CONFIG:10: warning: phase 'Q' is marked initial by the line '-5x', as phase 'P' is (line "
+      "5): the run starts with the last one marked, 'R'",
+      "CONFIG:14: warning: phase 'R' is marked initial by the line '- 5', as phase 'P' is (line "
+      "5): the run starts with the last one marked, 'R'",
       "0 errors, 4 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
      1},
     {"TimeOutOfRange",
@@ -202,6 +202,42 @@ const Case kCases[] = {
       "called for",
       "0 errors, 1 warning: junctra loads CONFIG and replays 3 detections from SCENARIO"},
      1},
+    {"ScenarioTimesAreWholeSeconds",
+     "1\nLeft\n1\nP\n5 5\ngreen\n",
+     "58.5 Left\n1:30 Left\n58, Left\n12.5 Left\n5 Left\n",
+     {"SCENARIO:1: warning: scenario times are whole seconds: junctra reads '58.5' as the time 58 "
+      "and the rest of the line as the name '.5 Left', which matches no stream (2 records): its "
+      "detections are lost",
+      "SCENARIO:2: warning: scenario times are whole seconds: junctra reads '1:30' as the time 1 "
+      "and the rest of the line as the name ':30 Left', which matches no stream (1 record): its "
+      "detections are lost",
+      "SCENARIO:3: warning: scenario times are whole seconds: junctra reads '58,' as the time 58 "
+      "and the rest of the line as the name ', Left', which matches no stream (1 record): its "
+      "detections are lost",
+      "0 errors, 3 warnings: junctra loads CONFIG and replays 5 detections from SCENARIO"},
+     1},
+    // The comment line is P's initial mark: the warning is at the marking lines.
+    {"CommentLineMarksAPhaseInitial",
+     "1\nA\n2\nP\n# the main phase\n5 5\ngreen\nQ\ninitial\n5 5\ngreen\n",
+     nullptr,
+     {"CONFIG:9: warning: phase 'Q' is marked initial by the line 'initial', as phase 'P' is (line "
+      "5): the run starts with the last one marked, 'Q'",
+      "0 errors, 1 warning: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
+    // Invisible bytes in names and setting lines are quoted as escapes, one per byte.
+    {"InvisibleBytesAreQuotedVisibly",
+     "2\n\xEF\xBB\xBFMain\nSide\xE9\n1\nGo\n5 5\ngreen\n\xEF\xBB\xBFgreen\n",
+     "0 Main\n1 Side\xC2\x85\n",
+     {"CONFIG:3: warning: no phase turns stream 'Side\\xe9' steady green: its detections are "
+      "ignored",
+      std::string("CONFIG:8: warning: the setting of stream 'Side\\xe9' in phase 'Go' is "
+                  "'\\xef\\xbb\\xbfgreen'") +
+          kNotAColour,
+      "SCENARIO:1: warning: 'Main' matches no stream (1 record): its detections are lost",
+      "SCENARIO:2: warning: 'Side\\xc2\\x85' matches no stream (1 record): its detections are "
+      "lost",
+      "0 errors, 4 warnings: junctra loads CONFIG and replays 2 detections from SCENARIO"},
+     1},
     {"AllTimesZeroWithoutDetections",
      "1\nA\n1\nP\n0 0\ngreen\n",
      nullptr,
@@ -212,14 +248,20 @@ const Case kCases[] = {
      "0x2\nA\nB\n01\nP\n08 5\ngreen\nred\n",
      nullptr,
      {"CONFIG:1: warning: the stream count, '0x2', is read as hexadecimal: 2",
-      "CONFIG:2: warning: no phase turns stream 'A' steady green: its detections are ignored",
       "CONFIG:4: warning: the phase count, '01', is read as octal: 1",
-      "CONFIG:5: warning: phase 'P' has a minimum green time of 0",
-      "CONFIG:6: warning: the minimum green time of phase 'P', '08', is read as octal: 0",
-      std::string("CONFIG:6: warning: the setting of stream 'A' in phase 'P' is '5'") + kNotAColour,
-      "CONFIG:8: warning: junctra ignores what follows the last phase record, from 'red' on (1 "
-      "phase counted on line 4)",
-      "0 errors, 7 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+      "CONFIG:6: warning: the minimum times of phase 'P', '08 5', are read where junctra's number "
+      "reading stops (a leading 0 means octal, whose digits end at 7): the green time is 0, read "
+      "from '0'; the amber time is 8, read from '8'; and '5' is read as the first setting line. "
+      "The warnings that would follow from this are left out",
+      "0 errors, 3 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
+    // Octal and hexadecimal times that are read whole keep their own warnings.
+    {"TimesInOtherBasesReadWhole",
+     "1\nA\n1\nP\n010 0x5\ngreen\n",
+     nullptr,
+     {"CONFIG:5: warning: the minimum green time of phase 'P', '010', is read as octal: 8",
+      "CONFIG:5: warning: the minimum amber time of phase 'P', '0x5', is read as hexadecimal: 5",
+      "0 errors, 2 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
      1},
     {"StreamCountFollowedByText",
      "2 streams\nMain Street\n1\nGo\n5 5\ngreen\nred\n",
@@ -259,8 +301,8 @@ const Case kCases[] = {
       std::string("CONFIG:11: warning: the setting of stream 'Side Street' in phase 'Main green' "
                   "is 'Gren'") +
           kNotAColour,
-      "CONFIG:12: warning: phase 'Side green' is marked initial, as phase 'Main green' (line 6) "
-      "is: the run starts with the last one marked, 'Side green'",
+      "CONFIG:13: warning: phase 'Side green' is marked initial by the line 'initial', as phase "
+      "'Main green' is (line 7): the run starts with the last one marked, 'Side green'",
       "SCENARIO:1: warning: 'main street' matches no stream (1 record): its detections are lost; "
       "did you mean 'Main Street  ' (line 2)? names must match exactly, case and blanks included",
       "SCENARIO:2: warning: 'Nowhere' matches no stream (1 record): its detections are lost",
