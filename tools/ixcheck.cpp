@@ -1,5 +1,6 @@
 #include "ixcheck.h"
 
+#include <algorithm>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -162,23 +163,35 @@ void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& na
   }
 }
 
+// How far the checker reads on after the record at which junctra stops, looking for
+// records that would be lost: junctra reads nothing there, and the input may never end.
+const unsigned long long kLookAhead = 1 << 20;
+
+struct UnreadRecords {
+  std::size_t count = 0;
+  bool more = false;  // the look-ahead ended before the input did
+};
+
 // Counts the records junctra never reads because reading stopped before them: the rest
 // of the stopping line is dropped, and so is every later line that is no record.
-std::size_t CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
-  std::size_t records = 0;
+UnreadRecords CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
+  UnreadRecords unread;
+  const unsigned long long end = lines->Consumed() + kLookAhead;
   in->clear();
-  lines->SkipLine();
-  for (;;) {
+  lines->SkipLine(kLookAhead);
+  while (lines->Consumed() < end) {
     lines->SkipWhiteSpace();
-    if (lines->AtEnd()) return records;
+    if (lines->AtEnd()) return unread;
     DetectorEvent event;
     if (*in >> event) {
-      ++records;
+      ++unread.count;
       continue;
     }
     in->clear();
-    lines->SkipLine();
+    lines->SkipLine(end - std::min(end, lines->Consumed()));
   }
+  unread.more = !lines->AtEnd();
+  return unread;
 }
 
 // Reads the scenario as junctra does, reports what it finds, and returns the number of
@@ -202,16 +215,20 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
     const std::string rest = lines.RestOfLine();
     ScenarioRecord record;
     if (!ReadScenarioRecord(&lines, &in, &record)) {
-      const std::size_t unread = CountUnreadRecords(&lines, &in);
-      if (unread > 0) {
-        diagnostics->Warning(
-            files.scenario, record.line,
-            "reading stops at " + Quoted(rest) +
-                ", which is not a record (a decimal time in the signed 32-bit "
-                "range, then a name): " +
-                (unread == 1 ? std::string("the record after it is")
-                             : "the " + Plural(unread, "record") + " after it are") +
-                " never replayed");
+      const UnreadRecords unread = CountUnreadRecords(&lines, &in);
+      if (unread.count > 0) {
+        std::string lost = unread.count == 1
+                               ? std::string("the record after it is")
+                               : "the " + Plural(unread.count, "record") + " after it are";
+        if (unread.more) {
+          lost = "at least " + Plural(unread.count, "record") + " after it " +
+                 (unread.count == 1 ? "is" : "are");
+        }
+        diagnostics->Warning(files.scenario, record.line,
+                             "reading stops at " + Quoted(rest) +
+                                 ", which is not a record (a decimal time in the signed 32-bit "
+                                 "range, then a name): " +
+                                 lost + " never replayed");
       }
       break;
     }

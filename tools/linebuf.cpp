@@ -22,6 +22,7 @@ void LineCountingBuffer::ReadAhead(std::size_t wanted) {
   // Dropping what was read keeps the block small; nothing is put back.
   const std::size_t read = gptr() ? static_cast<std::size_t>(gptr() - eback()) : 0;
   f_line.erase(0, read);
+  f_dropped += read;
   while (!f_line_ended && !f_source_ended && f_line.size() < wanted) {
     const int_type c = f_source->sbumpc();
     if (traits_type::eq_int_type(c, traits_type::eof())) {
@@ -69,8 +70,13 @@ std::string LineCountingBuffer::RestOfLine(std::size_t limit) {
   return rest;
 }
 
-void LineCountingBuffer::SkipLine() {
-  for (int_type c = sbumpc(); !traits_type::eq_int_type(c, traits_type::eof()); c = sbumpc()) {
-    if (c == '\n') return;
+void LineCountingBuffer::SkipLine(unsigned long long limit) {
+  for (; limit > 0; --limit) {
+    const int_type c = sbumpc();
+    if (traits_type::eq_int_type(c, traits_type::eof()) || c == '\n') return;
   }
+}
+
+unsigned long long LineCountingBuffer::Consumed() const {
+  return f_dropped + (gptr() ? static_cast<unsigned long long>(gptr() - eback()) : 0);
 }

@@ -28,8 +28,11 @@ class LineCountingBuffer : public std::streambuf {
   // The characters from the next one up to the end of its line, the line end excluded,
   // at most `limit` of them. Consumes nothing.
   std::string RestOfLine(std::size_t limit = 200);
-  // Consumes the rest of the current line, its line end included.
-  void SkipLine();
+  // Consumes the rest of the current line, its line end included, but at most `limit`
+  // characters, so that an endless line cannot hold a reader.
+  void SkipLine(unsigned long long limit = ~0ULL);
+  // The number of characters consumed so far.
+  unsigned long long Consumed() const;
 
  protected:
   int_type underflow() override;
@@ -41,9 +44,10 @@ class LineCountingBuffer : public std::streambuf {
 
   static const std::size_t kBlock = 1 << 16;
   std::streambuf* f_source;
-  std::string f_line;  // the current line or block of it; the get area
-  long long f_number;  // the line the get area belongs to
-  bool f_line_ended;   // f_line holds its line end as its last character
+  std::string f_line;                // the current line or block of it; the get area
+  unsigned long long f_dropped = 0;  // characters consumed and no longer in f_line
+  long long f_number;                // the line the get area belongs to
+  bool f_line_ended;                 // f_line holds its line end as its last character
   bool f_source_ended;
   bool f_line_begun;  // line f_number has passed on a character
 };

@@ -477,3 +477,36 @@ TEST(CheckTest, AgreesWithJunctraOnEverySlipOfTheExample) {
 }
 
 }  // namespace
+
+namespace {
+
+// junctra stops at the first byte of /dev/zero; so must the checker, which looks past
+// the stopping record only a bounded way.
+TEST(CheckTest, EndsOnAnEndlessScenario) {
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc", kExample);
+  std::filesystem::create_symlink("/dev/zero", directory.Path() / "scenario.txt");
+  const std::string command = "cd " + ShellWord(directory.Path().string()) + " && timeout 20 " +
+                              ShellWord(JUNCTRA_CHECK_BINARY) + " >check.out 2>&1";
+  EXPECT_EQ(0, RunShell(command)) << directory.Read("check.out");
+  EXPECT_EQ("0 errors, 0 warnings: junctra loads mainmapl.ixc and replays 0 detections from "
+            "scenario.txt\n",
+            directory.Read("check.out"));
+}
+
+TEST(CheckTest, CountsLostRecordsOnlyWithinItsLookAhead) {
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc", kExample);
+  std::string scenario = "0 Side Street\nxx\n";
+  for (int i = 0; i < 100000; ++i) scenario += "5 Side Street\n";  // 1.4 MB
+  directory.Write("scenario.txt", scenario);
+  std::string output;
+  EXPECT_EQ(1, CheckAndConfirm(directory, true, &output));
+  const std::string expected = directory.File("scenario.txt") +
+                               ":2: warning: reading stops at 'xx', which is not a record (a "
+                               "decimal time in the signed 32-bit range, then a name): at least ";
+  EXPECT_EQ(expected, output.substr(0, expected.size()));
+  EXPECT_NE(std::string::npos, output.find(" records after it are never replayed\n"));
+}
+
+}  // namespace
