@@ -5,32 +5,58 @@
 #include <ostream>
 
 void Diagnostics::Error(const std::string& file, long long line, const std::string& text) {
-  Add(file, line, true, text);
+  Add(file, line, true, text, {0, 0, 0});
   ++f_errors;
 }
 
 void Diagnostics::Warning(const std::string& file, long long line, const std::string& text) {
-  Add(file, line, false, text);
+  Add(file, line, false, text, {0, 0, 0});
+  ++f_warnings;
+}
+
+std::uint32_t Diagnostics::AddPiece(const std::string& text) {
+  f_pieces.push_back(text);
+  return static_cast<std::uint32_t>(f_pieces.size() - 1);
+}
+
+void Diagnostics::Warning(const std::string& file, long long line, std::uint32_t first,
+                          std::uint32_t second, const std::string& text, std::uint32_t last) {
+  Add(file, line, false, text, {first, second, last});
   ++f_warnings;
 }
 
 void Diagnostics::Add(const std::string& file, long long line, bool is_error,
-                      const std::string& text) {
+                      const std::string& text, const std::uint32_t (&pieces)[3]) {
   auto known = std::find(f_files.begin(), f_files.end(), file);
   const std::size_t index = static_cast<std::size_t>(known - f_files.begin());
   if (known == f_files.end()) f_files.push_back(file);
-  f_findings.push_back(Finding{index, line, is_error, text});
+  f_findings.push_back(Finding{line,
+                               f_texts.size(),
+                               static_cast<std::uint32_t>(text.size()),
+                               static_cast<std::uint32_t>(index),
+                               is_error,
+                               {pieces[0], pieces[1], pieces[2]}});
+  f_texts += text;
 }
 
 void Diagnostics::Print(std::ostream& out) const {
-  std::vector<Finding> ordered = f_findings;
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Finding& a, const Finding& b) {
-    return a.file != b.file ? a.file < b.file : a.line < b.line;
+  // Sorted by position alone, so that the findings themselves are not copied.
+  std::vector<std::uint32_t> order(f_findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const Finding& left = f_findings[a];
+    const Finding& right = f_findings[b];
+    return left.file != right.file ? left.file < right.file : left.line < right.line;
   });
-  for (const Finding& finding : ordered) {
+  for (const std::uint32_t i : order) {
+    const Finding& finding = f_findings[i];
     out << f_files[finding.file];
     if (finding.line > 0) out << ':' << finding.line;
-    out << (finding.is_error ? ": error: " : ": warning: ") << finding.text << '\n';
+    out << (finding.is_error ? ": error: " : ": warning: ") << f_pieces[finding.pieces[0]]
+        << f_pieces[finding.pieces[1]];
+    out.write(f_texts.data() + finding.text_begin, finding.text_length);
+    out << f_pieces[finding.pieces[2]];
+    out << '\n';
   }
 }
 

@@ -1,6 +1,8 @@
 #include "ixplan.h"
 
+#include <cstdint>
 #include <istream>
+#include <vector>
 
 #include "code/emsg.h"
 #include "code/phconfig.h"
@@ -70,6 +72,8 @@ class PlanReader {
                        const std::string& next_item);
   bool ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigned int index,
                    unsigned int count);
+  std::uint32_t StreamPiece(const PlanStream& stream, unsigned int index);
+  std::uint32_t PhasePiece(const PlanPhase& phase);
   void CheckTail();
 
   // Where the next field starts, and what its line holds from there.
@@ -92,6 +96,12 @@ class PlanReader {
   Count f_phase_count;
   bool f_negative = false;
   bool f_shifted = false;
+  // Pieces of warning texts kept in the diagnostics (0 until made): per stream, for the
+  // phase being read, and the fixed ends of the setting warnings.
+  std::vector<std::uint32_t> f_stream_pieces;
+  std::uint32_t f_phase_piece = 0;
+  std::uint32_t f_not_colour = 0;
+  std::uint32_t f_ends_in_blanks = 0;
 };
 
 long long PlanReader::StartField(std::string* rest) {
@@ -202,6 +212,7 @@ bool PlanReader::ReadPhases(Plan* plan) {
 
 bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   PlanPhase phase;
+  f_phase_piece = 0;
   std::string rest;
   phase.line = StartField(&rest);
   String name;
@@ -321,6 +332,22 @@ bool PlanReader::CheckSplitTimes(const PlanPhase& phase, const TimeField& green,
   return true;
 }
 
+// The words "the setting of stream 'S'", once for each stream that draws a warning.
+std::uint32_t PlanReader::StreamPiece(const PlanStream& stream, unsigned int index) {
+  if (f_stream_pieces.size() <= index) f_stream_pieces.resize(index + 1, 0);
+  if (f_stream_pieces[index] == 0) {
+    f_stream_pieces[index] =
+        f_diagnostics->AddPiece("the setting of stream " + Quoted(stream.name));
+  }
+  return f_stream_pieces[index];
+}
+
+std::uint32_t PlanReader::PhasePiece(const PlanPhase& phase) {
+  if (f_phase_piece == 0)
+    f_phase_piece = f_diagnostics->AddPiece(" in phase " + Quoted(phase.name));
+  return f_phase_piece;
+}
+
 bool PlanReader::ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigned int index,
                              unsigned int count) {
   // The setting reader leaves a line that is no colour word with the value it was given,
@@ -330,21 +357,32 @@ bool PlanReader::ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigne
   const long long line = StartField(&rest);
   SignalSetting setting = unread;
   *f_in >> setting;
-  const std::string what =
-      "the setting of stream " + Quoted(stream.name) + " in phase " + Quoted(phase->name);
+  const auto what = [&] {
+    return "the setting of stream " + Quoted(stream.name) + " in phase " + Quoted(phase->name);
+  };
   if (f_in->fail()) {
-    Error(line, "expected " + what + " (" + std::to_string(index + 1) + " of " +
+    Error(line, "expected " + what() + " (" + std::to_string(index + 1) + " of " +
                     std::to_string(count) + "), " + Found(rest));
     return false;
   }
-  CheckCut(line, rest, what);
+  if (rest.size() > kLongestNameLine) CheckCut(line, rest, what());
+  // These two can come once for every setting line of the file: their texts share the
+  // words that name the stream and the phase.
   if (setting == unread) {
-    Warning(line, what + " is " + Quoted(rest) +
-                      ", which is not red, amber or green (after flash or flashing for a "
-                      "flashing one): it is read as steady red");
+    if (!f_shifted) {
+      if (f_not_colour == 0) {
+        f_not_colour = f_diagnostics->AddPiece(
+            ", which is not red, amber or green (after flash or flashing for a flashing one): it "
+            "is read as steady red");
+      }
+      f_diagnostics->Warning(f_path, line, StreamPiece(stream, index), PhasePiece(*phase),
+                             " is " + Quoted(rest), f_not_colour);
+    }
     setting = SignalFace::sf_red;
-  } else if (TrailingBlanks(rest) > 0) {
-    Warning(line, what + ", " + Quoted(rest) + ", ends in blanks");
+  } else if (TrailingBlanks(rest) > 0 && !f_shifted) {
+    if (f_ends_in_blanks == 0) f_ends_in_blanks = f_diagnostics->AddPiece(", ends in blanks");
+    f_diagnostics->Warning(f_path, line, StreamPiece(stream, index), PhasePiece(*phase),
+                           ", " + Quoted(rest), f_ends_in_blanks);
   }
   phase->settings.push_back(setting);
   return true;
