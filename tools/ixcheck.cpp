@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <istream>
-#include <map>
+#include <unordered_map>
 #include <ostream>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "tools/ixplan.h"
 #include "tools/ixrun.h"
 #include "tools/linebuf.h"
+#include "tools/nearname.h"
 #include "tools/scenrec.h"
 
 namespace {
@@ -22,18 +23,17 @@ bool TurnsSteadyGreen(const PlanPhase& phase, std::size_t stream) {
   return stream < phase.settings.size() && phase.settings[stream] == SignalFace::sf_green;
 }
 
-void CheckStreamNames(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+void CheckStreamNames(const Plan& plan, const NameIndex& names, const std::string& path,
+                      Diagnostics* diagnostics) {
   for (std::size_t later = 0; later < plan.streams.size(); ++later) {
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      if (plan.streams[earlier].name != plan.streams[later].name) continue;
-      diagnostics->Warning(path, plan.streams[later].line,
-                           "stream " + std::to_string(later + 1) + " has the same name as stream " +
-                               std::to_string(earlier + 1) + " (line " +
-                               std::to_string(plan.streams[earlier].line) + "), " +
-                               Quoted(plan.streams[later].name) +
-                               ": every detection under that name reaches both");
-      break;
-    }
+    const long long earlier = names.Find(plan.streams[later].name);
+    if (earlier < 0 || static_cast<std::size_t>(earlier) == later) continue;
+    const PlanStream& first = plan.streams[static_cast<std::size_t>(earlier)];
+    diagnostics->Warning(path, plan.streams[later].line,
+                         "stream " + std::to_string(later + 1) + " has the same name as stream " +
+                             std::to_string(earlier + 1) + " (line " + std::to_string(first.line) +
+                             "), " + Quoted(plan.streams[later].name) +
+                             ": every detection under that name reaches both");
   }
 }
 
@@ -103,17 +103,6 @@ void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* d
   }
 }
 
-// Letters in lower case and no blanks: names that are equal in this form differ only in
-// case or blanks.
-std::string Loose(const std::string& name) {
-  std::string loose;
-  for (char c : name) {
-    if (c == ' ' || c == '\t') continue;
-    loose += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return loose;
-}
-
 struct ScenarioName {
   long long first_line;
   std::size_t records;
@@ -136,16 +125,11 @@ std::string TimeWithFraction(const std::string& line) {
 }
 
 void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& names,
-                     const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
+                     const Plan& plan, const NameIndex& streams, const std::string& path,
+                     Diagnostics* diagnostics) {
   for (const auto& entry : names) {
     const std::string& name = entry.first;
-    const PlanStream* near = nullptr;
-    bool matches = false;
-    for (const PlanStream& stream : plan.streams) {
-      if (stream.name == name) matches = true;
-      if (!near && Loose(stream.name) == Loose(name)) near = &stream;
-    }
-    if (matches) continue;
+    if (streams.Find(name) >= 0) continue;
     std::string text = Quoted(name) + " matches no stream (" +
                        Plural(entry.second.records, "record") + "): its detections are lost";
     if (!entry.second.written_time.empty()) {
@@ -155,8 +139,10 @@ void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& na
              Quoted(name) + ", which matches no stream (" + Plural(entry.second.records, "record") +
              "): its detections are lost";
     }
-    if (near) {
-      text += "; did you mean " + Quoted(near->name) + " (line " + std::to_string(near->line) +
+    const long long near = streams.Suggest(name);
+    if (near >= 0) {
+      const PlanStream& stream = plan.streams[static_cast<std::size_t>(near)];
+      text += "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) +
               ")? names must match exactly, case and blanks included";
     }
     diagnostics->Warning(path, entry.second.first_line, text);
@@ -196,7 +182,8 @@ UnreadRecords CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
 
 // Reads the scenario as junctra does, reports what it finds, and returns the number of
 // events junctra replays.
-std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnostics* diagnostics) {
+std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const NameIndex& streams,
+                          Diagnostics* diagnostics) {
   TextFile file(files.scenario.c_str());
   if (!file) {
     if (files.scenario_named) {
@@ -208,7 +195,7 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
   LineCountingBuffer lines(file.rdbuf());
   std::istream in(&lines);
   std::vector<std::pair<std::string, ScenarioName>> names;
-  std::map<std::string, std::size_t> known;
+  std::unordered_map<std::string, std::size_t> known;
   std::size_t events = 0;
   for (;;) {
     lines.SkipWhiteSpace();
@@ -248,7 +235,7 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, Diagnosti
       ++names[entry->second].second.records;
     }
   }
-  if (plan.streams_read) CheckEventNames(names, plan, files.scenario, diagnostics);
+  if (plan.streams_read) CheckEventNames(names, plan, streams, files.scenario, diagnostics);
   return events;
 }
 
@@ -312,13 +299,18 @@ void PrintSummary(const Diagnostics& diagnostics, const ErrorMessageKey* rejecti
 int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   Diagnostics diagnostics;
   const Plan plan = ReadPlan(files.configuration, &diagnostics);
-  CheckStreamNames(plan, files.configuration, &diagnostics);
+  std::vector<std::string> stream_names;
+  stream_names.reserve(plan.streams.size());
+  for (const PlanStream& stream : plan.streams) stream_names.push_back(stream.name);
+  const NameIndex streams(stream_names);
+  stream_names = std::vector<std::string>();
+  CheckStreamNames(plan, streams, files.configuration, &diagnostics);
   if (plan.phases_read && !plan.shifted) {
     CheckGreens(plan, files.configuration, &diagnostics);
     CheckInitialMarks(plan, files.configuration, &diagnostics);
     CheckStarvedPhases(plan, files.configuration, &diagnostics);
   }
-  const std::size_t events = CheckScenario(files, plan, &diagnostics);
+  const std::size_t events = CheckScenario(files, plan, streams, &diagnostics);
   const ErrorMessageKey* rejection = plan.rejection;
   CheckClockAdvances(files, plan, events, &diagnostics, &rejection);
 
