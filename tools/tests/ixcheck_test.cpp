@@ -510,3 +510,27 @@ TEST(CheckTest, CountsLostRecordsOnlyWithinItsLookAhead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Findings that cannot be written are lost findings: the checker says so and fails.
+TEST(CheckTest, FailsWhenItsOutputCannotBeWritten) {
+  struct Case {
+    const char* redirection;
+    const char* reason;
+  };
+  const Case cases[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc", kExample);
+  for (const Case& test : cases) {
+    const int status = RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                                ShellWord(JUNCTRA_CHECK_BINARY) + " " + test.redirection +
+                                " 2>check.err");
+    EXPECT_EQ(74, status) << test.redirection;
+    EXPECT_EQ(std::string("junctra-check: cannot write standard output: ") + test.reason + "\n",
+              directory.Read("check.err"))
+        << test.redirection;
+  }
+}
+
+}  // namespace
