@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <istream>
-#include <unordered_map>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include "code/emsg.h"
@@ -266,6 +266,13 @@ void CheckClockAdvances(const CheckedFiles& files, const Plan& plan, std::size_t
     return;
   }
   const RunVerdict verdict = RunController(files.configuration, files.scenario);
+  if (!verdict.ran) {
+    diagnostics->Warning(files.configuration, zero_green->line,
+                         "junctra's controller could not be run on the files, so whether its "
+                         "phases stop moving the clock is not known (phase " +
+                             Quoted(zero_green->name) + " has a minimum green time of 0)");
+    return;
+  }
   if (!verdict.stuck) return;
   const PlanPhase* last = zero_green;
   for (const PlanPhase& phase : plan.phases) {
