@@ -30,13 +30,19 @@ void Diagnostics::Add(const std::string& file, long long line, bool is_error,
   auto known = std::find(f_files.begin(), f_files.end(), file);
   const std::size_t index = static_cast<std::size_t>(known - f_files.begin());
   if (known == f_files.end()) f_files.push_back(file);
+  const std::size_t kBlock = 1 << 20;
+  if (f_texts.empty() || f_texts.back().size() + text.size() > f_texts.back().capacity()) {
+    f_texts.emplace_back();
+    f_texts.back().reserve(std::max(kBlock, text.size()));
+  }
   f_findings.push_back(Finding{line,
-                               f_texts.size(),
+                               static_cast<std::uint32_t>(f_texts.size() - 1),
+                               static_cast<std::uint32_t>(f_texts.back().size()),
                                static_cast<std::uint32_t>(text.size()),
                                static_cast<std::uint32_t>(index),
                                is_error,
                                {pieces[0], pieces[1], pieces[2]}});
-  f_texts += text;
+  f_texts.back() += text;
 }
 
 void Diagnostics::Print(std::ostream& out) const {
@@ -54,7 +60,7 @@ void Diagnostics::Print(std::ostream& out) const {
     if (finding.line > 0) out << ':' << finding.line;
     out << (finding.is_error ? ": error: " : ": warning: ") << f_pieces[finding.pieces[0]]
         << f_pieces[finding.pieces[1]];
-    out.write(f_texts.data() + finding.text_begin, finding.text_length);
+    out.write(f_texts[finding.text_block].data() + finding.text_begin, finding.text_length);
     out << f_pieces[finding.pieces[2]];
     out << '\n';
   }

@@ -30,10 +30,12 @@ class Diagnostics {
 
  private:
   // A finding is a few numbers and a place in f_texts: a check of a large file can make
-  // one finding for every line or so, and their texts are kept end to end.
+  // one finding for every line or so, and their texts are kept end to end, in blocks that
+  // never move once filled.
   struct Finding {
     long long line;
-    std::size_t text_begin;  // into f_texts
+    std::uint32_t text_block;  // into f_texts
+    std::uint32_t text_begin;
     std::uint32_t text_length;
     std::uint32_t file : 31;  // index into f_files
     std::uint32_t is_error : 1;
@@ -44,7 +46,7 @@ class Diagnostics {
 
   std::vector<std::string> f_files;
   std::vector<Finding> f_findings;
-  std::string f_texts;
+  std::vector<std::string> f_texts;
   std::vector<std::string> f_pieces = {std::string()};
   int f_errors = 0;
   int f_warnings = 0;

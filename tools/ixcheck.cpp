@@ -25,15 +25,22 @@ bool TurnsSteadyGreen(const PlanPhase& phase, std::size_t stream) {
 
 void CheckStreamNames(const Plan& plan, const NameIndex& names, const std::string& path,
                       Diagnostics* diagnostics) {
+  // Every stream of one name shares the words about the first one: a file may repeat a
+  // name many times.
+  std::unordered_map<long long, std::uint32_t> first_pieces;
   for (std::size_t later = 0; later < plan.streams.size(); ++later) {
     const long long earlier = names.Find(plan.streams[later].name);
     if (earlier < 0 || static_cast<std::size_t>(earlier) == later) continue;
-    const PlanStream& first = plan.streams[static_cast<std::size_t>(earlier)];
-    diagnostics->Warning(path, plan.streams[later].line,
-                         "stream " + std::to_string(later + 1) + " has the same name as stream " +
-                             std::to_string(earlier + 1) + " (line " + std::to_string(first.line) +
-                             "), " + Quoted(plan.streams[later].name) +
-                             ": every detection under that name reaches both");
+    std::uint32_t& piece = first_pieces[earlier];
+    if (piece == 0) {
+      const PlanStream& first = plan.streams[static_cast<std::size_t>(earlier)];
+      piece = diagnostics->AddPiece(" has the same name as stream " + std::to_string(earlier + 1) +
+                                    " (line " + std::to_string(first.line) + "), " +
+                                    Quoted(first.name) +
+                                    ": every detection under that name reaches both");
+    }
+    diagnostics->Warning(path, plan.streams[later].line, 0, 0,
+                         "stream " + std::to_string(later + 1), piece);
   }
 }
 
