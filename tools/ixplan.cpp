@@ -320,12 +320,17 @@ bool PlanReader::CheckSplitTimes(const PlanPhase& phase, const TimeField& green,
   written.erase(written.size() - TrailingBlanks(written));
   std::string next = amber.after;
   next.erase(0, next.find_first_not_of(" \t\v\f\r"));
+  // An octal time that goes on with an 8 or a 9 is the usual way to get here.
+  const auto octal = [&split](const TimeField& field) {
+    return split(field) && field.rest[0] == '0' && (field.after[0] == '8' || field.after[0] == '9');
+  };
+  const std::string why =
+      octal(green) || octal(amber) ? " (a leading 0 means octal, whose digits end at 7)" : "";
   std::string text = "the minimum times of phase " + Quoted(phase.name) + ", " + Quoted(written) +
-                     ", are read where junctra's number reading stops (a leading 0 means octal, "
-                     "whose digits end at 7): the green time is " +
-                     std::to_string(phase.min_green) + ", read from " + Quoted(read(green)) +
-                     "; the amber time is " + std::to_string(phase.min_amber) + ", read from " +
-                     Quoted(read(amber));
+                     ", are read where junctra's number reading stops" + why +
+                     ": the green time is " + std::to_string(phase.min_green) + ", read from " +
+                     Quoted(read(green)) + "; the amber time is " +
+                     std::to_string(phase.min_amber) + ", read from " + Quoted(read(amber));
   if (!next.empty()) text += "; and " + Quoted(next) + " is read as " + next_item;
   Warning(green.line, text + ". The warnings that would follow from this are left out");
   f_shifted = true;

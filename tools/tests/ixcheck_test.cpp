@@ -255,6 +255,16 @@ const Case kCases[] = {
       "The warnings that would follow from this are left out",
       "0 errors, 3 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
      1},
+    // Not only octal: the sign of the amber time ends the green time.
+    {"TimesSplitAtASign",
+     "1\nA\n1\nP\n5+3 2\ngreen\n",
+     nullptr,
+     {"CONFIG:5: warning: the minimum times of phase 'P', '5+3 2', are read where junctra's "
+      "number reading stops: the green time is 5, read from '5'; the amber time is 3, read from "
+      "'+3'; and '2' is read as the first setting line. The warnings that would follow from this "
+      "are left out",
+      "0 errors, 1 warning: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
     // Octal and hexadecimal times that are read whole keep their own warnings.
     {"TimesInOtherBasesReadWhole",
      "1\nA\n1\nP\n010 0x5\ngreen\n",
@@ -489,9 +499,10 @@ TEST(CheckTest, EndsOnAnEndlessScenario) {
   const std::string command = "cd " + ShellWord(directory.Path().string()) + " && timeout 20 " +
                               ShellWord(JUNCTRA_CHECK_BINARY) + " >check.out 2>&1";
   EXPECT_EQ(0, RunShell(command)) << directory.Read("check.out");
-  EXPECT_EQ("0 errors, 0 warnings: junctra loads mainmapl.ixc and replays 0 detections from "
-            "scenario.txt\n",
-            directory.Read("check.out"));
+  EXPECT_EQ(
+      "0 errors, 0 warnings: junctra loads mainmapl.ixc and replays 0 detections from "
+      "scenario.txt\n",
+      directory.Read("check.out"));
 }
 
 TEST(CheckTest, CountsLostRecordsOnlyWithinItsLookAhead) {
@@ -523,9 +534,9 @@ TEST(CheckTest, FailsWhenItsOutputCannotBeWritten) {
   ScratchDirectory directory;
   directory.Write("mainmapl.ixc", kExample);
   for (const Case& test : cases) {
-    const int status = RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
-                                ShellWord(JUNCTRA_CHECK_BINARY) + " " + test.redirection +
-                                " 2>check.err");
+    const int status =
+        RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                 ShellWord(JUNCTRA_CHECK_BINARY) + " " + test.redirection + " 2>check.err");
     EXPECT_EQ(74, status) << test.redirection;
     EXPECT_EQ(std::string("junctra-check: cannot write standard output: ") + test.reason + "\n",
               directory.Read("check.err"))
