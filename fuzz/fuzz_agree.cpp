@@ -3,7 +3,8 @@
 // forked children in the scratch folder: once by junctra's own main, once by the
 // checker's CheckFiles. The checker's verdict must be junctra's end: it says junctra
 // stops exactly when junctra exits with status 3, with the message junctra writes, and
-// otherwise it names the number of detections junctra replays. A run of junctra that is
+// otherwise it names the number of detections junctra replays (counted from junctra's
+// lines, so only when no name in the configuration reads like one). A run of junctra that is
 // stopped for its length (see fuzz_run) tells nothing and is skipped.
 //
 // Coverage comes back from both children through a shared mapping, as in fuzz_run.
@@ -63,17 +64,27 @@ std::string LastLine(const std::string& text) {
   return trimmed.substr(trimmed.rfind('\n') + 1);
 }
 
+// The detection lines of a run: a time stamp, then the detection text. A phase heading
+// reads the same when the phase's name starts with that text, so the count is taken only
+// when no name of the configuration holds it (`comparable`).
 long CountDetections(const std::string& output) {
+  const std::string detection = " : Vehicle Waiting on ";
   long count = 0;
-  for (std::size_t at = output.find(" : Vehicle Waiting on "); at != std::string::npos;
-       at = output.find(" : Vehicle Waiting on ", at + 1)) {
-    ++count;
+  for (std::size_t start = 0; start < output.size();) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::size_t at = start;
+    while (at < end && output[at] == ' ') ++at;
+    if (at < end && output[at] == '-') ++at;
+    while (at < end && output[at] >= '0' && output[at] <= '9') ++at;
+    if (output.compare(at, detection.size(), detection) == 0) ++count;
+    start = end + 1;
   }
   return count;
 }
 
 // Empty when the checker's summary agrees with junctra's end, else what is wrong.
-std::string Disagreement(const RunOutcome& junctra, const RunOutcome& checker) {
+std::string Disagreement(const RunOutcome& junctra, const RunOutcome& checker, bool comparable) {
   if (!checker.exited || checker.status < 0 || checker.status > 2) {
     return "the checker did not end with 0, 1 or 2";
   }
@@ -89,8 +100,10 @@ std::string Disagreement(const RunOutcome& junctra, const RunOutcome& checker) {
   const std::string replays = " and replays ";
   const std::size_t at = summary.find(replays);
   if (at == std::string::npos) return "the checker's summary names no replay";
+  if (!comparable) return "";
   if (std::atol(summary.c_str() + at + replays.size()) != CountDetections(junctra.out)) {
-    return "the checker's count of detections is not junctra's";
+    return "the checker's count of detections, " + summary.substr(at + replays.size()) +
+           ", is not junctra's, " + std::to_string(CountDetections(junctra.out));
   }
   return "";
 }
@@ -133,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RunOutcome checker = RunGuarded(
       ScratchDirectory(), [] { RunChecker(false); }, kLimits);
   MergeChildCounters();
-  const std::string fault = Disagreement(junctra, checker);
+  const bool comparable = configuration.find("Vehicle Waiting on") == std::string::npos;
+  const std::string fault = Disagreement(junctra, checker, comparable);
   if (fault.empty()) return 0;
   std::fprintf(stderr,
                "junctra-check disagrees with junctra: %s\njunctra's status %d, standard error: "
