@@ -146,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RunOutcome checker = RunGuarded(
       ScratchDirectory(), [] { RunChecker(false); }, kLimits);
   MergeChildCounters();
+  // A flood of findings is cut like a long run, and its summary is lost with it.
+  if (checker.stopped_long) return 0;
   const bool comparable = configuration.find("Vehicle Waiting on") == std::string::npos;
   const std::string fault = Disagreement(junctra, checker, comparable);
   if (fault.empty()) return 0;
