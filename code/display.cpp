@@ -11,6 +11,11 @@ DisplayManager::DisplayManager()
 
 DisplayManager::~DisplayManager() { delete f_device; }
 
+void DisplayManager::SetDevice(DisplayDevice* device) {
+  delete f_device;
+  f_device = device;
+}
+
 void DisplayManager::DrawIntersection(const Intersection* ix) const { ix->DisplayOn(f_device); }
 
 void DisplayManager::DrawActivePhase(const Phase* phase) const {

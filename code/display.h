@@ -23,6 +23,9 @@ class DisplayManager {
   void Register(Timer* timer) { f_timer = timer; }
   // Called by the Intersection constructor. Recorded only; no drawing reads it.
   void Register(TrafficStreamList* streams) { f_streams = streams; }
+  // Replaces the device, which the manager then owns, before anything is drawn: a tool
+  // that runs the controller for its outcome alone draws on a device that writes nothing.
+  void SetDevice(DisplayDevice* device);
 
   void DrawIntersection(const Intersection* ix) const;
   // The time, the phase name, then one line per stream with its present signal.

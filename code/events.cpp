@@ -1,6 +1,7 @@
 #include "events.h"
 
 EventManager* EventManager::sf_real_manager = nullptr;
+const char* EventManager::sf_scenario_file = "scenario.txt";
 
 EventManager* EventManager::GetRealManager() {
   if (!sf_real_manager) sf_real_manager = CreateRealManager();

@@ -21,9 +21,14 @@ class EventManager {
   // The real manager, created first if it does not exist yet.
   static EventManager* GetRealManager();
   static EventManager* CreateRealManager();
+  // The scenario file the real manager reads: "scenario.txt" unless a tool that runs the
+  // controller on other files names another before the first detector registers. The
+  // text is borrowed and must outlive the manager's creation.
+  static void SetScenarioFile(const char* name) { sf_scenario_file = name; }
 
  private:
   static EventManager* sf_real_manager;
+  static const char* sf_scenario_file;
 };
 
 #endif  // JUNCTRA_EVENTS_H

@@ -9,7 +9,7 @@
 #include "globals.h"
 #include "textfile.h"
 
-EventManager* EventManager::CreateRealManager() { return new EventManagerCLI("scenario.txt"); }
+EventManager* EventManager::CreateRealManager() { return new EventManagerCLI(sf_scenario_file); }
 
 namespace {
 

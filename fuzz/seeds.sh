@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the seed corpora of the fuzz targets from the end-to-end cases and the example:
 # OUT/fuzz_ixconfig and OUT/fuzz_scenario get each folder's configuration and scenario
-# file, OUT/fuzz_run both joined by the separator line "%%".
+# file, OUT/fuzz_run and OUT/fuzz_agree both joined by the separator line "%%".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$1"
@@ -22,3 +22,6 @@ for folder in "$root"/tests/cases/*/ "$root"/examples/*/; do
     } >"$out/fuzz_run/$name"
   fi
 done
+# junctra-check against junctra takes the same inputs as the whole run.
+mkdir -p "$out/fuzz_agree"
+cp "$out/fuzz_run/"* "$out/fuzz_agree/"

@@ -5,50 +5,135 @@
 #include <ostream>
 
 void Diagnostics::Error(const std::string& file, long long line, const std::string& text) {
-  Add(file, line, true, text);
+  Add(file, line, true, text, {0, 0, 0});
   ++f_errors;
 }
 
 void Diagnostics::Warning(const std::string& file, long long line, const std::string& text) {
-  Add(file, line, false, text);
+  Add(file, line, false, text, {0, 0, 0});
+  ++f_warnings;
+}
+
+std::uint32_t Diagnostics::AddPiece(const std::string& text) {
+  f_pieces.push_back(text);
+  return static_cast<std::uint32_t>(f_pieces.size() - 1);
+}
+
+void Diagnostics::Warning(const std::string& file, long long line, std::uint32_t first,
+                          std::uint32_t second, const std::string& text, std::uint32_t last) {
+  Add(file, line, false, text, {first, second, last});
   ++f_warnings;
 }
 
 void Diagnostics::Add(const std::string& file, long long line, bool is_error,
-                      const std::string& text) {
+                      const std::string& text, const std::uint32_t (&pieces)[3]) {
   auto known = std::find(f_files.begin(), f_files.end(), file);
   const std::size_t index = static_cast<std::size_t>(known - f_files.begin());
   if (known == f_files.end()) f_files.push_back(file);
-  f_findings.push_back(Finding{index, line, is_error, text});
+  const std::size_t kBlock = 1 << 20;
+  if (f_texts.empty() || f_texts.back().size() + text.size() > f_texts.back().capacity()) {
+    f_texts.emplace_back();
+    f_texts.back().reserve(std::max(kBlock, text.size()));
+  }
+  f_findings.push_back(Finding{line,
+                               static_cast<std::uint32_t>(f_texts.size() - 1),
+                               static_cast<std::uint32_t>(f_texts.back().size()),
+                               static_cast<std::uint32_t>(text.size()),
+                               static_cast<std::uint32_t>(index),
+                               is_error,
+                               {pieces[0], pieces[1], pieces[2]}});
+  f_texts.back() += text;
 }
 
 void Diagnostics::Print(std::ostream& out) const {
-  std::vector<Finding> ordered = f_findings;
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Finding& a, const Finding& b) {
-    return a.file != b.file ? a.file < b.file : a.line < b.line;
+  // Sorted by position alone, so that the findings themselves are not copied.
+  std::vector<std::uint32_t> order(f_findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const Finding& left = f_findings[a];
+    const Finding& right = f_findings[b];
+    return left.file != right.file ? left.file < right.file : left.line < right.line;
   });
-  for (const Finding& finding : ordered) {
+  for (const std::uint32_t i : order) {
+    const Finding& finding = f_findings[i];
     out << f_files[finding.file];
     if (finding.line > 0) out << ':' << finding.line;
-    out << (finding.is_error ? ": error: " : ": warning: ") << finding.text << '\n';
+    out << (finding.is_error ? ": error: " : ": warning: ") << f_pieces[finding.pieces[0]]
+        << f_pieces[finding.pieces[1]];
+    out.write(f_texts[finding.text_block].data() + finding.text_begin, finding.text_length);
+    out << f_pieces[finding.pieces[2]];
+    out << '\n';
   }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when the byte there
+// starts none: no overlong form, no surrogate, nothing beyond U+10FFFF.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80;
+  unsigned high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
+  }
+  return length;
+}
+
+// Characters that show nothing, or not themselves: the byte-order mark U+FEFF and the C1
+// controls U+0080 to U+009F.
+bool IsInvisible(const std::string& text, std::size_t at, std::size_t length) {
+  const auto byte = [&text, at](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  if (length == 2) return byte(0) == 0xc2 && byte(1) < 0xa0;
+  return length == 3 && byte(0) == 0xef && byte(1) == 0xbb && byte(2) == 0xbf;
+}
+
+void AppendEscape(unsigned char byte, std::string* quoted) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+  *quoted += escape;
+}
+
+}  // namespace
+
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const unsigned char byte = static_cast<unsigned char>(c);
+    const std::size_t length = Utf8Length(text, at);
     if (c == '\t') {
       quoted += "\\t";
     } else if (c == '\r') {
       quoted += "\\r";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      quoted += escape;
+    } else if (length == 0 || byte < 0x20 || byte == 0x7f) {
+      AppendEscape(byte, &quoted);
+    } else if (IsInvisible(text, at, length)) {
+      for (std::size_t i = 0; i < length; ++i)
+        AppendEscape(static_cast<unsigned char>(text[at + i]), &quoted);
     } else {
-      quoted += c;
+      quoted.append(text, at, length);
     }
+    at += length == 0 ? 1 : length;
   }
   return quoted + "'";
 }

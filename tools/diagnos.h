@@ -1,6 +1,7 @@
 #ifndef JUNCTRA_DIAGNOS_H
 #define JUNCTRA_DIAGNOS_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,28 +15,47 @@ class Diagnostics {
   void Error(const std::string& file, long long line, const std::string& text);
   void Warning(const std::string& file, long long line, const std::string& text);
 
+  // A text that many findings share, such as the words that name one stream, kept once
+  // for all of them. Returns its number; 0 stands for no text.
+  std::uint32_t AddPiece(const std::string& text);
+  // A warning whose text is the pieces `first` and `second`, then `text`, then the piece
+  // `last`: for the findings a check makes line after line, which differ in little.
+  void Warning(const std::string& file, long long line, std::uint32_t first, std::uint32_t second,
+               const std::string& text, std::uint32_t last);
+
   int ErrorCount() const { return f_errors; }
   int WarningCount() const { return f_warnings; }
 
   void Print(std::ostream& out) const;
 
  private:
+  // A finding is a few numbers and a place in f_texts: a check of a large file can make
+  // one finding for every line or so, and their texts are kept end to end, in blocks that
+  // never move once filled.
   struct Finding {
-    std::size_t file;  // index into f_files
     long long line;
-    bool is_error;
-    std::string text;
+    std::uint32_t text_block;  // into f_texts
+    std::uint32_t text_begin;
+    std::uint32_t text_length;
+    std::uint32_t file : 31;  // index into f_files
+    std::uint32_t is_error : 1;
+    std::uint32_t pieces[3];  // into f_pieces: two before the text, one after
   };
-  void Add(const std::string& file, long long line, bool is_error, const std::string& text);
+  void Add(const std::string& file, long long line, bool is_error, const std::string& text,
+           const std::uint32_t (&pieces)[3]);
 
   std::vector<std::string> f_files;
   std::vector<Finding> f_findings;
+  std::vector<std::string> f_texts;
+  std::vector<std::string> f_pieces = {std::string()};
   int f_errors = 0;
   int f_warnings = 0;
 };
 
 // `text` in single quotes, with control characters shown as \t, \r or \xNN, so that a
-// name with blanks at its end or odd bytes shows exactly what the file holds.
+// name with blanks at its end or odd bytes shows exactly what the file holds. Bytes that
+// are not well-formed UTF-8, the byte-order mark and the C1 controls are shown as \xNN
+// too, one escape per byte; every other character of UTF-8 is shown as it is.
 std::string Quoted(const std::string& text);
 
 // "1 word" or "N words".

@@ -1,6 +1,8 @@
 #include "ixplan.h"
 
+#include <cstdint>
 #include <istream>
+#include <vector>
 
 #include "code/emsg.h"
 #include "code/phconfig.h"
@@ -57,10 +59,21 @@ class PlanReader {
   bool ReadStreams(Plan* plan);
   bool ReadPhases(Plan* plan);
   bool ReadPhase(Plan* plan, unsigned int index);
+  // A minimum time as written: its line, the line's text from the time on, and what is
+  // left of that line once junctra's number reading has stopped (empty when the line ended).
+  struct TimeField {
+    long long line = 0;
+    std::string rest;
+    std::string after;
+  };
   bool ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
-                long long* seconds, PlanNumber* at);
+                long long* seconds, TimeField* field, PlanNumber* at);
+  bool CheckSplitTimes(const PlanPhase& phase, const TimeField& green, const TimeField& amber,
+                       const std::string& next_item);
   bool ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigned int index,
                    unsigned int count);
+  std::uint32_t StreamPiece(const PlanStream& stream, unsigned int index);
+  std::uint32_t PhasePiece(const PlanPhase& phase);
   void CheckTail();
 
   // Where the next field starts, and what its line holds from there.
@@ -72,7 +85,7 @@ class PlanReader {
 
   void Error(long long line, const std::string& text) { f_diagnostics->Error(f_path, line, text); }
   void Warning(long long line, const std::string& text) {
-    f_diagnostics->Warning(f_path, line, text);
+    if (!f_shifted) f_diagnostics->Warning(f_path, line, text);
   }
 
   std::string f_path;
@@ -82,6 +95,13 @@ class PlanReader {
   Count f_stream_count;
   Count f_phase_count;
   bool f_negative = false;
+  bool f_shifted = false;
+  // Pieces of warning texts kept in the diagnostics (0 until made): per stream, for the
+  // phase being read, and the fixed ends of the setting warnings.
+  std::vector<std::uint32_t> f_stream_pieces;
+  std::uint32_t f_phase_piece = 0;
+  std::uint32_t f_not_colour = 0;
+  std::uint32_t f_ends_in_blanks = 0;
 };
 
 long long PlanReader::StartField(std::string* rest) {
@@ -192,6 +212,7 @@ bool PlanReader::ReadPhases(Plan* plan) {
 
 bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   PlanPhase phase;
+  f_phase_piece = 0;
   std::string rest;
   phase.line = StartField(&rest);
   String name;
@@ -210,14 +231,31 @@ bool PlanReader::ReadPhase(Plan* plan, unsigned int index) {
   int initial = 0;
   ReadInitialMark(*f_in, &initial);
   phase.initial = initial != 0;
-  if (!phase.initial) mark.clear();
+  if (phase.initial) {
+    plan->marks.push_back(PlanMark{plan->phases.size(), mark_line, mark});
+  } else {
+    mark.clear();
+  }
   CheckSignedMark(phase, mark_line, mark);
 
   PlanPhaseTimes times;
-  if (!ReadTime(phase, "green", mark, &phase.min_green, &times.min_green)) return false;
-  if (!ReadTime(phase, "amber", "", &phase.min_amber, &times.min_amber)) return false;
-  if (phase.min_green == 0) {
-    Warning(phase.line, "phase " + Quoted(phase.name) + " has a minimum green time of 0");
+  TimeField green;
+  TimeField amber;
+  if (!ReadTime(phase, "green", mark, &phase.min_green, &green, &times.min_green)) return false;
+  if (!ReadTime(phase, "amber", "", &phase.min_amber, &amber, &times.min_amber)) return false;
+  std::string next_item = "the first setting line";
+  if (plan->streams.empty()) {
+    next_item = index + 1 < f_phase_count.value ? "the name of the next phase"
+                                                : "text after the last phase record";
+  }
+  if (!CheckSplitTimes(phase, green, amber, next_item)) {
+    CheckBase(green.line, green.rest, "the minimum green time of phase " + Quoted(phase.name),
+              phase.min_green);
+    CheckBase(amber.line, amber.rest, "the minimum amber time of phase " + Quoted(phase.name),
+              phase.min_amber);
+    if (phase.min_green == 0) {
+      Warning(phase.line, "phase " + Quoted(phase.name) + " has a minimum green time of 0");
+    }
   }
   const unsigned int streams = static_cast<unsigned int>(plan->streams.size());
   for (unsigned int i = 0; i < streams; ++i) {
@@ -241,16 +279,15 @@ void PlanReader::CheckSignedMark(const PlanPhase& phase, long long line, const s
 }
 
 bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::string& mark,
-                          long long* seconds, PlanNumber* at) {
-  std::string rest;
-  const long long line = StartField(&rest);
+                          long long* seconds, TimeField* field, PlanNumber* at) {
+  field->line = StartField(&field->rest);
   const std::string what =
       std::string("the minimum ") + which + " time of phase " + Quoted(phase.name);
-  at->line = line;
+  at->line = field->line;
   at->begin = f_lines->ColumnOfNext();
   ReadMinimumTime(*f_in, seconds);
-  at->end =
-      f_lines->LineOfNext() == line ? f_lines->ColumnOfNext() : at->begin + Token(rest).size();
+  at->end = f_lines->LineOfNext() == field->line ? f_lines->ColumnOfNext()
+                                                 : at->begin + Token(field->rest).size();
   if (f_in->fail()) {
     std::string hint;
     for (char c : mark) {
@@ -260,16 +297,66 @@ bool PlanReader::ReadTime(const PlanPhase& phase, const char* which, const std::
         break;
       }
     }
-    Error(line, "expected " + what + ", a whole number of seconds in the signed 32-bit range, " +
-                    Found(rest) + hint);
+    Error(field->line, "expected " + what +
+                           ", a whole number of seconds in the signed 32-bit range, " +
+                           Found(field->rest) + hint);
     return false;
   }
-  CheckBase(line, rest, what, *seconds);
+  field->after = f_lines->LineOfNext() == field->line ? f_lines->RestOfLine() : std::string();
   if (*seconds < 0) {
-    Error(line, what + " is negative: " + std::to_string(*seconds));
+    Error(field->line, what + " is negative: " + std::to_string(*seconds));
     f_negative = true;
   }
   return true;
+}
+
+// A time such as 08 is read as octal up to the 8, which then starts the next item: the
+// amber time is read from it and the setting lines start one line early. One warning says
+// what each piece becomes; the warnings that the shift would bring are left out.
+bool PlanReader::CheckSplitTimes(const PlanPhase& phase, const TimeField& green,
+                                 const TimeField& amber, const std::string& next_item) {
+  const auto split = [](const TimeField& field) {
+    return !field.after.empty() && !IsBlank(field.after[0]) && field.after[0] != '\r';
+  };
+  if (!split(green) && !split(amber)) return false;
+  const auto read = [](const TimeField& field) {
+    return field.rest.substr(0, field.rest.size() - field.after.size());
+  };
+  std::string written = green.rest;
+  written.erase(written.size() - TrailingBlanks(written));
+  std::string next = amber.after;
+  next.erase(0, next.find_first_not_of(" \t\v\f\r"));
+  // An octal time that goes on with an 8 or a 9 is the usual way to get here.
+  const auto octal = [&split](const TimeField& field) {
+    return split(field) && field.rest[0] == '0' && (field.after[0] == '8' || field.after[0] == '9');
+  };
+  const std::string why =
+      octal(green) || octal(amber) ? " (a leading 0 means octal, whose digits end at 7)" : "";
+  std::string text = "the minimum times of phase " + Quoted(phase.name) + ", " + Quoted(written) +
+                     ", are read where junctra's number reading stops" + why +
+                     ": the green time is " + std::to_string(phase.min_green) + ", read from " +
+                     Quoted(read(green)) + "; the amber time is " +
+                     std::to_string(phase.min_amber) + ", read from " + Quoted(read(amber));
+  if (!next.empty()) text += "; and " + Quoted(next) + " is read as " + next_item;
+  Warning(green.line, text + ". The warnings that would follow from this are left out");
+  f_shifted = true;
+  return true;
+}
+
+// The words "the setting of stream 'S'", once for each stream that draws a warning.
+std::uint32_t PlanReader::StreamPiece(const PlanStream& stream, unsigned int index) {
+  if (f_stream_pieces.size() <= index) f_stream_pieces.resize(index + 1, 0);
+  if (f_stream_pieces[index] == 0) {
+    f_stream_pieces[index] =
+        f_diagnostics->AddPiece("the setting of stream " + Quoted(stream.name));
+  }
+  return f_stream_pieces[index];
+}
+
+std::uint32_t PlanReader::PhasePiece(const PlanPhase& phase) {
+  if (f_phase_piece == 0)
+    f_phase_piece = f_diagnostics->AddPiece(" in phase " + Quoted(phase.name));
+  return f_phase_piece;
 }
 
 bool PlanReader::ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigned int index,
@@ -281,21 +368,32 @@ bool PlanReader::ReadSetting(PlanPhase* phase, const PlanStream& stream, unsigne
   const long long line = StartField(&rest);
   SignalSetting setting = unread;
   *f_in >> setting;
-  const std::string what =
-      "the setting of stream " + Quoted(stream.name) + " in phase " + Quoted(phase->name);
+  const auto what = [&] {
+    return "the setting of stream " + Quoted(stream.name) + " in phase " + Quoted(phase->name);
+  };
   if (f_in->fail()) {
-    Error(line, "expected " + what + " (" + std::to_string(index + 1) + " of " +
+    Error(line, "expected " + what() + " (" + std::to_string(index + 1) + " of " +
                     std::to_string(count) + "), " + Found(rest));
     return false;
   }
-  CheckCut(line, rest, what);
+  if (rest.size() > kLongestNameLine) CheckCut(line, rest, what());
+  // These two can come once for every setting line of the file: their texts share the
+  // words that name the stream and the phase.
   if (setting == unread) {
-    Warning(line, what + " is " + Quoted(rest) +
-                      ", which is not red, amber or green (after flash or flashing for a "
-                      "flashing one): it is read as steady red");
+    if (!f_shifted) {
+      if (f_not_colour == 0) {
+        f_not_colour = f_diagnostics->AddPiece(
+            ", which is not red, amber or green (after flash or flashing for a flashing one): it "
+            "is read as steady red");
+      }
+      f_diagnostics->Warning(f_path, line, StreamPiece(stream, index), PhasePiece(*phase),
+                             " is " + Quoted(rest), f_not_colour);
+    }
     setting = SignalFace::sf_red;
-  } else if (TrailingBlanks(rest) > 0) {
-    Warning(line, what + ", " + Quoted(rest) + ", ends in blanks");
+  } else if (TrailingBlanks(rest) > 0 && !f_shifted) {
+    if (f_ends_in_blanks == 0) f_ends_in_blanks = f_diagnostics->AddPiece(", ends in blanks");
+    f_diagnostics->Warning(f_path, line, StreamPiece(stream, index), PhasePiece(*phase),
+                           ", " + Quoted(rest), f_ends_in_blanks);
   }
   phase->settings.push_back(setting);
   return true;
@@ -323,6 +421,7 @@ void PlanReader::Read(Plan* plan) {
   plan->phases_read = true;
   if (f_negative) plan->rejection = &EMSG_NEGATIVE_IX_PHASE_TIME;
   CheckTail();
+  plan->shifted = f_shifted;
 }
 
 }  // namespace

@@ -40,14 +40,26 @@ struct PlanPhaseTimes {
   PlanNumber min_amber;
 };
 
+// A line that marks a phase initial: any line after the phase's name that does not
+// start with a digit.
+struct PlanMark {
+  std::size_t phase;  // index into Plan::phases
+  long long line = 0;
+  std::string text;
+};
+
 // An intersection configuration file as junctra reads it: the records it builds its
 // streams and phases from, without building them.
 struct Plan {
   std::vector<PlanStream> streams;
   std::vector<PlanPhase> phases;
   std::vector<PlanPhaseTimes> times;  // one per phase, in the same order
+  std::vector<PlanMark> marks;        // in file order
   bool streams_read = false;          // the stream section was read whole
   bool phases_read = false;           // the phase section was read whole too
+  // A phase's times were split where junctra's number reading stops, so every item after
+  // them is read from the wrong line: warnings that follow from the shift are left out.
+  bool shifted = false;
   // The message junctra ends with when it rejects the file; null when it loads it.
   const ErrorMessageKey* rejection = nullptr;
 };

@@ -13,6 +13,7 @@ LineCountingBuffer::LineCountingBuffer(std::streambuf* source)
     : f_source(source),
       f_number(1),
       f_dropped(0),
+      f_consumed(0),
       f_line_ended(false),
       f_source_ended(false),
       f_line_begun(false) {
@@ -24,6 +25,7 @@ void LineCountingBuffer::ReadAhead(std::size_t wanted) {
   const std::size_t read = gptr() ? static_cast<std::size_t>(gptr() - eback()) : 0;
   f_line.erase(0, read);
   f_dropped += read;
+  f_consumed += read;
   while (!f_line_ended && !f_source_ended && f_line.size() < wanted) {
     const int_type c = f_source->sbumpc();
     if (traits_type::eq_int_type(c, traits_type::eof())) {
@@ -44,6 +46,7 @@ LineCountingBuffer::int_type LineCountingBuffer::underflow() {
     f_line_ended = false;
     f_line_begun = false;
     // The whole of the line before is read: it goes, and the new line starts at column 0.
+    f_consumed += f_line.size();
     f_line.clear();
     setg(nullptr, nullptr, nullptr);
     f_dropped = 0;
@@ -80,8 +83,13 @@ std::string LineCountingBuffer::RestOfLine(std::size_t limit) {
   return rest;
 }
 
-void LineCountingBuffer::SkipLine() {
-  for (int_type c = sbumpc(); !traits_type::eq_int_type(c, traits_type::eof()); c = sbumpc()) {
-    if (c == '\n') return;
+void LineCountingBuffer::SkipLine(unsigned long long limit) {
+  for (; limit > 0; --limit) {
+    const int_type c = sbumpc();
+    if (traits_type::eq_int_type(c, traits_type::eof()) || c == '\n') return;
   }
+}
+
+unsigned long long LineCountingBuffer::Consumed() const {
+  return f_consumed + (gptr() ? static_cast<unsigned long long>(gptr() - eback()) : 0);
 }

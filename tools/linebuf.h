@@ -31,8 +31,11 @@ class LineCountingBuffer : public std::streambuf {
   // The characters from the next one up to the end of its line, the line end excluded,
   // at most `limit` of them. Consumes nothing.
   std::string RestOfLine(std::size_t limit = 200);
-  // Consumes the rest of the current line, its line end included.
-  void SkipLine();
+  // Consumes the rest of the current line, its line end included, but at most `limit`
+  // characters, so that an endless line cannot hold a reader.
+  void SkipLine(unsigned long long limit = ~0ULL);
+  // The number of characters consumed so far.
+  unsigned long long Consumed() const;
 
  protected:
   int_type underflow() override;
@@ -44,10 +47,11 @@ class LineCountingBuffer : public std::streambuf {
 
   static const std::size_t kBlock = 1 << 16;
   std::streambuf* f_source;
-  std::string f_line;     // the current line or block of it; the get area
-  long long f_number;     // the line the get area belongs to
-  std::size_t f_dropped;  // characters of line f_number dropped from the front of f_line
-  bool f_line_ended;      // f_line holds its line end as its last character
+  std::string f_line;             // the current line or block of it; the get area
+  long long f_number;             // the line the get area belongs to
+  std::size_t f_dropped;          // characters of line f_number dropped from the front of f_line
+  unsigned long long f_consumed;  // characters consumed before the start of f_line
+  bool f_line_ended;              // f_line holds its line end as its last character
   bool f_source_ended;
   bool f_line_begun;  // line f_number has passed on a character
 };

@@ -133,12 +133,12 @@ const Case kCases[] = {
      nullptr,
      {"CONFIG:5: warning: the line '+30 5' after phase 'P' begins with a sign, not a digit: "
       "junctra takes it as the initial mark and skips it; the minimum times are read from line 7",
-      "CONFIG:9: warning: phase 'Q' is marked initial, as phase 'P' (line 4) is: the run starts "
-      "with the last one marked, 'R'",
       "CONFIG:10: warning: the line '-5x' after phase 'Q' begins with a sign, not a digit: junctra "
       "takes it as the initial mark and skips it; the minimum times are read from line 11",
-      "CONFIG:13: warning: phase 'R' is marked initial, as phase 'P' (line 4) is: the run starts "
-      "with the last one marked, 'R'",
+      "CONFIG:10: warning: phase 'Q' is marked initial by the line '-5x', as phase 'P' is (line "
+      "5): the run starts with the last one marked, 'R'",
+      "CONFIG:14: warning: phase 'R' is marked initial by the line '- 5', as phase 'P' is (line "
+      "5): the run starts with the last one marked, 'R'",
       "0 errors, 4 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
      1},
     {"TimeOutOfRange",
@@ -170,6 +170,74 @@ const Case kCases[] = {
       "advances, and the scenario's event is never replayed",
       "1 error, 1 warning: junctra stops with \"Phase Times Never Advance the Simulated Clock\""},
      2},
+    // The amber time is never used: no stream is ever stopped, so no cycle takes time.
+    {"ZeroGreenWithAmberNeverMovesTheClock",
+     "1\nA\n1\nP\n0 5\ngreen\n",
+     "5 A\n",
+     {"CONFIG:4: warning: phase 'P' has a minimum green time of 0",
+      "CONFIG:4: error: from second 0 on, the phase cycles never move the clock (the last one is "
+      "phase 'P', whose minimum green time is 0), and the scenario's event is never replayed",
+      "1 error, 1 warning: junctra stops with \"Phase Times Never Advance the Simulated Clock\""},
+     2},
+    // Q stops A, and its amber and green move the clock until both events are replayed.
+    {"ZeroGreenBesideATimedPhaseRunsToTheEnd",
+     "1\nA\n2\nP\n0 0\ngreen\nQ\n0 2\nred\n",
+     "5 A\n9 A\n",
+     {"CONFIG:4: warning: phase 'P' has a minimum green time of 0",
+      "CONFIG:7: warning: phase 'Q' has a minimum green time of 0",
+      "CONFIG:7: warning: phase 'Q' turns no stream steady green: no detection calls for it, and "
+      "it runs only when its turn comes",
+      "0 errors, 3 warnings: junctra loads CONFIG and replays 2 detections from SCENARIO"},
+     1},
+    // Left's demand is not seen after Permissive, which leaves it on flashing amber; Arrow
+    // to Side green is no such pair, since Arrow serves Left itself.
+    {"PermissivePhaseStarvesItsArrow",
+     "3\nMain\nLeft\nSide\n3\nPermissive\n20 3\ngreen\nflashing amber\nred\nArrow\n10 3\n"
+     "red\ngreen\nred\nSide green\n20 3\nred\ngreen\ngreen\n",
+     "1 Side\n25 Left\n70 Side\n",
+     {"CONFIG:11: warning: phase 'Permissive' leaves stream 'Left' moving, and the next phase, "
+      "'Arrow', is the one that turns it steady green: a stream counts as waiting only while it "
+      "shows steady red, so after 'Permissive' a vehicle waiting on 'Left' never calls for "
+      "'Arrow', which then runs only when another of its streams waits at red or no phase is "
+      "called for",
+      "0 errors, 1 warning: junctra loads CONFIG and replays 3 detections from SCENARIO"},
+     1},
+    {"ScenarioTimesAreWholeSeconds",
+     "1\nLeft\n1\nP\n5 5\ngreen\n",
+     "58.5 Left\n1:30 Left\n58, Left\n12.5 Left\n5 Left\n",
+     {"SCENARIO:1: warning: scenario times are whole seconds: junctra reads '58.5' as the time 58 "
+      "and the rest of the line as the name '.5 Left', which matches no stream (2 records): its "
+      "detections are lost",
+      "SCENARIO:2: warning: scenario times are whole seconds: junctra reads '1:30' as the time 1 "
+      "and the rest of the line as the name ':30 Left', which matches no stream (1 record): its "
+      "detections are lost",
+      "SCENARIO:3: warning: scenario times are whole seconds: junctra reads '58,' as the time 58 "
+      "and the rest of the line as the name ', Left', which matches no stream (1 record): its "
+      "detections are lost",
+      "0 errors, 3 warnings: junctra loads CONFIG and replays 5 detections from SCENARIO"},
+     1},
+    // The comment line is P's initial mark: the warning is at the marking lines.
+    {"CommentLineMarksAPhaseInitial",
+     "1\nA\n2\nP\n# the main phase\n5 5\ngreen\nQ\ninitial\n5 5\ngreen\n",
+     nullptr,
+     {"CONFIG:9: warning: phase 'Q' is marked initial by the line 'initial', as phase 'P' is (line "
+      "5): the run starts with the last one marked, 'Q'",
+      "0 errors, 1 warning: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
+    // Invisible bytes in names and setting lines are quoted as escapes, one per byte.
+    {"InvisibleBytesAreQuotedVisibly",
+     "2\n\xEF\xBB\xBFMain\nSide\xE9\n1\nGo\n5 5\ngreen\n\xEF\xBB\xBFgreen\n",
+     "0 Main\n1 Side\xC2\x85\n",
+     {"CONFIG:3: warning: no phase turns stream 'Side\\xe9' steady green: its detections are "
+      "ignored",
+      std::string("CONFIG:8: warning: the setting of stream 'Side\\xe9' in phase 'Go' is "
+                  "'\\xef\\xbb\\xbfgreen'") +
+          kNotAColour,
+      "SCENARIO:1: warning: 'Main' matches no stream (1 record): its detections are lost",
+      "SCENARIO:2: warning: 'Side\\xc2\\x85' matches no stream (1 record): its detections are "
+      "lost",
+      "0 errors, 4 warnings: junctra loads CONFIG and replays 2 detections from SCENARIO"},
+     1},
     {"AllTimesZeroWithoutDetections",
      "1\nA\n1\nP\n0 0\ngreen\n",
      nullptr,
@@ -180,14 +248,30 @@ const Case kCases[] = {
      "0x2\nA\nB\n01\nP\n08 5\ngreen\nred\n",
      nullptr,
      {"CONFIG:1: warning: the stream count, '0x2', is read as hexadecimal: 2",
-      "CONFIG:2: warning: no phase turns stream 'A' steady green: its detections are ignored",
       "CONFIG:4: warning: the phase count, '01', is read as octal: 1",
-      "CONFIG:5: warning: phase 'P' has a minimum green time of 0",
-      "CONFIG:6: warning: the minimum green time of phase 'P', '08', is read as octal: 0",
-      std::string("CONFIG:6: warning: the setting of stream 'A' in phase 'P' is '5'") + kNotAColour,
-      "CONFIG:8: warning: junctra ignores what follows the last phase record, from 'red' on (1 "
-      "phase counted on line 4)",
-      "0 errors, 7 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+      "CONFIG:6: warning: the minimum times of phase 'P', '08 5', are read where junctra's number "
+      "reading stops (a leading 0 means octal, whose digits end at 7): the green time is 0, read "
+      "from '0'; the amber time is 8, read from '8'; and '5' is read as the first setting line. "
+      "The warnings that would follow from this are left out",
+      "0 errors, 3 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
+    // Not only octal: the sign of the amber time ends the green time.
+    {"TimesSplitAtASign",
+     "1\nA\n1\nP\n5+3 2\ngreen\n",
+     nullptr,
+     {"CONFIG:5: warning: the minimum times of phase 'P', '5+3 2', are read where junctra's "
+      "number reading stops: the green time is 5, read from '5'; the amber time is 3, read from "
+      "'+3'; and '2' is read as the first setting line. The warnings that would follow from this "
+      "are left out",
+      "0 errors, 1 warning: junctra loads CONFIG and replays 0 detections from SCENARIO"},
+     1},
+    // Octal and hexadecimal times that are read whole keep their own warnings.
+    {"TimesInOtherBasesReadWhole",
+     "1\nA\n1\nP\n010 0x5\ngreen\n",
+     nullptr,
+     {"CONFIG:5: warning: the minimum green time of phase 'P', '010', is read as octal: 8",
+      "CONFIG:5: warning: the minimum amber time of phase 'P', '0x5', is read as hexadecimal: 5",
+      "0 errors, 2 warnings: junctra loads CONFIG and replays 0 detections from SCENARIO"},
      1},
     {"StreamCountFollowedByText",
      "2 streams\nMain Street\n1\nGo\n5 5\ngreen\nred\n",
@@ -217,19 +301,24 @@ const Case kCases[] = {
       "detection under that name reaches both",
       "CONFIG:4: warning: no phase turns stream 'Side Street' steady green: its detections are "
       "ignored",
+      "CONFIG:6: warning: phase 'Side green' leaves stream 'Main Street  ' moving, and the next "
+      "phase, 'Main green', is the one that turns it steady green: a stream counts as waiting "
+      "only while it shows steady red, so after 'Side green' a vehicle waiting on 'Main Street  ' "
+      "never calls for 'Main green', which then runs only when another of its streams waits at "
+      "red or no phase is called for",
       "CONFIG:9: warning: the setting of stream 'Main Street  ' in phase 'Main green', 'Green ', "
       "ends in blanks",
       std::string("CONFIG:11: warning: the setting of stream 'Side Street' in phase 'Main green' "
                   "is 'Gren'") +
           kNotAColour,
-      "CONFIG:12: warning: phase 'Side green' is marked initial, as phase 'Main green' (line 6) "
-      "is: the run starts with the last one marked, 'Side green'",
+      "CONFIG:13: warning: phase 'Side green' is marked initial by the line 'initial', as phase "
+      "'Main green' is (line 7): the run starts with the last one marked, 'Side green'",
       "SCENARIO:1: warning: 'main street' matches no stream (1 record): its detections are lost; "
       "did you mean 'Main Street  ' (line 2)? names must match exactly, case and blanks included",
       "SCENARIO:2: warning: 'Nowhere' matches no stream (1 record): its detections are lost",
       "SCENARIO:5: warning: reading stops at 'xx', which is not a record (a decimal time in the "
       "signed 32-bit range, then a name): the 2 records after it are never replayed",
-      "0 errors, 9 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
+      "0 errors, 10 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
      1},
     {"LongStreamNameIsCut",
      "2\nNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\n"
@@ -394,6 +483,64 @@ TEST(CheckTest, AgreesWithJunctraOnEverySlipOfTheExample) {
     directory.Write("mainmapl.ixc", variant);
     std::string output;
     CheckAndConfirm(directory, false, &output);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// junctra stops at the first byte of /dev/zero; so must the checker, which looks past
+// the stopping record only a bounded way.
+TEST(CheckTest, EndsOnAnEndlessScenario) {
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc", kExample);
+  std::filesystem::create_symlink("/dev/zero", directory.Path() / "scenario.txt");
+  const std::string command = "cd " + ShellWord(directory.Path().string()) + " && timeout 20 " +
+                              ShellWord(JUNCTRA_CHECK_BINARY) + " >check.out 2>&1";
+  EXPECT_EQ(0, RunShell(command)) << directory.Read("check.out");
+  EXPECT_EQ(
+      "0 errors, 0 warnings: junctra loads mainmapl.ixc and replays 0 detections from "
+      "scenario.txt\n",
+      directory.Read("check.out"));
+}
+
+TEST(CheckTest, CountsLostRecordsOnlyWithinItsLookAhead) {
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc", kExample);
+  std::string scenario = "0 Side Street\nxx\n";
+  for (int i = 0; i < 100000; ++i) scenario += "5 Side Street\n";  // 1.4 MB
+  directory.Write("scenario.txt", scenario);
+  std::string output;
+  EXPECT_EQ(1, CheckAndConfirm(directory, true, &output));
+  const std::string expected = directory.File("scenario.txt") +
+                               ":2: warning: reading stops at 'xx', which is not a record (a "
+                               "decimal time in the signed 32-bit range, then a name): at least ";
+  EXPECT_EQ(expected, output.substr(0, expected.size()));
+  EXPECT_NE(std::string::npos, output.find(" records after it are never replayed\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Findings that cannot be written are lost findings: the checker says so and fails.
+TEST(CheckTest, FailsWhenItsOutputCannotBeWritten) {
+  struct Case {
+    const char* redirection;
+    const char* reason;
+  };
+  const Case cases[] = {{">&-", "Bad file descriptor"}, {">/dev/full", "No space left on device"}};
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc", kExample);
+  for (const Case& test : cases) {
+    const int status =
+        RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                 ShellWord(JUNCTRA_CHECK_BINARY) + " " + test.redirection + " 2>check.err");
+    EXPECT_EQ(74, status) << test.redirection;
+    EXPECT_EQ(std::string("junctra-check: cannot write standard output: ") + test.reason + "\n",
+              directory.Read("check.err"))
+        << test.redirection;
   }
 }
 

@@ -1,0 +1,23 @@
+#ifndef JUNCTRA_TOOLS_IXRUN_H
+#define JUNCTRA_TOOLS_IXRUN_H
+
+#include <string>
+
+// How junctra's own controller ends a run of a pair of files.
+struct RunVerdict {
+  bool ran = false;                // the run was made and its end reported back
+  bool stuck = false;              // it ended with "Phase Times Never Advance the Simulated Clock"
+  long long time = 0;              // the simulated second at which it ended
+  unsigned long long pending = 0;  // the scenario's events not replayed by then
+  std::string phase;               // the name of the phase drawn last
+};
+
+// Runs junctra's controller on the configuration and the scenario at the given paths,
+// drawing nothing, and reports how the run ends. The run is made in a child process of
+// this one: the controller's state is process-wide (its clock, and the event manager that
+// reads the scenario once), so each call starts afresh and the caller's state is
+// untouched, also when the controller fails an assertion. The configuration must be one
+// that junctra loads. The run costs what junctra's own run costs, less its output.
+RunVerdict RunController(const std::string& configuration, const std::string& scenario);
+
+#endif  // JUNCTRA_TOOLS_IXRUN_H

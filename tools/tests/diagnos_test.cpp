@@ -1,0 +1,52 @@
+// How the checker quotes what a file holds: every byte that does not show as itself is
+// escaped, and nothing else is.
+#include "tools/diagnos.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct QuoteCase {
+  const char* name;
+  std::string text;
+  const char* quoted;
+};
+
+void PrintTo(const QuoteCase& test, std::ostream* out) { *out << test.name; }
+
+const QuoteCase kQuoteCases[] = {
+    {"PlainTextAndTrailingBlanks", "Main Street  ", "'Main Street  '"},
+    {"TabAndCarriageReturn", "a\tb\r", "'a\\tb\\r'"},
+    {"NulByte", std::string("a\0b", 3), "'a\\x00b'"},
+    {"EscapeAndDelete", "\x1b[0m\x7f", "'\\x1b[0m\\x7f'"},
+    {"ByteOrderMarkAtTheStart", "\xEF\xBB\xBFMain", "'\\xef\\xbb\\xbfMain'"},
+    {"ByteOrderMarkInside", "Main\xEF\xBB\xBF Street", "'Main\\xef\\xbb\\xbf Street'"},
+    {"C1Control", "Side\xC2\x85", "'Side\\xc2\\x85'"},
+    {"WellFormedUtf8",
+     "Caf\xC3\xA9 Stra\xC3\x9F"
+     "e \xE2\x86\x90 \xF0\x9F\x9A\xA6",
+     "'Caf\xC3\xA9 Stra\xC3\x9F"
+     "e \xE2\x86\x90 \xF0\x9F\x9A\xA6'"},
+    {"Latin1Byte", "caf\xE9", "'caf\\xe9'"},
+    {"LoneContinuationByte", "a\x80z", "'a\\x80z'"},
+    {"SequenceCutShort", "\xE2\x82z", "'\\xe2\\x82z'"},
+    {"SequenceCutByTheEnd", "a\xF0\x9F", "'a\\xf0\\x9f'"},
+    {"OverlongForm", "\xC0\xAF\xE0\x80\x80", "'\\xc0\\xaf\\xe0\\x80\\x80'"},
+    {"Surrogate", "\xED\xA0\x80", "'\\xed\\xa0\\x80'"},
+    {"BeyondTheLastCodePoint", "\xF4\x90\x80\x80\xF5", "'\\xf4\\x90\\x80\\x80\\xf5'"},
+};
+
+class QuoteTest : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuoteTest, ShowsEveryInvisibleByteAsAnEscape) {
+  EXPECT_EQ(GetParam().quoted, Quoted(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuoteTest, ::testing::ValuesIn(kQuoteCases),
+                         [](const ::testing::TestParamInfo<QuoteCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
