@@ -13,6 +13,8 @@
 TrafficStreamRequest::TrafficStreamRequest(TrafficStream* stream, int need_service)
     : f_stream(stream), f_need_service(need_service) {}
 
+unsigned long long TrafficStream::sf_marks_cleared = 0;
+
 TrafficStream::TrafficStream()
     : f_detectors(nullptr),
       f_signal_faces(nullptr),
@@ -48,6 +50,7 @@ void TrafficStream::Clear() {
 void TrafficStream::Activate(const SignalSetting& setting) {
   f_signal_faces->SetTo(setting);
   if (!(setting == SignalFace::sf_green)) return;
+  if (f_needs_service) ++sf_marks_cleared;
   f_needs_service = 0;
   const TrafficStreamRequest served(this, 0);
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {

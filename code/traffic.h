@@ -43,6 +43,9 @@ class TrafficStream {
   void RemoveAllRespondingPhases();
 
   int NeedsService() const { return f_needs_service; }
+  // How many times, over the whole program, a stream's service mark has been cleared:
+  // the main loop tells by it whether a phase cycle changed anything.
+  static unsigned long long GetMarksCleared() { return sf_marks_cleared; }
   // Anything but steady red is moving, flashing red included.
   int IsActive() const;
 
@@ -63,6 +66,8 @@ class TrafficStream {
   PhaseList* f_stopped_phases;
   TrafficStreamRequest f_last_request;
   int f_needs_service;
+
+  static unsigned long long sf_marks_cleared;
 };
 
 #endif  // JUNCTRA_TRAFFIC_H
