@@ -48,10 +48,15 @@ void TrafficStream::Clear() {
 }
 
 void TrafficStream::Activate(const SignalSetting& setting) {
+  const bool was_waiting = IsWaiting();
   f_signal_faces->SetTo(setting);
-  if (!(setting == SignalFace::sf_green)) return;
+  if (!(setting == SignalFace::sf_green)) {
+    ReportWaiting(was_waiting);
+    return;
+  }
   if (f_needs_service) ++sf_marks_cleared;
   f_needs_service = 0;
+  ReportWaiting(was_waiting);
   const TrafficStreamRequest served(this, 0);
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
     if (phase->GetLastRequest().GetStream() == this) phase->Receive(served);
@@ -61,11 +66,14 @@ void TrafficStream::Activate(const SignalSetting& setting) {
 void TrafficStream::AddRespondingPhase(Phase* phase) {
   JUNCTRA_ASSERT(f_stopped_phases);
   f_stopped_phases->Append(phase);
+  if (IsWaiting()) phase->CountWaiting(true);
 }
 
 void TrafficStream::RemoveRespondingPhase(Phase* phase) {
   JUNCTRA_ASSERT(f_stopped_phases);
-  f_stopped_phases->Remove(phase);
+  const unsigned int removed = f_stopped_phases->Remove(phase);
+  if (!IsWaiting()) return;
+  for (unsigned int entry = 0; entry < removed; ++entry) phase->CountWaiting(false);
 }
 
 void TrafficStream::RemoveAllRespondingPhases() {
@@ -82,9 +90,19 @@ void TrafficStream::Receive(const DetectorRequest& /*request*/) {
     std::cout.write(kNotice, sizeof kNotice - 1).flush();
     return;
   }
+  const bool was_waiting = IsWaiting();
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
     f_needs_service = 1;
     phase->Receive(TrafficStreamRequest(this, 1));
+  }
+  ReportWaiting(was_waiting);
+}
+
+void TrafficStream::ReportWaiting(bool was_waiting) {
+  const bool waiting = IsWaiting();
+  if (waiting == was_waiting) return;
+  for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
+    phase->CountWaiting(waiting);
   }
 }
 

@@ -36,10 +36,12 @@ class TrafficStream {
   // Shows `setting`. Steady green ends the stream's request for service and tells the
   // responding phases whose last request names this stream.
   void Activate(const SignalSetting& setting);
-  // Phases that turn this stream steady green, in the order they were built.
+  // Phases that turn this stream steady green, in the order they were built. Adding and
+  // removing keep the phase's count of waiting streams right.
   void AddRespondingPhase(Phase* phase);
   void RemoveRespondingPhase(Phase* phase);
-  // Forgets every responding phase at once, for when all phases go together.
+  // Forgets every responding phase at once, for when all phases go together; their
+  // counts are left as they were.
   void RemoveAllRespondingPhases();
 
   int NeedsService() const { return f_needs_service; }
@@ -48,6 +50,9 @@ class TrafficStream {
   static unsigned long long GetMarksCleared() { return sf_marks_cleared; }
   // Anything but steady red is moving, flashing red included.
   int IsActive() const;
+  // Held at steady red with the service mark set: what makes a responding phase need
+  // service. Every change of it is counted in the responding phases (Phase::CountWaiting).
+  bool IsWaiting() const { return f_needs_service && !IsActive(); }
 
   // A detection. A moving stream writes the notice "\tStream is already active --
   // ignoring request" straight to standard output and changes nothing; a stopped one
@@ -60,6 +65,10 @@ class TrafficStream {
   void DisplayOn(DisplayDevice* device) const;
 
  private:
+  // Tells the responding phases when the stream started or stopped waiting since
+  // `was_waiting` was taken.
+  void ReportWaiting(bool was_waiting);
+
   String f_name;
   DetectorList* f_detectors;
   SignalFaceList* f_signal_faces;
