@@ -4,8 +4,8 @@
 #include "globals.h"
 #include "intrsect.h"
 #include "jassert.h"
-#include "phaseq.h"
 #include "phconfig.h"
+#include "posset.h"
 #include "siglist.h"
 #include "ssetlist.h"
 #include "tmrreq.h"
@@ -166,7 +166,7 @@ void Phase::CountWaiting(bool waiting) {
   if (f_demand && had_demand != (f_waiting != 0)) f_demand->Set(f_demand_position, !had_demand);
 }
 
-void Phase::JoinDemand(PhaseDemand* demand, std::size_t position) {
+void Phase::JoinDemand(PositionSet* demand, std::size_t position) {
   f_demand = demand;
   f_demand_position = position;
   if (f_demand) f_demand->Set(f_demand_position, f_waiting != 0);

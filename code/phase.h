@@ -10,7 +10,7 @@
 class DisplayDevice;
 class Intersection;
 class PhaseConfiguration;
-class PhaseDemand;
+class PositionSet;
 class SignalSettingList;
 class TimerRequest;
 class TrafficStream;
@@ -60,7 +60,7 @@ class Phase {
   void CountWaiting(bool waiting);
   // The phase reports whether it needs service, whenever that changes, to `demand` at
   // `position` (none when null).
-  void JoinDemand(PhaseDemand* demand, std::size_t position);
+  void JoinDemand(PositionSet* demand, std::size_t position);
   PhaseRequest& GetLastRequest() { return f_last_request; }
   String GetName() const { return f_name; }
   TrafficStreamList* GetTrafficStreamList() const { return f_streams; }
@@ -88,7 +88,7 @@ class Phase {
   PhaseRequest f_last_request;
   // How many of the streams that this phase turns steady green wait at steady red.
   unsigned int f_waiting;
-  PhaseDemand* f_demand;
+  PositionSet* f_demand;
   std::size_t f_demand_position;
 };
 

@@ -62,8 +62,12 @@ PhaseIterator PhaseQueue::Following(PhaseIterator position) {
 }
 
 PhaseIterator PhaseQueue::GetNextActivePhase(PhaseIterator current) {
-  const std::size_t found = f_demand.FirstAfter(static_cast<std::size_t>(current - Begin()));
-  return found == PhaseDemand::kNone ? Following(current) : PhaseIterator(f_vector->data() + found);
+  const std::size_t position = static_cast<std::size_t>(current - Begin());
+  std::size_t found = f_demand.NextAfter(position);
+  // None after the current phase: wrap to the first, which may be the current one itself.
+  if (found == PositionSet::kNone) found = f_demand.NextAfter(PositionSet::kNone);
+  if (found == PositionSet::kNone || found == position) return Following(current);
+  return PhaseIterator(f_vector->data() + found);
 }
 
 void PhaseQueue::Clear() {
@@ -82,50 +86,4 @@ void PhaseQueue::Clear() {
   std::for_each(f_vector->begin(), f_vector->end(), DeletePointer<Phase>());
   delete f_vector;
   f_vector = nullptr;
-}
-
-void PhaseDemand::Reset(std::size_t count) {
-  f_tree.assign(count + 1, 0);
-  f_has_demand.assign(count, false);
-  f_total = 0;
-}
-
-void PhaseDemand::Set(std::size_t position, bool has_demand) {
-  JUNCTRA_ASSERT(position < f_has_demand.size());
-  if (f_has_demand[position] == has_demand) return;
-  f_has_demand[position] = has_demand;
-  f_total = has_demand ? f_total + 1 : f_total - 1;
-  for (std::size_t i = position + 1; i < f_tree.size(); i += i & (~i + 1)) {
-    f_tree[i] = has_demand ? f_tree[i] + 1 : f_tree[i] - 1;
-  }
-}
-
-std::size_t PhaseDemand::CountBefore(std::size_t position) const {
-  std::size_t count = 0;
-  for (std::size_t i = position; i > 0; i -= i & (~i + 1)) count += f_tree[i];
-  return count;
-}
-
-std::size_t PhaseDemand::FindRank(std::size_t rank) const {
-  std::size_t step = 1;
-  while (step * 2 < f_tree.size()) step *= 2;
-  // Descends the tree: `position` ends as the number of positions holding at most
-  // `rank` phases with demand, which is the position sought.
-  std::size_t position = 0;
-  for (; step > 0; step /= 2) {
-    if (position + step < f_tree.size() && f_tree[position + step] <= rank) {
-      position += step;
-      rank -= f_tree[position];
-    }
-  }
-  return position;
-}
-
-std::size_t PhaseDemand::FirstAfter(std::size_t position) const {
-  const std::size_t up_to_position = CountBefore(position + 1);
-  if (up_to_position < f_total) return FindRank(up_to_position);
-  if (f_total == 0) return kNone;
-  // None after `position`: wrap to the first, unless that is `position` itself.
-  const std::size_t first = FindRank(0);
-  return first == position ? kNone : first;
 }
