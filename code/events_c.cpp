@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <istream>
 #include <string_view>
-#include <unordered_map>
 
 #include "detect.h"
 #include "globals.h"
+#include "jassert.h"
+#include "outfmt.h"
 #include "textfile.h"
 
 EventManager* EventManager::CreateRealManager() { return new EventManagerCLI("scenario.txt"); }
@@ -14,7 +15,14 @@ EventManager* EventManager::CreateRealManager() { return new EventManagerCLI("sc
 namespace {
 
 // The start of every event line, made once.
-const String kVehicleWaiting("Vehicle Waiting on ");
+const String kVehicleWaiting(outfmt::kDetection);
+
+// What an entry's line is until it is made: a String shared by all, so that a name that
+// never fires costs no line.
+const String& NoLine() {
+  static const String no_line;
+  return no_line;
+}
 
 // A decimal time with an optional sign; fails the stream unless at least one digit was
 // read and the value lies in the signed 32-bit range.
@@ -47,53 +55,103 @@ bool ReadTime(std::istream& is, long long* time) {
   return true;
 }
 
-// The names read so far, one representation each. A scenario names a few streams over
-// and over; an event whose name was seen before takes the earlier String, and no new
-// String is made for it.
-class NameTable {
- public:
-  String Share(const char* text) {
-    const auto found = f_names.find(text);
-    if (found != f_names.end()) return found->second;
-    const String name(text);
-    // The key views the characters of the String kept beside it.
-    return f_names.emplace(name.data(), name).first->second;
-  }
-
- private:
-  std::unordered_map<std::string_view, String> f_names;
-};
-
-// Reads one record into `de` (see operator>>). With `names`, the name is shared through
-// the table.
-bool ReadEvent(std::istream& is, NameTable* names, DetectorEvent* de) {
-  long long time;
-  if (!ReadTime(is, &time)) return false;
-  char name[kMaxLineRead + 1];
+// Reads one record's time and name (see operator>>) into `time` and `name`, which holds
+// kMaxLineRead + 1 characters.
+bool ReadRecord(std::istream& is, long long* time, char* name) {
+  if (!ReadTime(is, time)) return false;
   if (!ReadLine(SkipWhiteSpace(is), name)) return false;
   // A name that begins with a NUL byte ends at once: such a record cannot be read.
   if (name[0] == 0) {
     is.setstate(std::ios_base::failbit);
     return false;
   }
-  *de = DetectorEvent(names ? names->Share(name) : String(name), time);
   return true;
 }
 
 }  // namespace
 
 std::istream& operator>>(std::istream& is, DetectorEvent& de) {
-  ReadEvent(is, nullptr, &de);
+  long long time;
+  char name[kMaxLineRead + 1];
+  if (ReadRecord(is, &time, name)) de = DetectorEvent(String(name), time);
   return is;
+}
+
+DetectorName::DetectorName(const String& name) : f_name(name), f_line(NoLine()), f_filed_count(0) {}
+
+const String& DetectorName::GetLine() {
+  if (f_line.data()[0] == 0) f_line = kVehicleWaiting + f_name;
+  return f_line;
+}
+
+void DetectorName::File(Detector* dp) {
+  const std::size_t slot = f_filed.size();
+  f_filed.push_back(dp);
+  ++f_filed_count;
+  dp->SetFiling(this, slot);
+  if (f_listening) {
+    f_listening->Append(dp->IsListening());
+  } else if (f_filed.size() > kFewDetectors) {
+    f_listening.reset(new PositionSet);
+    for (Detector* filed : f_filed) f_listening->Append(filed && filed->IsListening());
+  }
+}
+
+bool DetectorName::Unfile(Detector* dp) {
+  std::size_t slot = dp->GetFilingSlot();
+  // A detector filed again elsewhere has its slot there: then it is looked for.
+  if (dp->GetFiling() != this || slot >= f_filed.size() || f_filed[slot] != dp) {
+    slot =
+        static_cast<std::size_t>(std::find(f_filed.begin(), f_filed.end(), dp) - f_filed.begin());
+    if (slot == f_filed.size()) return false;
+  }
+  f_filed[slot] = nullptr;
+  if (f_listening) f_listening->Set(slot, false);
+  if (dp->GetFiling() == this) dp->SetFiling(nullptr, 0);
+  if (--f_filed_count == 0) {
+    f_filed.clear();
+    f_listening.reset();
+  }
+  return true;
+}
+
+std::vector<Detector*> DetectorName::GetDetectors() const {
+  std::vector<Detector*> detectors;
+  for (Detector* filed : f_filed) {
+    if (filed) detectors.push_back(filed);
+  }
+  return detectors;
+}
+
+void DetectorName::Detect() {
+  // A detection neither files nor takes out detectors, so the walks are safe; it may
+  // stop the detector told from listening, which the tree search passes over.
+  if (!f_listening) {
+    for (Detector* filed : f_filed) {
+      if (filed && filed->IsListening()) filed->Detect();
+    }
+    return;
+  }
+  for (std::size_t slot = f_listening->NextAfter(PositionSet::kNone); slot != PositionSet::kNone;
+       slot = f_listening->NextAfter(slot)) {
+    f_filed[slot]->Detect();
+  }
+}
+
+void DetectorName::SetListening(std::size_t slot, bool listening) {
+  if (f_listening) f_listening->Set(slot, listening);
 }
 
 EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::vector<DetectorEvent> load_list;
   {
     TextFile file(file_name.data());
-    NameTable names;
-    DetectorEvent event;
-    while (ReadEvent(file, &names, &event)) load_list.push_back(event);
+    long long time;
+    char name[kMaxLineRead + 1];
+    while (ReadRecord(file, &time, name)) {
+      const unsigned int entry = Enter(name, nullptr);
+      load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
+    }
   }
   // Room for exactly the events read, so the queue never grows while the load list is
   // still held.
@@ -103,24 +161,44 @@ EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::copy(load_list.begin(), load_list.end(), pusher(f_events));
 }
 
-void EventManagerCLI::AddDetector(Detector* dp) { f_detectors.emplace(dp->GetName(), dp); }
-
-void EventManagerCLI::RemoveDetector(Detector* dp) {
-  const String name = dp->GetName();
-  for (auto entry = f_detectors.lower_bound(name);
-       entry != f_detectors.end() && entry->first == name; ++entry) {
-    if (entry->second == dp) {
-      f_detectors.erase(entry);
-      return;
+EventManagerCLI::~EventManagerCLI() {
+  for (DetectorName& entry : f_names) {
+    for (Detector* filed : entry.GetDetectors()) {
+      if (filed->GetFiling() == &entry) filed->SetFiling(nullptr, 0);
     }
   }
 }
 
+unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
+  const auto found = f_positions.find(text);
+  if (found != f_positions.end()) return found->second;
+  JUNCTRA_ASSERT(f_names.size() < DetectorEvent::kNoEntry);
+  f_names.emplace_back(known ? *known : String(text));
+  const auto position = static_cast<unsigned int>(f_names.size() - 1);
+  // The key views the characters of the entry's own name.
+  f_positions.emplace(f_names.back().GetName().data(), position);
+  return position;
+}
+
+DetectorName* EventManagerCLI::Find(const String& name) {
+  const auto found = f_positions.find(name.data());
+  return found == f_positions.end() ? nullptr : &f_names[found->second];
+}
+
+void EventManagerCLI::AddDetector(Detector* dp) {
+  const String name = dp->GetName();
+  f_names[Enter(name.data(), &name)].File(dp);
+}
+
+void EventManagerCLI::RemoveDetector(Detector* dp) {
+  DetectorName* entry = Find(dp->GetName());
+  if (entry) entry->Unfile(dp);
+}
+
 std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
-  std::vector<Detector*> detectors;
-  const auto filed = f_detectors.equal_range(name);
-  for (auto entry = filed.first; entry != filed.second; ++entry) detectors.push_back(entry->second);
-  return detectors;
+  const auto found = f_positions.find(name.data());
+  if (found == f_positions.end()) return {};
+  return f_names[found->second].GetDetectors();
 }
 
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
@@ -141,22 +219,7 @@ int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time)
 }
 
 void EventManagerCLI::Fire(const DetectorEvent& event) {
-  const String name = event.GetName();
-  theDisplay.DrawString(EventText(name));
-  // A detection may not add or remove detectors, so the walk is safe.
-  for (auto entry = f_detectors.lower_bound(name);
-       entry != f_detectors.end() && entry->first == name; ++entry) {
-    entry->second->Detect();
-  }
-}
-
-const String& EventManagerCLI::EventText(const String& name) {
-  const auto known = f_event_lines.find(name.data());
-  if (known != f_event_lines.end()) return known->second.text;
-  if (f_event_lines.size() < kMaxEventTexts) {
-    const EventLine line{name, kVehicleWaiting + name};
-    return f_event_lines.emplace(name.data(), line).first->second.text;
-  }
-  f_last_text = kVehicleWaiting + name;
-  return f_last_text;
+  DetectorName& entry = f_names[event.GetEntry()];
+  theDisplay.DrawString(entry.GetLine());
+  entry.Detect();
 }

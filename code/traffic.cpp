@@ -34,6 +34,8 @@ TrafficStream::TrafficStream(TrafficStreamConfiguration& record)
   f_detectors = new DetectorList(this, record);
   f_signal_faces = new SignalFaceList(this, record);
   f_stopped_phases = new PhaseList;
+  // The detector was filed before the stream had a face and phases to judge by.
+  f_detectors->NoticeListening();
 }
 
 TrafficStream::~TrafficStream() { Clear(); }
@@ -48,15 +50,15 @@ void TrafficStream::Clear() {
 }
 
 void TrafficStream::Activate(const SignalSetting& setting) {
-  const bool was_waiting = IsWaiting();
+  const Bookkeeping before = Observe();
   f_signal_faces->SetTo(setting);
   if (!(setting == SignalFace::sf_green)) {
-    ReportWaiting(was_waiting);
+    ReportChanges(before);
     return;
   }
   if (f_needs_service) ++sf_marks_cleared;
   f_needs_service = 0;
-  ReportWaiting(was_waiting);
+  ReportChanges(before);
   const TrafficStreamRequest served(this, 0);
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
     if (phase->GetLastRequest().GetStream() == this) phase->Receive(served);
@@ -65,20 +67,35 @@ void TrafficStream::Activate(const SignalSetting& setting) {
 
 void TrafficStream::AddRespondingPhase(Phase* phase) {
   JUNCTRA_ASSERT(f_stopped_phases);
+  const Bookkeeping before = Observe();
   f_stopped_phases->Append(phase);
   if (IsWaiting()) phase->CountWaiting(true);
+  ReportChanges(before);
 }
 
 void TrafficStream::RemoveRespondingPhase(Phase* phase) {
   JUNCTRA_ASSERT(f_stopped_phases);
+  const Bookkeeping before = Observe();
   const unsigned int removed = f_stopped_phases->Remove(phase);
-  if (!IsWaiting()) return;
-  for (unsigned int entry = 0; entry < removed; ++entry) phase->CountWaiting(false);
+  if (IsWaiting()) {
+    for (unsigned int entry = 0; entry < removed; ++entry) phase->CountWaiting(false);
+  }
+  ReportChanges(before);
 }
 
 void TrafficStream::RemoveAllRespondingPhases() {
   JUNCTRA_ASSERT(f_stopped_phases);
+  const Bookkeeping before = Observe();
   f_stopped_phases->RemoveAll();
+  ReportChanges(before);
+}
+
+bool TrafficStream::OwnsDetector(const Detector* detector) const {
+  return f_detectors && f_detectors->Holds(detector);
+}
+
+bool TrafficStream::CanUseDetection() const {
+  return IsActive() || (!f_needs_service && f_stopped_phases->GetSize() != 0);
 }
 
 int TrafficStream::IsActive() const { return f_signal_faces->IsActive(); }
@@ -90,20 +107,27 @@ void TrafficStream::Receive(const DetectorRequest& /*request*/) {
     std::cout.write(kNotice, sizeof kNotice - 1).flush();
     return;
   }
-  const bool was_waiting = IsWaiting();
+  const Bookkeeping before = Observe();
   for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
     f_needs_service = 1;
     phase->Receive(TrafficStreamRequest(this, 1));
   }
-  ReportWaiting(was_waiting);
+  ReportChanges(before);
 }
 
-void TrafficStream::ReportWaiting(bool was_waiting) {
+TrafficStream::Bookkeeping TrafficStream::Observe() const {
+  return Bookkeeping{IsWaiting(), CanUseDetection()};
+}
+
+void TrafficStream::ReportChanges(const Bookkeeping& before) {
   const bool waiting = IsWaiting();
-  if (waiting == was_waiting) return;
-  for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End(); ++phase) {
-    phase->CountWaiting(waiting);
+  if (waiting != before.waiting) {
+    for (PhaseIterator phase = f_stopped_phases->Begin(); phase < f_stopped_phases->End();
+         ++phase) {
+      phase->CountWaiting(waiting);
+    }
   }
+  if (CanUseDetection() != before.can_use_detection) f_detectors->NoticeListening();
 }
 
 void TrafficStream::DisplayOn(DisplayDevice* device) const {

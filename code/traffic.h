@@ -4,6 +4,7 @@
 #include "rfstring.h"
 #include "tstrmreq.h"
 
+class Detector;
 class DetectorList;
 class DetectorRequest;
 class DisplayDevice;
@@ -53,6 +54,11 @@ class TrafficStream {
   // Held at steady red with the service mark set: what makes a responding phase need
   // service. Every change of it is counted in the responding phases (Phase::CountWaiting).
   bool IsWaiting() const { return f_needs_service && !IsActive(); }
+  // Whether a detection would change or print anything: it prints the notice on a moving
+  // stream and marks a stopped one that is not marked yet and that some phase serves.
+  // Every change of it is told to the detector (Detector::NoticeListening).
+  bool CanUseDetection() const;
+  bool OwnsDetector(const Detector* detector) const;
 
   // A detection. A moving stream writes the notice "\tStream is already active --
   // ignoring request" straight to standard output and changes nothing; a stopped one
@@ -65,9 +71,14 @@ class TrafficStream {
   void DisplayOn(DisplayDevice* device) const;
 
  private:
-  // Tells the responding phases when the stream started or stopped waiting since
-  // `was_waiting` was taken.
-  void ReportWaiting(bool was_waiting);
+  // What the phases and the event manager keep about the stream, taken before a change
+  // and compared after it by ReportChanges, which tells them what changed.
+  struct Bookkeeping {
+    bool waiting;
+    bool can_use_detection;
+  };
+  Bookkeeping Observe() const;
+  void ReportChanges(const Bookkeeping& before);
 
   String f_name;
   DetectorList* f_detectors;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "code/detect.h"
 #include "code/globals.h"
+#include "code/outfmt.h"
 #include "code/phase.h"
+#include "code/siglist.h"
 #include "code/traffic.h"
 #include "tests/testutil.h"
 
@@ -102,6 +105,53 @@ TEST(EventManagerCLITest, MissingOrUnreadableScenarioIsEmpty) {
     CapturedOutput output(std::cout);
     EXPECT_EQ(0, events.FindEventsBetween(0, 10)) << path;
     EXPECT_EQ("", output.Text());
+  }
+}
+
+// Many streams share one name, in every state a stream can be in: whatever their signals
+// have become, an event of that name prints one notice per moving stream and marks every
+// stopped stream that a phase serves, as telling each detector of the name would.
+TEST(EventManagerCLITest, DetectionReachesEveryStreamOfItsNameThatCanUseIt) {
+  const unsigned kStreams = 20;
+  // Even streams have a phase that turns them steady green, odd ones none.
+  std::string plan = std::to_string(kStreams) + "\n";
+  for (unsigned i = 0; i < kStreams; ++i) plan += "a\n";
+  plan += "1\nEven\n5 5\n";
+  for (unsigned i = 0; i < kStreams; ++i) plan += i % 2 ? "red\n" : "green\n";
+  Junction junction(plan);
+  std::string scenario;
+  for (int second = 1; second <= 300; ++second) scenario += std::to_string(second) + " a\n";
+  TempDir folder;
+  EventManagerCLI events(String(folder.Write("scenario.txt", scenario).c_str()));
+  for (Detector* detector : RealEvents()->GetDetectors("a")) events.AddDetector(detector);
+
+  const SignalSetting kSettings[] = {SignalFace::sf_red, SignalFace::sf_green,
+                                     SignalFace::sf_flash_red, SignalFace::sf_amber};
+  std::mt19937 random(15);
+  for (int second = 1; second <= 300; ++second) {
+    for (int change = random() % 4; change > 0; --change) {
+      junction.Stream(random() % kStreams)->Activate(kSettings[random() % 4]);
+    }
+    std::size_t moving = 0;
+    std::vector<int> marks;
+    for (unsigned i = 0; i < kStreams; ++i) {
+      const TrafficStream* stream = junction.Stream(i);
+      moving += stream->IsActive() ? 1 : 0;
+      const bool marked = !stream->IsActive() && i % 2 == 0;
+      marks.push_back(marked ? 1 : stream->NeedsService());
+    }
+    CapturedOutput output(std::cout);
+    ASSERT_EQ(1, events.FindEventsBetween(second - 1, second));
+    const std::string text = output.Text();
+    std::size_t notices = 0;
+    for (std::size_t at = text.find(outfmt::kNotice); at != std::string::npos;
+         at = text.find(outfmt::kNotice, at + 1)) {
+      ++notices;
+    }
+    ASSERT_EQ(moving, notices) << "second " << second;
+    for (unsigned i = 0; i < kStreams; ++i) {
+      ASSERT_EQ(marks[i], junction.Stream(i)->NeedsService()) << "stream " << i << ", " << second;
+    }
   }
 }
 
