@@ -36,3 +36,5 @@ void Detector::SetFiling(DetectorName* filing, std::size_t slot) {
   f_filing = filing;
   f_filing_slot = static_cast<unsigned int>(slot);
 }
+
+String Detector::GetFiledName() const { return f_filing ? f_filing->GetName() : GetName(); }

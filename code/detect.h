@@ -36,6 +36,9 @@ class Detector {
   // Where the event manager filed the detector: the name's entry and the slot there.
   void SetFiling(DetectorName* filing, std::size_t slot);
   DetectorName* GetFiling() const { return f_filing; }
+  // The name as the event manager keeps it: equal to GetName, and shared by every
+  // detector filed under it.
+  String GetFiledName() const;
   std::size_t GetFilingSlot() const { return f_filing_slot; }
 
  private:

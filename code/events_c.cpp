@@ -1,6 +1,7 @@
 #include "events_c.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <string_view>
 
@@ -167,6 +168,14 @@ EventManagerCLI::~EventManagerCLI() {
       if (filed->GetFiling() == &entry) filed->SetFiling(nullptr, 0);
     }
   }
+}
+
+std::size_t EventManagerCLI::TextHash::operator()(const char* text) const noexcept {
+  return std::hash<std::string_view>()(std::string_view(text));
+}
+
+bool EventManagerCLI::TextEqual::operator()(const char* a, const char* b) const noexcept {
+  return std::strcmp(a, b) == 0;
 }
 
 unsigned int EventManagerCLI::Enter(const char* text, const String* known) {

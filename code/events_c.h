@@ -9,7 +9,6 @@
 #include <iterator>
 #include <memory>
 #include <queue>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -166,7 +165,15 @@ class EventManagerCLI : public EventManager {
   // Every distinct name of the scenario and of the detectors, once. Entries never move,
   // and f_positions finds them by the characters of their name.
   std::deque<DetectorName> f_names;
-  std::unordered_map<std::string_view, unsigned int> f_positions;
+  // Keyed by the characters themselves, a NUL-terminated text: a view would double the
+  // key, and the hash is cheap enough not to be kept.
+  struct TextHash {
+    std::size_t operator()(const char* text) const noexcept;
+  };
+  struct TextEqual {
+    bool operator()(const char* a, const char* b) const noexcept;
+  };
+  std::unordered_map<const char*, unsigned int, TextHash, TextEqual> f_positions;
 };
 
 #endif  // JUNCTRA_EVENTS_C_H

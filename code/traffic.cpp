@@ -32,6 +32,9 @@ TrafficStream::TrafficStream(TrafficStreamConfiguration& record)
       f_needs_service(0) {
   f_name = record.GetName();
   f_detectors = new DetectorList(this, record);
+  // The event manager keeps one String for each distinct name: taking it, the streams of
+  // one name share one copy of its characters.
+  f_name = f_detectors->GetFiledName();
   f_signal_faces = new SignalFaceList(this, record);
   f_stopped_phases = new PhaseList;
   // The detector was filed before the stream had a face and phases to judge by.
