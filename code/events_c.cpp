@@ -25,56 +25,118 @@ const String& NoLine() {
   return no_line;
 }
 
-// A decimal time with an optional sign; fails the stream unless at least one digit was
-// read and the value lies in the signed 32-bit range.
-bool ReadTime(std::istream& is, long long* time) {
-  std::istream::sentry ok(is);
-  if (!ok) return false;
-  std::streambuf* in = is.rdbuf();
-  const int eof = std::char_traits<char>::eof();
-  int c = in->sgetc();
+// The characters of an input stream's buffer, for operator>>.
+class StreamSource {
+ public:
+  explicit StreamSource(std::streambuf* buffer) : f_buffer(buffer) {}
+  // The next character as an unsigned char, or kEnd; it stays until Take.
+  int Look() { return f_buffer->sgetc(); }
+  void Take() { f_buffer->sbumpc(); }
+  static const int kEnd = std::char_traits<char>::eof();
+
+ private:
+  std::streambuf* f_buffer;
+};
+
+// The characters of a text file, scanned in place in the file buffer's blocks: the
+// loader's way, which goes through no stream call per character.
+class FileSource {
+ public:
+  explicit FileSource(TextFileBuffer* buffer) : f_buffer(buffer), f_at(nullptr), f_end(nullptr) {}
+  // Hands back what was scanned, so that the buffer stands right after it.
+  ~FileSource() { f_buffer->Advance(static_cast<std::size_t>(f_at - f_start)); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  int Look() {
+    if (f_at == f_end && !Refill()) return kEnd;
+    return static_cast<unsigned char>(*f_at);
+  }
+  void Take() { ++f_at; }
+  static const int kEnd = -1;
+
+ private:
+  bool Refill() {
+    f_buffer->Advance(static_cast<std::size_t>(f_at - f_start));
+    const bool more = f_buffer->Peek(&f_start, &f_end);
+    f_at = f_start;
+    return more;
+  }
+
+  TextFileBuffer* f_buffer;
+  const char* f_start = nullptr;  // where this block's scanning began
+  const char* f_at;
+  const char* f_end;
+};
+
+bool IsWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Scans one record: white space; a decimal time with an optional sign, in the signed
+// 32-bit range; white space, line ends included; then the rest of that line, at most
+// kMaxLineRead characters, into `name` (which holds kMaxLineRead + 1), the line end taken
+// but not kept. False when the record cannot be read: no digit, a time out of range, the
+// end of the input before a name, or a name that begins with a NUL byte. `*at_end` tells
+// whether the scan met the end of the input. Both readers of scenario records go through
+// it, so they take the same records and stop at the same place.
+template <class Source>
+bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
+  *at_end = false;
+  int c = in.Look();
+  while (IsWhiteSpace(c)) {
+    in.Take();
+    c = in.Look();
+  }
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = in->snextc();
+    in.Take();
+    c = in.Look();
   }
   const long long kLimit = 2147483648LL;  // |INT32_MIN|
   long long value = 0;
   int digits = 0;
-  while (c >= '0' && c <= '9') {
+  for (; c >= '0' && c <= '9'; c = in.Look()) {
     if (value <= kLimit) value = value * 10 + (c - '0');
     ++digits;
-    c = in->snextc();
+    in.Take();
   }
-  if (c == eof) is.setstate(std::ios_base::eofbit);
   if (negative) value = -value;
-  if (digits == 0 || value > kLimit - 1 || value < -kLimit) {
-    is.setstate(std::ios_base::failbit);
-    return false;
+  *at_end = c == Source::kEnd;
+  if (digits == 0 || value > kLimit - 1 || value < -kLimit) return false;
+  for (; IsWhiteSpace(c); c = in.Look()) in.Take();
+  *at_end = c == Source::kEnd;
+  if (*at_end) return false;
+  int stored = 0;
+  while (stored < kMaxLineRead) {
+    c = in.Look();
+    if (c == Source::kEnd) {
+      *at_end = true;
+      break;
+    }
+    in.Take();
+    if (c == '\n') break;
+    name[stored++] = static_cast<char>(c);
   }
+  name[stored] = 0;
   *time = value;
-  return true;
-}
-
-// Reads one record's time and name (see operator>>) into `time` and `name`, which holds
-// kMaxLineRead + 1 characters.
-bool ReadRecord(std::istream& is, long long* time, char* name) {
-  if (!ReadTime(is, time)) return false;
-  if (!ReadLine(SkipWhiteSpace(is), name)) return false;
-  // A name that begins with a NUL byte ends at once: such a record cannot be read.
-  if (name[0] == 0) {
-    is.setstate(std::ios_base::failbit);
-    return false;
-  }
-  return true;
+  return name[0] != 0;
 }
 
 }  // namespace
 
 std::istream& operator>>(std::istream& is, DetectorEvent& de) {
+  std::istream::sentry ok(is, true);
+  if (!ok) return is;
+  StreamSource in(is.rdbuf());
   long long time;
   char name[kMaxLineRead + 1];
-  if (ReadRecord(is, &time, name)) de = DetectorEvent(String(name), time);
+  bool at_end;
+  const bool read = ScanRecord(in, &time, name, &at_end);
+  if (read) de = DetectorEvent(String(name), time);
+  is.setstate((at_end ? std::ios_base::eofbit : std::ios_base::goodbit) |
+              (read ? std::ios_base::goodbit : std::ios_base::failbit));
   return is;
 }
 
@@ -146,12 +208,16 @@ void DetectorName::SetListening(std::size_t slot, bool listening) {
 EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::vector<DetectorEvent> load_list;
   {
-    TextFile file(file_name.data());
-    long long time;
-    char name[kMaxLineRead + 1];
-    while (ReadRecord(file, &time, name)) {
-      const unsigned int entry = Enter(name, nullptr);
-      load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
+    TextFileBuffer file;
+    if (file.Open(file_name.data())) {
+      FileSource in(&file);
+      long long time;
+      char name[kMaxLineRead + 1];
+      bool at_end;
+      while (ScanRecord(in, &time, name, &at_end)) {
+        const unsigned int entry = Enter(name, nullptr);
+        load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
+      }
     }
   }
   // Room for exactly the events read, so the queue never grows while the load list is

@@ -46,6 +46,13 @@ TextFileBuffer::int_type TextFileBuffer::underflow() {
   return traits_type::eof();
 }
 
+bool TextFileBuffer::Peek(const char** begin, const char** end) {
+  const bool available = underflow() != traits_type::eof();
+  *begin = gptr();
+  *end = available ? egptr() : gptr();
+  return available;
+}
+
 bool TextFileBuffer::Fill() {
   if (!f_file || f_ended) {
     if (f_held_cr) {

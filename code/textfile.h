@@ -22,6 +22,12 @@ class TextFileBuffer : public std::streambuf {
   int Open(const char* name);
   void Close();
 
+  // For readers that scan the text in place: the characters that can be taken now,
+  // reading the next block first when none are left. Returns false, with nothing to take,
+  // at the end of the file. Advance(count) then takes the first `count` of them.
+  bool Peek(const char** begin, const char** end);
+  void Advance(std::size_t count) { gbump(static_cast<int>(count)); }
+
  protected:
   int_type underflow() override;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
+#include <queue>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "code/outfmt.h"
 #include "code/phase.h"
 #include "code/siglist.h"
+#include "code/textfile.h"
 #include "code/traffic.h"
 #include "tests/testutil.h"
 
@@ -152,6 +155,41 @@ TEST(EventManagerCLITest, DetectionReachesEveryStreamOfItsNameThatCanUseIt) {
     for (unsigned i = 0; i < kStreams; ++i) {
       ASSERT_EQ(marks[i], junction.Stream(i)->NeedsService()) << "stream " << i << ", " << second;
     }
+  }
+}
+
+// The loader scans the file in place, operator>> reads through a stream; on any bytes
+// they must take the same records, and the queue must hand them out as pushing them one
+// at a time, in file order, into a priority queue does.
+TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
+  const char* const kPieces[] = {"0",           "7",    "12", "-3", "+4",   "2147483648",
+                                 "-2147483648", " ",    "\t", "\n", "\r\n", "\r",
+                                 "North",       "a b ", "+",  "-",  "x",    "long"};
+  const std::string kLong(90, 'L');
+  std::mt19937 random(14);
+  TempDir folder;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string bytes;
+    for (int piece = random() % 30; piece > 0; --piece) {
+      const unsigned pick = random() % (sizeof kPieces / sizeof kPieces[0]);
+      bytes += pick + 1 == sizeof kPieces / sizeof kPieces[0] ? kLong : kPieces[pick];
+      if (random() % 40 == 0) bytes += '\0';
+    }
+    const std::string path = folder.Write("scenario.txt", bytes);
+    std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>
+        pushed;
+    TextFile file(path.c_str());
+    DetectorEvent event;
+    while (file >> event) pushed.push(event);
+    std::string expected;
+    for (; !pushed.empty(); pushed.pop()) {
+      expected +=
+          Stamp(theTimer.GetCurrentTime()) + kVehicle + pushed.top().GetName().data() + "\n";
+    }
+    EventManagerCLI events(String(path.c_str()));
+    CapturedOutput output(std::cout);
+    events.FindEventsBetween(-2147483649LL, 2147483647LL + 100);
+    ASSERT_EQ(expected, output.Text()) << testing::PrintToString(bytes);
   }
 }
 
