@@ -225,6 +225,13 @@ EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::vector<DetectorEvent> storage;
   storage.reserve(load_list.size());
   f_events = EventQueue(std::greater<DetectorEvent>(), std::move(storage));
+  // The order of events due in the same second is made here. The queue compares times
+  // only, so among equal times it hands out whatever its heap gives, and the heap is the
+  // one that pushing the events one at a time, in file order, builds. That order is
+  // junctra's output: which of two vehicles waiting in one second is drawn first, and so
+  // which line carries which name. It must stay exactly this: building the heap in one
+  // step (the queue's constructor from a range, make_heap) or breaking ties differently
+  // gives another order and another output for the same files.
   std::copy(load_list.begin(), load_list.end(), pusher(f_events));
 }
 
