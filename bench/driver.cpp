@@ -68,9 +68,9 @@ struct Row {
   long baseline_kib;
 };
 
-// Runs `program` with `arguments` in `dir`, standard input from /dev/null and standard
-// output to `out`. The driver stays small, so the child's peak memory, which the kernel
-// counts from the fork, is the program's own.
+// Runs `program` with `arguments` in `dir`, standard input from /dev/null, standard
+// output to `out` and standard error to /dev/null. The driver stays small, so the child's peak
+// memory, which the kernel counts from the fork, is the program's own.
 Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& dir, const std::string& out) {
   std::vector<char*> argv;
@@ -83,9 +83,12 @@ Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || output < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    // The growth families include runs that end with a message, which is not news here.
+    const int errors = open("/dev/null", O_WRONLY);
+    if (in < 0 || output < 0 || errors < 0 || chdir(dir.c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(output, 1);
+    dup2(errors, 2);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
