@@ -124,6 +124,8 @@ bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
   return name[0] != 0;
 }
 
+std::size_t HashText(const char* text) { return std::hash<std::string_view>()(text); }
+
 }  // namespace
 
 std::istream& operator>>(std::istream& is, DetectorEvent& de) {
@@ -140,39 +142,53 @@ std::istream& operator>>(std::istream& is, DetectorEvent& de) {
   return is;
 }
 
-DetectorName::DetectorName(const String& name) : f_name(name), f_line(NoLine()), f_filed_count(0) {}
+DetectorName::DetectorName(const String& name)
+    : f_name(name), f_line(NoLine()), f_first(nullptr), f_slot_count(0), f_filed_count(0) {}
 
 const String& DetectorName::GetLine() {
   if (f_line.data()[0] == 0) f_line = kVehicleWaiting + f_name;
   return f_line;
 }
 
+Detector*& DetectorName::Slot(std::size_t slot) { return slot == 0 ? f_first : f_more[slot - 1]; }
+
+Detector* DetectorName::Slot(std::size_t slot) const {
+  return slot == 0 ? f_first : f_more[slot - 1];
+}
+
 void DetectorName::File(Detector* dp) {
-  const std::size_t slot = f_filed.size();
-  f_filed.push_back(dp);
+  const std::size_t slot = f_slot_count++;
+  if (slot == 0) {
+    f_first = dp;
+  } else {
+    f_more.push_back(dp);
+  }
   ++f_filed_count;
   dp->SetFiling(this, slot);
   if (f_listening) {
     f_listening->Append(dp->IsListening());
-  } else if (f_filed.size() > kFewDetectors) {
+  } else if (f_slot_count > kFewDetectors) {
     f_listening.reset(new PositionSet);
-    for (Detector* filed : f_filed) f_listening->Append(filed && filed->IsListening());
+    for (std::size_t each = 0; each < f_slot_count; ++each) {
+      f_listening->Append(Slot(each) && Slot(each)->IsListening());
+    }
   }
 }
 
 bool DetectorName::Unfile(Detector* dp) {
   std::size_t slot = dp->GetFilingSlot();
   // A detector filed again elsewhere has its slot there: then it is looked for.
-  if (dp->GetFiling() != this || slot >= f_filed.size() || f_filed[slot] != dp) {
-    slot =
-        static_cast<std::size_t>(std::find(f_filed.begin(), f_filed.end(), dp) - f_filed.begin());
-    if (slot == f_filed.size()) return false;
+  if (dp->GetFiling() != this || slot >= f_slot_count || Slot(slot) != dp) {
+    for (slot = 0; slot < f_slot_count && Slot(slot) != dp; ++slot) {
+    }
+    if (slot == f_slot_count) return false;
   }
-  f_filed[slot] = nullptr;
+  Slot(slot) = nullptr;
   if (f_listening) f_listening->Set(slot, false);
   if (dp->GetFiling() == this) dp->SetFiling(nullptr, 0);
   if (--f_filed_count == 0) {
-    f_filed.clear();
+    f_more.clear();
+    f_slot_count = 0;
     f_listening.reset();
   }
   return true;
@@ -180,8 +196,8 @@ bool DetectorName::Unfile(Detector* dp) {
 
 std::vector<Detector*> DetectorName::GetDetectors() const {
   std::vector<Detector*> detectors;
-  for (Detector* filed : f_filed) {
-    if (filed) detectors.push_back(filed);
+  for (std::size_t slot = 0; slot < f_slot_count; ++slot) {
+    if (Slot(slot)) detectors.push_back(Slot(slot));
   }
   return detectors;
 }
@@ -190,14 +206,15 @@ void DetectorName::Detect() {
   // A detection neither files nor takes out detectors, so the walks are safe; it may
   // stop the detector told from listening, which the tree search passes over.
   if (!f_listening) {
-    for (Detector* filed : f_filed) {
+    for (std::size_t slot = 0; slot < f_slot_count; ++slot) {
+      Detector* filed = Slot(slot);
       if (filed && filed->IsListening()) filed->Detect();
     }
     return;
   }
   for (std::size_t slot = f_listening->NextAfter(PositionSet::kNone); slot != PositionSet::kNone;
        slot = f_listening->NextAfter(slot)) {
-    f_filed[slot]->Detect();
+    Slot(slot)->Detect();
   }
 }
 
@@ -243,28 +260,41 @@ EventManagerCLI::~EventManagerCLI() {
   }
 }
 
-std::size_t EventManagerCLI::TextHash::operator()(const char* text) const noexcept {
-  return std::hash<std::string_view>()(std::string_view(text));
+std::size_t EventManagerCLI::Probe(const char* text, std::size_t hash) const {
+  const std::size_t mask = f_slots.size() - 1;
+  std::size_t slot = hash & mask;
+  while (f_slots[slot] != DetectorEvent::kNoEntry &&
+         std::strcmp(f_names[f_slots[slot]].GetName().data(), text) != 0) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
 }
 
-bool EventManagerCLI::TextEqual::operator()(const char* a, const char* b) const noexcept {
-  return std::strcmp(a, b) == 0;
+unsigned int EventManagerCLI::Find(const char* text) const {
+  if (f_slots.empty()) return DetectorEvent::kNoEntry;
+  return f_slots[Probe(text, HashText(text))];
+}
+
+void EventManagerCLI::Grow() {
+  f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), DetectorEvent::kNoEntry);
+  for (std::size_t position = 0; position < f_names.size(); ++position) {
+    const char* text = f_names[position].GetName().data();
+    f_slots[Probe(text, HashText(text))] = static_cast<unsigned int>(position);
+  }
 }
 
 unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
-  const auto found = f_positions.find(text);
-  if (found != f_positions.end()) return found->second;
-  JUNCTRA_ASSERT(f_names.size() < DetectorEvent::kNoEntry);
+  const unsigned int found = Find(text);
+  if (found != DetectorEvent::kNoEntry) return found;
+  JUNCTRA_ASSERT(f_names.size() + 1 < DetectorEvent::kNoEntry);
   f_names.emplace_back(known ? *known : String(text));
   const auto position = static_cast<unsigned int>(f_names.size() - 1);
-  // The key views the characters of the entry's own name.
-  f_positions.emplace(f_names.back().GetName().data(), position);
+  if (2 * f_names.size() > f_slots.size()) {
+    Grow();
+  } else {
+    f_slots[Probe(text, HashText(text))] = position;
+  }
   return position;
-}
-
-DetectorName* EventManagerCLI::Find(const String& name) {
-  const auto found = f_positions.find(name.data());
-  return found == f_positions.end() ? nullptr : &f_names[found->second];
 }
 
 void EventManagerCLI::AddDetector(Detector* dp) {
@@ -273,14 +303,15 @@ void EventManagerCLI::AddDetector(Detector* dp) {
 }
 
 void EventManagerCLI::RemoveDetector(Detector* dp) {
-  DetectorName* entry = Find(dp->GetName());
-  if (entry) entry->Unfile(dp);
+  const String name = dp->GetName();
+  const unsigned int found = Find(name.data());
+  if (found != DetectorEvent::kNoEntry) f_names[found].Unfile(dp);
 }
 
 std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
-  const auto found = f_positions.find(name.data());
-  if (found == f_positions.end()) return {};
-  return f_names[found->second].GetDetectors();
+  const unsigned int found = Find(name.data());
+  if (found == DetectorEvent::kNoEntry) return {};
+  return f_names[found].GetDetectors();
 }
 
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {

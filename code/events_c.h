@@ -9,7 +9,6 @@
 #include <iterator>
 #include <memory>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "events.h"
@@ -22,7 +21,7 @@
 class DetectorEvent {
  public:
   // The entry of an event read without a manager's table.
-  static const unsigned int kNoEntry = ~0u;
+  static constexpr unsigned int kNoEntry = ~0u;
 
   DetectorEvent() : f_time(0), f_entry(kNoEntry) {}
   // `time` lies in the signed 32-bit range, as the reader makes sure.
@@ -83,10 +82,17 @@ class DetectorName {
   // listening slots are kept in f_listening.
   static const std::size_t kFewDetectors = 8;
 
+  // The detector filed at `slot`, null where one was taken out.
+  Detector*& Slot(std::size_t slot);
+  Detector* Slot(std::size_t slot) const;
+
   String f_name;
   String f_line;
-  std::vector<Detector*> f_filed;  // null where a detector was taken out
-  std::size_t f_filed_count;
+  // Slot 0, then the others: most names have one detector, which then costs no array.
+  Detector* f_first;
+  std::vector<Detector*> f_more;
+  unsigned int f_slot_count;
+  unsigned int f_filed_count;  // slots not taken out
   std::unique_ptr<PositionSet> f_listening;
 };
 
@@ -157,23 +163,21 @@ class EventManagerCLI : public EventManager {
   // The position of the entry of the name `text`, made when the name is new; a new entry
   // takes `known` as its name when given, so it shares that String's characters.
   unsigned int Enter(const char* text, const String* known);
-  // The entry of `name`, or null.
-  DetectorName* Find(const String& name);
+  // The position of the entry of `text`, or DetectorEvent::kNoEntry.
+  unsigned int Find(const char* text) const;
+  // The slot of f_slots where `text`, of hash `hash`, is or would go.
+  std::size_t Probe(const char* text, std::size_t hash) const;
+  // Doubles f_slots and files every entry again.
+  void Grow();
   void Fire(const DetectorEvent& event);
 
   EventQueue f_events;
-  // Every distinct name of the scenario and of the detectors, once. Entries never move,
-  // and f_positions finds them by the characters of their name.
+  // Every distinct name of the scenario and of the detectors, once. Entries never move.
   std::deque<DetectorName> f_names;
-  // Keyed by the characters themselves, a NUL-terminated text: a view would double the
-  // key, and the hash is cheap enough not to be kept.
-  struct TextHash {
-    std::size_t operator()(const char* text) const noexcept;
-  };
-  struct TextEqual {
-    bool operator()(const char* a, const char* b) const noexcept;
-  };
-  std::unordered_map<const char*, unsigned int, TextHash, TextEqual> f_positions;
+  // Finds an entry by the characters of its name: a table of entry positions, open
+  // addressing with linear probing, at most half full. Four bytes a slot is all a name
+  // costs here, where a node of a standard hash map would cost ten times that.
+  std::vector<unsigned int> f_slots;
 };
 
 #endif  // JUNCTRA_EVENTS_C_H

@@ -11,7 +11,7 @@
 // name's detectors that can use a detection.
 class PositionSet {
  public:
-  static const std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   // `count` positions, none a member.
   void Reset(std::size_t count);
