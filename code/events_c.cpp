@@ -143,7 +143,23 @@ std::istream& operator>>(std::istream& is, DetectorEvent& de) {
 }
 
 DetectorName::DetectorName(const String& name)
-    : f_name(name), f_line(NoLine()), f_first(nullptr), f_slot_count(0), f_filed_count(0) {}
+    : f_name(name),
+      f_line(NoLine()),
+      f_first(nullptr),
+      f_slot_count(0),
+      f_filed_count(0),
+      f_pending(0) {}
+
+void DetectorName::Reset(const String& name) {
+  f_name = name;
+  f_line = NoLine();
+  f_first = nullptr;
+  std::vector<Detector*>().swap(f_more);
+  f_slot_count = 0;
+  f_filed_count = 0;
+  f_pending = 0;
+  f_listening.reset();
+}
 
 const String& DetectorName::GetLine() {
   if (f_line.data()[0] == 0) f_line = kVehicleWaiting + f_name;
@@ -233,6 +249,7 @@ EventManagerCLI::EventManagerCLI(const String& file_name) {
       bool at_end;
       while (ScanRecord(in, &time, name, &at_end)) {
         const unsigned int entry = Enter(name, nullptr);
+        f_names[entry].CountEvent(true);
         load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
       }
     }
@@ -277,19 +294,50 @@ unsigned int EventManagerCLI::Find(const char* text) const {
 
 void EventManagerCLI::Grow() {
   f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), DetectorEvent::kNoEntry);
+  std::vector<bool> free(f_names.size(), false);
+  for (unsigned int position : f_free) free[position] = true;
   for (std::size_t position = 0; position < f_names.size(); ++position) {
+    if (free[position]) continue;
     const char* text = f_names[position].GetName().data();
     f_slots[Probe(text, HashText(text))] = static_cast<unsigned int>(position);
   }
 }
 
+void EventManagerCLI::Release(unsigned int position) {
+  const std::size_t mask = f_slots.size() - 1;
+  const char* text = f_names[position].GetName().data();
+  std::size_t hole = Probe(text, HashText(text));
+  f_slots[hole] = DetectorEvent::kNoEntry;
+  // Linear probing finds a name only up to the first empty slot, so the names after the
+  // hole move back into it unless that would put them before their home slot.
+  for (std::size_t next = (hole + 1) & mask; f_slots[next] != DetectorEvent::kNoEntry;
+       next = (next + 1) & mask) {
+    const std::size_t home = HashText(f_names[f_slots[next]].GetName().data()) & mask;
+    const bool stays = hole <= next ? hole < home && home <= next : hole < home || home <= next;
+    if (stays) continue;
+    f_slots[hole] = f_slots[next];
+    f_slots[next] = DetectorEvent::kNoEntry;
+    hole = next;
+  }
+  f_names[position].Reset(NoLine());
+  f_free.push_back(position);
+}
+
 unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
   const unsigned int found = Find(text);
   if (found != DetectorEvent::kNoEntry) return found;
-  JUNCTRA_ASSERT(f_names.size() + 1 < DetectorEvent::kNoEntry);
-  f_names.emplace_back(known ? *known : String(text));
-  const auto position = static_cast<unsigned int>(f_names.size() - 1);
-  if (2 * f_names.size() > f_slots.size()) {
+  const String name = known ? *known : String(text);
+  unsigned int position;
+  if (f_free.empty()) {
+    JUNCTRA_ASSERT(f_names.size() + 1 < DetectorEvent::kNoEntry);
+    f_names.emplace_back(name);
+    position = static_cast<unsigned int>(f_names.size() - 1);
+  } else {
+    position = f_free.back();
+    f_free.pop_back();
+    f_names[position].Reset(name);
+  }
+  if (2 * (f_names.size() - f_free.size()) > f_slots.size()) {
     Grow();
   } else {
     f_slots[Probe(text, HashText(text))] = position;
@@ -305,7 +353,8 @@ void EventManagerCLI::AddDetector(Detector* dp) {
 void EventManagerCLI::RemoveDetector(Detector* dp) {
   const String name = dp->GetName();
   const unsigned int found = Find(name.data());
-  if (found != DetectorEvent::kNoEntry) f_names[found].Unfile(dp);
+  if (found == DetectorEvent::kNoEntry || !f_names[found].Unfile(dp)) return;
+  if (f_names[found].IsUnused()) Release(found);
 }
 
 std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
@@ -335,4 +384,5 @@ void EventManagerCLI::Fire(const DetectorEvent& event) {
   DetectorName& entry = f_names[event.GetEntry()];
   theDisplay.DrawString(entry.GetLine());
   entry.Detect();
+  entry.CountEvent(false);
 }

@@ -74,6 +74,12 @@ class DetectorName {
   std::vector<Detector*> GetDetectors() const;
   // Tells a detection to every filed detector that listens, in registration order.
   void Detect();
+  // Events of this name not yet replayed: one more loaded, or one fired.
+  void CountEvent(bool loaded) { f_pending = loaded ? f_pending + 1 : f_pending - 1; }
+  // No detector and no pending event refers to the entry: the manager may reuse it.
+  bool IsUnused() const { return f_filed_count == 0 && f_pending == 0; }
+  // Makes the entry that of `name`, with no detectors and no events.
+  void Reset(const String& name);
   // The detector filed at `slot` has started or stopped listening.
   void SetListening(std::size_t slot, bool listening);
 
@@ -93,6 +99,7 @@ class DetectorName {
   std::vector<Detector*> f_more;
   unsigned int f_slot_count;
   unsigned int f_filed_count;  // slots not taken out
+  unsigned int f_pending;
   std::unique_ptr<PositionSet> f_listening;
 };
 
@@ -167,8 +174,11 @@ class EventManagerCLI : public EventManager {
   unsigned int Find(const char* text) const;
   // The slot of f_slots where `text`, of hash `hash`, is or would go.
   std::size_t Probe(const char* text, std::size_t hash) const;
-  // Doubles f_slots and files every entry again.
+  // Doubles f_slots and files every entry in use again.
   void Grow();
+  // Takes the entry at `position` out of the index and keeps the position for reuse: a
+  // process that loads many plans, one after another, keeps only the names in use.
+  void Release(unsigned int position);
   void Fire(const DetectorEvent& event);
 
   EventQueue f_events;
@@ -178,6 +188,7 @@ class EventManagerCLI : public EventManager {
   // addressing with linear probing, at most half full. Four bytes a slot is all a name
   // costs here, where a node of a standard hash map would cost ten times that.
   std::vector<unsigned int> f_slots;
+  std::vector<unsigned int> f_free;  // positions of f_names that no name uses
 };
 
 #endif  // JUNCTRA_EVENTS_C_H

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <queue>
@@ -155,6 +156,42 @@ TEST(EventManagerCLITest, DetectionReachesEveryStreamOfItsNameThatCanUseIt) {
     for (unsigned i = 0; i < kStreams; ++i) {
       ASSERT_EQ(marks[i], junction.Stream(i)->NeedsService()) << "stream " << i << ", " << second;
     }
+  }
+}
+
+// Names whose last detector goes leave the table, and their places are reused: through
+// any order of filing and taking out, every name finds exactly its own detectors.
+TEST(EventManagerCLITest, NamesComeAndGoWithTheirDetectors) {
+  const unsigned kStreams = 300;
+  std::string plan = std::to_string(kStreams) + "\n";
+  for (unsigned i = 0; i < kStreams; ++i) plan += "n" + std::to_string(i % 150) + "\n";
+  plan += "0\n";
+  Junction junction(plan);
+  TempDir folder;
+  EventManagerCLI events(String(folder.Write("scenario.txt", "").c_str()));
+  std::vector<Detector*> detectors;
+  for (unsigned i = 0; i < kStreams; ++i) {
+    detectors.push_back(RealEvents()->GetDetectors(junction.Stream(i)->GetName()).at(i / 150));
+  }
+  std::vector<bool> filed(kStreams, false);
+  std::mt19937 random(16);
+  for (int change = 0; change < 3000; ++change) {
+    const unsigned i = random() % kStreams;
+    if (filed[i]) {
+      events.RemoveDetector(detectors[i]);
+    } else {
+      events.AddDetector(detectors[i]);
+    }
+    filed[i] = !filed[i];
+    const unsigned name = random() % 150;
+    std::vector<Detector*> expected;
+    for (unsigned j : {name, name + 150}) {
+      if (filed[j]) expected.push_back(detectors[j]);
+    }
+    std::vector<Detector*> found = events.GetDetectors(junction.Stream(name)->GetName());
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected, found) << "change " << change << ", n" << name;
   }
 }
 
