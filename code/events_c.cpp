@@ -148,7 +148,8 @@ DetectorName::DetectorName(const String& name)
       f_first(nullptr),
       f_slot_count(0),
       f_filed_count(0),
-      f_pending(0) {}
+      f_pending(0),
+      f_next_free(kInUse) {}
 
 void DetectorName::Reset(const String& name) {
   f_name = name;
@@ -158,6 +159,7 @@ void DetectorName::Reset(const String& name) {
   f_slot_count = 0;
   f_filed_count = 0;
   f_pending = 0;
+  f_next_free = kInUse;
   f_listening.reset();
 }
 
@@ -294,10 +296,8 @@ unsigned int EventManagerCLI::Find(const char* text) const {
 
 void EventManagerCLI::Grow() {
   f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), DetectorEvent::kNoEntry);
-  std::vector<bool> free(f_names.size(), false);
-  for (unsigned int position : f_free) free[position] = true;
   for (std::size_t position = 0; position < f_names.size(); ++position) {
-    if (free[position]) continue;
+    if (f_names[position].GetNextFree() != DetectorName::kInUse) continue;
     const char* text = f_names[position].GetName().data();
     f_slots[Probe(text, HashText(text))] = static_cast<unsigned int>(position);
   }
@@ -320,7 +320,9 @@ void EventManagerCLI::Release(unsigned int position) {
     hole = next;
   }
   f_names[position].Reset(NoLine());
-  f_free.push_back(position);
+  f_names[position].SetNextFree(f_free);
+  f_free = position;
+  --f_in_use;
 }
 
 unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
@@ -328,16 +330,16 @@ unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
   if (found != DetectorEvent::kNoEntry) return found;
   const String name = known ? *known : String(text);
   unsigned int position;
-  if (f_free.empty()) {
-    JUNCTRA_ASSERT(f_names.size() + 1 < DetectorEvent::kNoEntry);
+  if (f_free == DetectorEvent::kNoEntry) {
+    JUNCTRA_ASSERT(f_names.size() + 1 < DetectorName::kInUse);
     f_names.emplace_back(name);
     position = static_cast<unsigned int>(f_names.size() - 1);
   } else {
-    position = f_free.back();
-    f_free.pop_back();
+    position = f_free;
+    f_free = f_names[position].GetNextFree();
     f_names[position].Reset(name);
   }
-  if (2 * (f_names.size() - f_free.size()) > f_slots.size()) {
+  if (2 * ++f_in_use > f_slots.size()) {
     Grow();
   } else {
     f_slots[Probe(text, HashText(text))] = position;

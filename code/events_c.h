@@ -80,6 +80,11 @@ class DetectorName {
   bool IsUnused() const { return f_filed_count == 0 && f_pending == 0; }
   // Makes the entry that of `name`, with no detectors and no events.
   void Reset(const String& name);
+  // A released entry keeps the position of the next released one (kNoEntry at the last);
+  // an entry in use keeps kInUse.
+  static constexpr unsigned int kInUse = DetectorEvent::kNoEntry - 1;
+  unsigned int GetNextFree() const { return f_next_free; }
+  void SetNextFree(unsigned int next) { f_next_free = next; }
   // The detector filed at `slot` has started or stopped listening.
   void SetListening(std::size_t slot, bool listening);
 
@@ -100,6 +105,7 @@ class DetectorName {
   unsigned int f_slot_count;
   unsigned int f_filed_count;  // slots not taken out
   unsigned int f_pending;
+  unsigned int f_next_free;
   std::unique_ptr<PositionSet> f_listening;
 };
 
@@ -188,7 +194,9 @@ class EventManagerCLI : public EventManager {
   // addressing with linear probing, at most half full. Four bytes a slot is all a name
   // costs here, where a node of a standard hash map would cost ten times that.
   std::vector<unsigned int> f_slots;
-  std::vector<unsigned int> f_free;  // positions of f_names that no name uses
+  // The first of the released entries, which chain to each other (GetNextFree).
+  unsigned int f_free = DetectorEvent::kNoEntry;
+  std::size_t f_in_use = 0;
 };
 
 #endif  // JUNCTRA_EVENTS_C_H
