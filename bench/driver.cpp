@@ -10,13 +10,15 @@
 // output lines per second, peak resident memory, the memory per scenario event beyond a
 // run of the same plan without a scenario, and junctra's time over the floor's.
 //
-// Then it times junctra's start-up on the bundled example against /bin/true, and prints
-// the targets as ratios of this run.
+// Then it runs the growth families (bench/workload.h) at their three sizes and prints, for
+// each tenfold step, how time, memory and output grew beside n log n. Last it times
+// junctra's start-up on the bundled example against /bin/true, and prints the targets as
+// ratios of this run.
 //
-// --only measures the named workloads alone ("start-up" names the start-up figure); --junctra
-// measures another build of the program (another commit, say) against the same checksums. --record
-// rewrites bench/checksums.txt from this build; use it only when the workloads themselves change,
-// with a program whose output is known to be right.
+// --only measures the named workloads and families alone ("start-up" names the start-up
+// figure); --junctra measures another build of the program (another commit, say) against
+// the same checksums. --record rewrites bench/checksums.txt from this build; use it only
+// when the workloads themselves change, with a program whose output is known to be right.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -68,9 +70,9 @@ struct Row {
   long baseline_kib;
 };
 
-// Runs `program` with `arguments` in `dir`, standard input from /dev/null and standard
-// output to `out`. The driver stays small, so the child's peak memory, which the kernel
-// counts from the fork, is the program's own.
+// Runs `program` with `arguments` in `dir`, standard input from /dev/null, standard
+// output to `out` and standard error to /dev/null. The driver stays small, so the child's peak
+// memory, which the kernel counts from the fork, is the program's own.
 Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& dir, const std::string& out) {
   std::vector<char*> argv;
@@ -83,9 +85,12 @@ Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || output < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    // The growth families include runs that end with a message, which is not news here.
+    const int errors = open("/dev/null", O_WRONLY);
+    if (in < 0 || output < 0 || errors < 0 || chdir(dir.c_str()) != 0) _exit(126);
     dup2(in, 0);
     dup2(output, 1);
+    dup2(errors, 2);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -373,6 +378,86 @@ void PrintGrowth(const std::vector<Row>& rows) {
   }
 }
 
+// One growth family at one size: medians over the runs.
+struct GrowthRow {
+  const Family* family;
+  long size;
+  long lines;
+  double seconds;
+  long peak_kib;
+};
+
+bool Selected(const Options& options, const std::string& name) {
+  return options.only.empty() ||
+         std::find(options.only.begin(), options.only.end(), name) != options.only.end();
+}
+
+// Runs junctra on `family` at each of its sizes; false when it ends with another status
+// than the family's.
+bool MeasureFamily(const Family& family, const Options& options, std::vector<GrowthRow>* rows) {
+  for (long size : family.sizes) {
+    const std::string dir =
+        std::string(JUNCTRA_BENCH_WORK) + "/" + Slug(family.name) + "-" + std::to_string(size);
+    const std::string sink = dir + "/run.out";
+    if (!MakeDir(dir) || !WriteFamily(family, size, dir)) {
+      std::fprintf(stderr, "junctra_bench: cannot write the inputs of %s in %s\n",
+                   family.name.c_str(), dir.c_str());
+      return false;
+    }
+    std::vector<double> times;
+    std::vector<long> peaks;
+    for (int i = 0; i < options.runs; ++i) {
+      const Run run = Spawn(options.junctra, {}, dir, sink);
+      if (run.status != family.status) {
+        std::fprintf(stderr, "junctra_bench: junctra ended with status %d on %s at %ld\n",
+                     run.status, family.name.c_str(), size);
+        return false;
+      }
+      times.push_back(run.seconds);
+      peaks.push_back(run.peak_kib);
+    }
+    rows->push_back(GrowthRow{&family, size, ReadOutput(sink).lines, Median(times), Median(peaks)});
+    std::remove(sink.c_str());
+  }
+  return true;
+}
+
+// Each tenfold step of a family beside what n log n allows. A step is within bounds when
+// memory grows no faster than n log n and time no faster than n log n or, where the
+// output grows faster than the input, than the output.
+void PrintGrowthFamilies(const std::vector<GrowthRow>& rows) {
+  std::printf(
+      "\n| family | N | lines | wall | peak RSS | time x | memory x | output x | n log n x "
+      "| within |\n|---|--:|--:|--:|--:|--:|--:|--:|--:|---|\n");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const GrowthRow& row = rows[i];
+    std::printf("| %s | %s | %s | %.1f ms | %.1f MiB |", row.family->name.c_str(),
+                Scaled(static_cast<double>(row.size)).c_str(),
+                Scaled(static_cast<double>(row.lines)).c_str(), 1e3 * row.seconds,
+                static_cast<double>(row.peak_kib) / 1024.0);
+    if (i == 0 || rows[i - 1].family != row.family) {
+      std::printf(" - | - | - | - | - |\n");
+      continue;
+    }
+    const GrowthRow& smaller = rows[i - 1];
+    const double small = static_cast<double>(smaller.size);
+    const double large = static_cast<double>(row.size);
+    const double allowed = large * std::log(large) / (small * std::log(small));
+    const double time = row.seconds / smaller.seconds;
+    const double memory = static_cast<double>(row.peak_kib) / static_cast<double>(smaller.peak_kib);
+    const double output = static_cast<double>(std::max(row.lines, 1L)) /
+                          static_cast<double>(std::max(smaller.lines, 1L));
+    const bool within = memory <= allowed && time <= std::max(allowed, 1.2 * output);
+    std::printf(" x%.2f | x%.2f | x%.2f | x%.2f | %s |\n", time, memory, output, allowed,
+                within ? "yes" : "NO");
+  }
+  for (const Family& family : Families()) {
+    std::printf("%s%s: %s", &family == &Families().front() ? "\n" : "; ", family.name.c_str(),
+                family.what.c_str());
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,19 +475,20 @@ int main(int argc, char** argv) {
   const std::map<std::string, Output> recorded = ReadChecksums(JUNCTRA_CHECKSUMS);
   std::vector<Row> rows;
   for (const Workload& workload : Workloads()) {
-    if (!options.only.empty() &&
-        std::find(options.only.begin(), options.only.end(), workload.name) == options.only.end()) {
-      continue;
-    }
+    if (!Selected(options, workload.name)) continue;
     std::fprintf(stderr, "measuring %s ...\n", workload.name.c_str());
     Row row;
     if (!Measure(workload, options, recorded, &row)) return 1;
     rows.push_back(row);
   }
+  std::vector<GrowthRow> growth;
+  for (const Family& family : Families()) {
+    if (!Selected(options, family.name)) continue;
+    std::fprintf(stderr, "measuring %s ...\n", family.name.c_str());
+    if (!MeasureFamily(family, options, &growth)) return 1;
+  }
   Startup startup;
-  const bool measure_startup =
-      options.only.empty() ||
-      std::find(options.only.begin(), options.only.end(), kStartup) != options.only.end();
+  const bool measure_startup = Selected(options, kStartup);
   if (measure_startup) {
     std::fprintf(stderr, "measuring %s ...\n", kStartup);
     if (!MeasureStartup(options.junctra, &startup)) {
@@ -410,8 +496,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  PrintTable(rows, options);
-  PrintGrowth(rows);
+  if (!rows.empty()) {
+    PrintTable(rows, options);
+    PrintGrowth(rows);
+  }
+  if (!growth.empty()) PrintGrowthFamilies(growth);
   PrintTargets(rows, measure_startup ? &startup : nullptr);
 
   if (options.record) {

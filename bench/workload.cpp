@@ -148,3 +148,70 @@ bool WriteWorkload(const Workload& workload, const std::string& dir, bool with_s
   if (!with_scenario) return true;
   return WriteScenario(workload, random, dir + "/scenario.txt");
 }
+
+namespace {
+
+// The family's configuration and scenario at `size`, in the two files.
+void WriteFamilyFiles(const std::string& name, long size, std::FILE* plan, std::FILE* scenario) {
+  if (name == "stuck run") {
+    // One phase whose times are zero over `size` streams, and an event that never fires.
+    std::fprintf(plan, "%ld\n", size);
+    for (long i = 0; i < size; ++i) std::fputs("a\n", plan);
+    std::fputs("1\np\n0 0\n", plan);
+    for (long i = 0; i < size; ++i) std::fputs("green\n", plan);
+    std::fputs("5 a\n", scenario);
+  } else if (name == "many phases") {
+    // `size` phases over no streams; the one event keeps the run going round them.
+    std::fprintf(plan, "0\n%ld\n", size);
+    for (long i = 0; i < size; ++i) std::fputs("p\n1 0\n", plan);
+    std::fprintf(scenario, "%ld x\n", size - 2);
+  } else if (name == "one name") {
+    // `size` streams of one name that no phase serves, and `size` events of that name.
+    std::fprintf(plan, "%ld\n", size);
+    for (long i = 0; i < size; ++i) std::fputs("a\n", plan);
+    std::fprintf(plan, "1\np\n%ld 0\n", size);
+    for (long i = 0; i < size; ++i) std::fputs("r\n", plan);
+    for (long i = 0; i < size; ++i) std::fputs("0 a\n", scenario);
+  } else if (name == "streams") {
+    // `size` one-letter streams and nothing else: the loader gives up at the missing
+    // phase section, after building every stream.
+    std::fprintf(plan, "%ld\n", size);
+    for (long i = 0; i < size; ++i) std::fputs("a\n", plan);
+  }
+}
+
+}  // namespace
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families = {
+      {"stuck run",
+       "N streams, one phase of times 0 0, one event that never fires",
+       {1000, 10000, 100000},
+       3},
+      {"many phases",
+       "N phases of times 1 0 and no streams, one event at N - 2",
+       {1000, 10000, 100000},
+       0},
+      {"one name",
+       "N streams named a that no phase serves, N events 0 a",
+       {1000, 10000, 100000},
+       0},
+      {"streams", "N one-letter streams, no phase section", {50000, 500000, 5000000}, 3},
+  };
+  return families;
+}
+
+const Family* FindFamily(const std::string& name) {
+  for (const Family& family : Families()) {
+    if (family.name == name) return &family;
+  }
+  return nullptr;
+}
+
+bool WriteFamily(const Family& family, long size, const std::string& dir) {
+  File plan(std::fopen((dir + "/mainmapl.ixc").c_str(), "w"));
+  File scenario(std::fopen((dir + "/scenario.txt").c_str(), "w"));
+  if (!plan || !scenario) return false;
+  WriteFamilyFiles(family.name, size, plan.get(), scenario.get());
+  return std::fflush(plan.get()) == 0 && std::fflush(scenario.get()) == 0;
+}

@@ -41,4 +41,21 @@ bool WriteWorkload(const Workload& workload, const std::string& dir, bool with_s
 // The names of the streams of `workload`, in configuration order.
 std::vector<std::string> StreamNames(const Workload& workload);
 
+// The growth families: inputs whose cost once grew far faster than their size, each
+// made at three sizes a factor of ten apart, so that the driver can show how time and
+// memory grow with the input.
+struct Family {
+  std::string name;
+  std::string what;         // the input, for the table's legend
+  std::vector<long> sizes;  // three, each ten times the one before
+  int status;               // junctra's exit status on it
+};
+
+// The growth families, in the order the table prints them.
+const std::vector<Family>& Families();
+const Family* FindFamily(const std::string& name);
+// Writes "mainmapl.ixc" and "scenario.txt" of `family` at `size` into the existing
+// folder `dir`. Returns false when a file cannot be written.
+bool WriteFamily(const Family& family, long size, const std::string& dir);
+
 #endif  // JUNCTRA_BENCH_WORKLOAD_H

@@ -15,6 +15,11 @@ class DetectorList {
   DetectorList(const DetectorList&) = delete;
   DetectorList& operator=(const DetectorList&) = delete;
 
+  bool Holds(const Detector* detector) const { return detector == &f_detector; }
+  String GetFiledName() const { return f_detector.GetFiledName(); }
+  // The stream's state changed in a way that may change whether its detector listens.
+  void NoticeListening() { f_detector.NoticeListening(); }
+
  private:
   Detector f_detector;
 };

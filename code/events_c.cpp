@@ -1,12 +1,14 @@
 #include "events_c.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <string_view>
-#include <unordered_map>
 
 #include "detect.h"
 #include "globals.h"
+#include "jassert.h"
+#include "outfmt.h"
 #include "textfile.h"
 
 EventManager* EventManager::CreateRealManager() { return new EventManagerCLI(sf_scenario_file); }
@@ -14,113 +16,353 @@ EventManager* EventManager::CreateRealManager() { return new EventManagerCLI(sf_
 namespace {
 
 // The start of every event line, made once.
-const String kVehicleWaiting("Vehicle Waiting on ");
+const String kVehicleWaiting(outfmt::kDetection);
 
-// A decimal time with an optional sign; fails the stream unless at least one digit was
-// read and the value lies in the signed 32-bit range.
-bool ReadTime(std::istream& is, long long* time) {
-  std::istream::sentry ok(is);
-  if (!ok) return false;
-  std::streambuf* in = is.rdbuf();
-  const int eof = std::char_traits<char>::eof();
-  int c = in->sgetc();
+// What an entry's line is until it is made: a String shared by all, so that a name that
+// never fires costs no line.
+const String& NoLine() {
+  static const String no_line;
+  return no_line;
+}
+
+// The characters of an input stream's buffer, for operator>>.
+class StreamSource {
+ public:
+  explicit StreamSource(std::streambuf* buffer) : f_buffer(buffer) {}
+  // The next character as an unsigned char, or kEnd; it stays until Take.
+  int Look() { return f_buffer->sgetc(); }
+  void Take() { f_buffer->sbumpc(); }
+  static const int kEnd = std::char_traits<char>::eof();
+
+ private:
+  std::streambuf* f_buffer;
+};
+
+// The characters of a text file, scanned in place in the file buffer's blocks: the
+// loader's way, which goes through no stream call per character.
+class FileSource {
+ public:
+  explicit FileSource(TextFileBuffer* buffer) : f_buffer(buffer), f_at(nullptr), f_end(nullptr) {}
+  // Hands back what was scanned, so that the buffer stands right after it.
+  ~FileSource() { f_buffer->Advance(static_cast<std::size_t>(f_at - f_start)); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  int Look() {
+    if (f_at == f_end && !Refill()) return kEnd;
+    return static_cast<unsigned char>(*f_at);
+  }
+  void Take() { ++f_at; }
+  static const int kEnd = -1;
+
+ private:
+  bool Refill() {
+    f_buffer->Advance(static_cast<std::size_t>(f_at - f_start));
+    const bool more = f_buffer->Peek(&f_start, &f_end);
+    f_at = f_start;
+    return more;
+  }
+
+  TextFileBuffer* f_buffer;
+  const char* f_start = nullptr;  // where this block's scanning began
+  const char* f_at;
+  const char* f_end;
+};
+
+bool IsWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Scans one record: white space; a decimal time with an optional sign, in the signed
+// 32-bit range; white space, line ends included; then the rest of that line, at most
+// kMaxLineRead characters, into `name` (which holds kMaxLineRead + 1), the line end taken
+// but not kept. False when the record cannot be read: no digit, a time out of range, the
+// end of the input before a name, or a name that begins with a NUL byte. `*at_end` tells
+// whether the scan met the end of the input. Both readers of scenario records go through
+// it, so they take the same records and stop at the same place.
+template <class Source>
+bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
+  *at_end = false;
+  int c = in.Look();
+  while (IsWhiteSpace(c)) {
+    in.Take();
+    c = in.Look();
+  }
   bool negative = false;
   if (c == '+' || c == '-') {
     negative = c == '-';
-    c = in->snextc();
+    in.Take();
+    c = in.Look();
   }
   const long long kLimit = 2147483648LL;  // |INT32_MIN|
   long long value = 0;
   int digits = 0;
-  while (c >= '0' && c <= '9') {
+  for (; c >= '0' && c <= '9'; c = in.Look()) {
     if (value <= kLimit) value = value * 10 + (c - '0');
     ++digits;
-    c = in->snextc();
+    in.Take();
   }
-  if (c == eof) is.setstate(std::ios_base::eofbit);
   if (negative) value = -value;
-  if (digits == 0 || value > kLimit - 1 || value < -kLimit) {
-    is.setstate(std::ios_base::failbit);
-    return false;
+  *at_end = c == Source::kEnd;
+  if (digits == 0 || value > kLimit - 1 || value < -kLimit) return false;
+  for (; IsWhiteSpace(c); c = in.Look()) in.Take();
+  *at_end = c == Source::kEnd;
+  if (*at_end) return false;
+  int stored = 0;
+  while (stored < kMaxLineRead) {
+    c = in.Look();
+    if (c == Source::kEnd) {
+      *at_end = true;
+      break;
+    }
+    in.Take();
+    if (c == '\n') break;
+    name[stored++] = static_cast<char>(c);
   }
+  name[stored] = 0;
   *time = value;
-  return true;
+  return name[0] != 0;
 }
 
-// The names read so far, one representation each. A scenario names a few streams over
-// and over; an event whose name was seen before takes the earlier String, and no new
-// String is made for it.
-class NameTable {
- public:
-  String Share(const char* text) {
-    const auto found = f_names.find(text);
-    if (found != f_names.end()) return found->second;
-    const String name(text);
-    // The key views the characters of the String kept beside it.
-    return f_names.emplace(name.data(), name).first->second;
-  }
-
- private:
-  std::unordered_map<std::string_view, String> f_names;
-};
-
-// Reads one record into `de` (see operator>>). With `names`, the name is shared through
-// the table.
-bool ReadEvent(std::istream& is, NameTable* names, DetectorEvent* de) {
-  long long time;
-  if (!ReadTime(is, &time)) return false;
-  char name[kMaxLineRead + 1];
-  if (!ReadLine(SkipWhiteSpace(is), name)) return false;
-  // A name that begins with a NUL byte ends at once: such a record cannot be read.
-  if (name[0] == 0) {
-    is.setstate(std::ios_base::failbit);
-    return false;
-  }
-  *de = DetectorEvent(names ? names->Share(name) : String(name), time);
-  return true;
-}
+std::size_t HashText(const char* text) { return std::hash<std::string_view>()(text); }
 
 }  // namespace
 
 std::istream& operator>>(std::istream& is, DetectorEvent& de) {
-  ReadEvent(is, nullptr, &de);
+  std::istream::sentry ok(is, true);
+  if (!ok) return is;
+  StreamSource in(is.rdbuf());
+  long long time;
+  char name[kMaxLineRead + 1];
+  bool at_end;
+  const bool read = ScanRecord(in, &time, name, &at_end);
+  if (read) de = DetectorEvent(String(name), time);
+  is.setstate((at_end ? std::ios_base::eofbit : std::ios_base::goodbit) |
+              (read ? std::ios_base::goodbit : std::ios_base::failbit));
   return is;
+}
+
+DetectorName::DetectorName(const String& name)
+    : f_name(name),
+      f_line(NoLine()),
+      f_first(nullptr),
+      f_slot_count(0),
+      f_filed_count(0),
+      f_pending(0),
+      f_next_free(kInUse) {}
+
+void DetectorName::Reset(const String& name) {
+  f_name = name;
+  f_line = NoLine();
+  f_first = nullptr;
+  std::vector<Detector*>().swap(f_more);
+  f_slot_count = 0;
+  f_filed_count = 0;
+  f_pending = 0;
+  f_next_free = kInUse;
+  f_listening.reset();
+}
+
+const String& DetectorName::GetLine() {
+  if (f_line.data()[0] == 0) f_line = kVehicleWaiting + f_name;
+  return f_line;
+}
+
+Detector*& DetectorName::Slot(std::size_t slot) { return slot == 0 ? f_first : f_more[slot - 1]; }
+
+Detector* DetectorName::Slot(std::size_t slot) const {
+  return slot == 0 ? f_first : f_more[slot - 1];
+}
+
+void DetectorName::File(Detector* dp) {
+  const std::size_t slot = f_slot_count++;
+  if (slot == 0) {
+    f_first = dp;
+  } else {
+    f_more.push_back(dp);
+  }
+  ++f_filed_count;
+  dp->SetFiling(this, slot);
+  if (f_listening) {
+    f_listening->Append(dp->IsListening());
+  } else if (f_slot_count > kFewDetectors) {
+    f_listening.reset(new PositionSet);
+    for (std::size_t each = 0; each < f_slot_count; ++each) {
+      f_listening->Append(Slot(each) && Slot(each)->IsListening());
+    }
+  }
+}
+
+bool DetectorName::Unfile(Detector* dp) {
+  std::size_t slot = dp->GetFilingSlot();
+  // A detector filed again elsewhere has its slot there: then it is looked for.
+  if (dp->GetFiling() != this || slot >= f_slot_count || Slot(slot) != dp) {
+    for (slot = 0; slot < f_slot_count && Slot(slot) != dp; ++slot) {
+    }
+    if (slot == f_slot_count) return false;
+  }
+  Slot(slot) = nullptr;
+  if (f_listening) f_listening->Set(slot, false);
+  if (dp->GetFiling() == this) dp->SetFiling(nullptr, 0);
+  if (--f_filed_count == 0) {
+    f_more.clear();
+    f_slot_count = 0;
+    f_listening.reset();
+  }
+  return true;
+}
+
+std::vector<Detector*> DetectorName::GetDetectors() const {
+  std::vector<Detector*> detectors;
+  for (std::size_t slot = 0; slot < f_slot_count; ++slot) {
+    if (Slot(slot)) detectors.push_back(Slot(slot));
+  }
+  return detectors;
+}
+
+void DetectorName::Detect() {
+  // A detection neither files nor takes out detectors, so the walks are safe; it may
+  // stop the detector told from listening, which the tree search passes over.
+  if (!f_listening) {
+    for (std::size_t slot = 0; slot < f_slot_count; ++slot) {
+      Detector* filed = Slot(slot);
+      if (filed && filed->IsListening()) filed->Detect();
+    }
+    return;
+  }
+  for (std::size_t slot = f_listening->NextAfter(PositionSet::kNone); slot != PositionSet::kNone;
+       slot = f_listening->NextAfter(slot)) {
+    Slot(slot)->Detect();
+  }
+}
+
+void DetectorName::SetListening(std::size_t slot, bool listening) {
+  if (f_listening) f_listening->Set(slot, listening);
 }
 
 EventManagerCLI::EventManagerCLI(const String& file_name) {
   std::vector<DetectorEvent> load_list;
   {
-    TextFile file(file_name.data());
-    NameTable names;
-    DetectorEvent event;
-    while (ReadEvent(file, &names, &event)) load_list.push_back(event);
+    TextFileBuffer file;
+    if (file.Open(file_name.data())) {
+      FileSource in(&file);
+      long long time;
+      char name[kMaxLineRead + 1];
+      bool at_end;
+      while (ScanRecord(in, &time, name, &at_end)) {
+        const unsigned int entry = Enter(name, nullptr);
+        f_names[entry].CountEvent(true);
+        load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
+      }
+    }
   }
   // Room for exactly the events read, so the queue never grows while the load list is
   // still held.
   std::vector<DetectorEvent> storage;
   storage.reserve(load_list.size());
   f_events = EventQueue(std::greater<DetectorEvent>(), std::move(storage));
+  // The order of events due in the same second is made here. The queue compares times
+  // only, so among equal times it hands out whatever its heap gives, and the heap is the
+  // one that pushing the events one at a time, in file order, builds. That order is
+  // junctra's output: which of two vehicles waiting in one second is drawn first, and so
+  // which line carries which name. It must stay exactly this: building the heap in one
+  // step (the queue's constructor from a range, make_heap) or breaking ties differently
+  // gives another order and another output for the same files.
   std::copy(load_list.begin(), load_list.end(), pusher(f_events));
 }
 
-void EventManagerCLI::AddDetector(Detector* dp) { f_detectors.emplace(dp->GetName(), dp); }
-
-void EventManagerCLI::RemoveDetector(Detector* dp) {
-  const String name = dp->GetName();
-  for (auto entry = f_detectors.lower_bound(name);
-       entry != f_detectors.end() && entry->first == name; ++entry) {
-    if (entry->second == dp) {
-      f_detectors.erase(entry);
-      return;
+EventManagerCLI::~EventManagerCLI() {
+  for (DetectorName& entry : f_names) {
+    for (Detector* filed : entry.GetDetectors()) {
+      if (filed->GetFiling() == &entry) filed->SetFiling(nullptr, 0);
     }
   }
 }
 
+std::size_t EventManagerCLI::Probe(const char* text, std::size_t hash) const {
+  const std::size_t mask = f_slots.size() - 1;
+  std::size_t slot = hash & mask;
+  while (f_slots[slot] != DetectorEvent::kNoEntry &&
+         std::strcmp(f_names[f_slots[slot]].GetName().data(), text) != 0) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+unsigned int EventManagerCLI::Find(const char* text) const {
+  if (f_slots.empty()) return DetectorEvent::kNoEntry;
+  return f_slots[Probe(text, HashText(text))];
+}
+
+void EventManagerCLI::Grow() {
+  f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), DetectorEvent::kNoEntry);
+  for (std::size_t position = 0; position < f_names.size(); ++position) {
+    if (f_names[position].GetNextFree() != DetectorName::kInUse) continue;
+    const char* text = f_names[position].GetName().data();
+    f_slots[Probe(text, HashText(text))] = static_cast<unsigned int>(position);
+  }
+}
+
+void EventManagerCLI::Release(unsigned int position) {
+  const std::size_t mask = f_slots.size() - 1;
+  const char* text = f_names[position].GetName().data();
+  std::size_t hole = Probe(text, HashText(text));
+  f_slots[hole] = DetectorEvent::kNoEntry;
+  // Linear probing finds a name only up to the first empty slot, so the names after the
+  // hole move back into it unless that would put them before their home slot.
+  for (std::size_t next = (hole + 1) & mask; f_slots[next] != DetectorEvent::kNoEntry;
+       next = (next + 1) & mask) {
+    const std::size_t home = HashText(f_names[f_slots[next]].GetName().data()) & mask;
+    const bool stays = hole <= next ? hole < home && home <= next : hole < home || home <= next;
+    if (stays) continue;
+    f_slots[hole] = f_slots[next];
+    f_slots[next] = DetectorEvent::kNoEntry;
+    hole = next;
+  }
+  f_names[position].Reset(NoLine());
+  f_names[position].SetNextFree(f_free);
+  f_free = position;
+  --f_in_use;
+}
+
+unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
+  const unsigned int found = Find(text);
+  if (found != DetectorEvent::kNoEntry) return found;
+  const String name = known ? *known : String(text);
+  unsigned int position;
+  if (f_free == DetectorEvent::kNoEntry) {
+    JUNCTRA_ASSERT(f_names.size() + 1 < DetectorName::kInUse);
+    f_names.emplace_back(name);
+    position = static_cast<unsigned int>(f_names.size() - 1);
+  } else {
+    position = f_free;
+    f_free = f_names[position].GetNextFree();
+    f_names[position].Reset(name);
+  }
+  if (2 * ++f_in_use > f_slots.size()) {
+    Grow();
+  } else {
+    f_slots[Probe(text, HashText(text))] = position;
+  }
+  return position;
+}
+
+void EventManagerCLI::AddDetector(Detector* dp) {
+  const String name = dp->GetName();
+  f_names[Enter(name.data(), &name)].File(dp);
+}
+
+void EventManagerCLI::RemoveDetector(Detector* dp) {
+  const String name = dp->GetName();
+  const unsigned int found = Find(name.data());
+  if (found == DetectorEvent::kNoEntry || !f_names[found].Unfile(dp)) return;
+  if (f_names[found].IsUnused()) Release(found);
+}
+
 std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
-  std::vector<Detector*> detectors;
-  const auto filed = f_detectors.equal_range(name);
-  for (auto entry = filed.first; entry != filed.second; ++entry) detectors.push_back(entry->second);
-  return detectors;
+  const unsigned int found = Find(name.data());
+  if (found == DetectorEvent::kNoEntry) return {};
+  return f_names[found].GetDetectors();
 }
 
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
@@ -141,22 +383,8 @@ int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time)
 }
 
 void EventManagerCLI::Fire(const DetectorEvent& event) {
-  const String name = event.GetName();
-  theDisplay.DrawString(EventText(name));
-  // A detection may not add or remove detectors, so the walk is safe.
-  for (auto entry = f_detectors.lower_bound(name);
-       entry != f_detectors.end() && entry->first == name; ++entry) {
-    entry->second->Detect();
-  }
-}
-
-const String& EventManagerCLI::EventText(const String& name) {
-  const auto known = f_event_lines.find(name.data());
-  if (known != f_event_lines.end()) return known->second.text;
-  if (f_event_lines.size() < kMaxEventTexts) {
-    const EventLine line{name, kVehicleWaiting + name};
-    return f_event_lines.emplace(name.data(), line).first->second.text;
-  }
-  f_last_text = kVehicleWaiting + name;
-  return f_last_text;
+  DetectorName& entry = f_names[event.GetEntry()];
+  theDisplay.DrawString(entry.GetLine());
+  entry.Detect();
+  entry.CountEvent(false);
 }

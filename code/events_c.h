@@ -1,26 +1,38 @@
 #ifndef JUNCTRA_EVENTS_C_H
 #define JUNCTRA_EVENTS_C_H
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <iterator>
-#include <map>
+#include <memory>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "events.h"
+#include "posset.h"
 #include "rfstring.h"
 
 // One scenario record: at second f_time, a vehicle is detected by every detector
-// registered under f_name. Ordered by time alone; equal times have no tie-break.
+// registered under f_name. Events are ordered by time alone; which of several events due
+// in one second fires first is settled where the manager loads them.
 class DetectorEvent {
  public:
-  DetectorEvent() : f_time(0) {}
-  DetectorEvent(const String& name, long long time) : f_name(name), f_time(time) {}
+  // The entry of an event read without a manager's table.
+  static constexpr unsigned int kNoEntry = ~0u;
+
+  DetectorEvent() : f_time(0), f_entry(kNoEntry) {}
+  // `time` lies in the signed 32-bit range, as the reader makes sure.
+  DetectorEvent(const String& name, long long time, unsigned int entry = kNoEntry)
+      : f_name(name), f_time(static_cast<std::int32_t>(time)), f_entry(entry) {}
 
   String GetName() const { return f_name; }
   long long GetTime() const { return f_time; }
+  // The position of the name's entry in the manager that loaded the event, so that firing
+  // it looks nothing up.
+  unsigned int GetEntry() const { return f_entry; }
   // A default-made event has an empty name and stands for no event.
   int IsValid() const { return f_name.length() != 0; }
   // Non-zero when the event is due at second `t`.
@@ -35,7 +47,66 @@ class DetectorEvent {
 
  private:
   String f_name;
-  long long f_time;
+  std::int32_t f_time;
+  unsigned int f_entry;
+};
+
+// One distinct name, of the scenario or of the detectors: the line drawn when an event
+// of that name fires, made once, and the detectors filed under the name, in registration
+// order. A detection is told only to the detectors that can do something with it
+// (Detector::IsListening), so an event costs what it changes and prints, not the number
+// of streams that share its name.
+class DetectorName {
+ public:
+  explicit DetectorName(const String& name);
+  DetectorName(const DetectorName&) = delete;
+  DetectorName& operator=(const DetectorName&) = delete;
+
+  const String& GetName() const { return f_name; }
+  // "Vehicle Waiting on NAME", made the first time it is asked for.
+  const String& GetLine();
+
+  // Files `dp` after the detectors already here, also when it is here already.
+  void File(Detector* dp);
+  // Takes out one filing of `dp`; false when `dp` is not filed here.
+  bool Unfile(Detector* dp);
+  // The filed detectors, in registration order.
+  std::vector<Detector*> GetDetectors() const;
+  // Tells a detection to every filed detector that listens, in registration order.
+  void Detect();
+  // Events of this name not yet replayed: one more loaded, or one fired.
+  void CountEvent(bool loaded) { f_pending = loaded ? f_pending + 1 : f_pending - 1; }
+  // No detector and no pending event refers to the entry: the manager may reuse it.
+  bool IsUnused() const { return f_filed_count == 0 && f_pending == 0; }
+  // Makes the entry that of `name`, with no detectors and no events.
+  void Reset(const String& name);
+  // A released entry keeps the position of the next released one (kNoEntry at the last);
+  // an entry in use keeps kInUse.
+  static constexpr unsigned int kInUse = DetectorEvent::kNoEntry - 1;
+  unsigned int GetNextFree() const { return f_next_free; }
+  void SetNextFree(unsigned int next) { f_next_free = next; }
+  // The detector filed at `slot` has started or stopped listening.
+  void SetListening(std::size_t slot, bool listening);
+
+ private:
+  // Up to this many detectors, a detection asks each whether it listens; past it, the
+  // listening slots are kept in f_listening.
+  static const std::size_t kFewDetectors = 8;
+
+  // The detector filed at `slot`, null where one was taken out.
+  Detector*& Slot(std::size_t slot);
+  Detector* Slot(std::size_t slot) const;
+
+  String f_name;
+  String f_line;
+  // Slot 0, then the others: most names have one detector, which then costs no array.
+  Detector* f_first;
+  std::vector<Detector*> f_more;
+  unsigned int f_slot_count;
+  unsigned int f_filed_count;  // slots not taken out
+  unsigned int f_pending;
+  unsigned int f_next_free;
+  std::unique_ptr<PositionSet> f_listening;
 };
 
 // An output iterator whose assignment pushes onto a priority queue, so that a copy
@@ -75,19 +146,22 @@ class EventManagerCLI : public EventManager {
   // the same name share one String representation, and the queue's array is sized to
   // the events read, so a long scenario costs little more than its times.
   explicit EventManagerCLI(const String& file_name);
+  // Detectors still filed here forget their filing.
+  ~EventManagerCLI();
 
   // Nothing to poll: every event comes from the scenario, replayed by the timer.
   void DoIdleProcessing() override {}
-  // Always inserts, after the entries already filed under the same name.
+  // Always inserts, after the detectors already filed under the same name. A detector
+  // hears of its stream's changes through its last filing only.
   void AddDetector(Detector* dp) override;
-  // Removes the one entry of `dp` under its name; other detectors of that name stay.
+  // Removes one filing of `dp` under its name; other detectors of that name stay.
   void RemoveDetector(Detector* dp) override;
 
   // Replays the seconds start_time + 1 .. end_time, at most one event each: an event
   // fires in the first step whose second is not before its time, so overdue events
   // fire first. Each fired event draws "Vehicle Waiting on NAME" and is told to every
-  // detector of that name, in registration order. Returns 0 when no event was left as
-  // the call began, else 1, also when the call used up the last one.
+  // detector of that name, in registration order, that can use it. Returns 0 when no
+  // event was left as the call began, else 1, also when the call used up the last one.
   int FindEventsBetween(long long start_time, long long end_time);
 
   // The number of events not yet replayed.
@@ -99,24 +173,30 @@ class EventManagerCLI : public EventManager {
   using EventQueue =
       std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>;
 
+  // The position of the entry of the name `text`, made when the name is new; a new entry
+  // takes `known` as its name when given, so it shares that String's characters.
+  unsigned int Enter(const char* text, const String* known);
+  // The position of the entry of `text`, or DetectorEvent::kNoEntry.
+  unsigned int Find(const char* text) const;
+  // The slot of f_slots where `text`, of hash `hash`, is or would go.
+  std::size_t Probe(const char* text, std::size_t hash) const;
+  // Doubles f_slots and files every entry in use again.
+  void Grow();
+  // Takes the entry at `position` out of the index and keeps the position for reuse: a
+  // process that loads many plans, one after another, keeps only the names in use.
+  void Release(unsigned int position);
   void Fire(const DetectorEvent& event);
-  // "Vehicle Waiting on NAME", made once for each of the first kMaxEventTexts names.
-  const String& EventText(const String& name);
 
   EventQueue f_events;
-  std::multimap<String, Detector*, std::less<String>> f_detectors;
-  // The event lines of the names replayed so far, found by the address of the name's
-  // characters: the events of one name share one representation, and the entry keeps
-  // that representation, so the address stays its own. A scenario names the few streams
-  // of one intersection over and over; past kMaxEventTexts names, lines are made each
-  // time.
-  struct EventLine {
-    String name;
-    String text;
-  };
-  std::unordered_map<const char*, EventLine> f_event_lines;
-  String f_last_text;
-  static const std::size_t kMaxEventTexts = 4096;
+  // Every distinct name of the scenario and of the detectors, once. Entries never move.
+  std::deque<DetectorName> f_names;
+  // Finds an entry by the characters of its name: a table of entry positions, open
+  // addressing with linear probing, at most half full. Four bytes a slot is all a name
+  // costs here, where a node of a standard hash map would cost ten times that.
+  std::vector<unsigned int> f_slots;
+  // The first of the released entries, which chain to each other (GetNextFree).
+  unsigned int f_free = DetectorEvent::kNoEntry;
+  std::size_t f_in_use = 0;
 };
 
 #endif  // JUNCTRA_EVENTS_C_H

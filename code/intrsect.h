@@ -31,9 +31,10 @@ class Intersection {
   void DisplayOn(DisplayDevice* device) const;
 
  private:
-  // Counts cycles that leave the clock where it was; ends the run with an error once
-  // so many have passed that no event can ever fire again.
-  void CheckClockAdvances(long long cycle_start);
+  // Counts cycles in a row that neither move the clock from `cycle_start` nor clear a
+  // service mark (the count of cleared marks was `marks_cleared` as the cycle began); ends
+  // the run with an error once so many have passed that the run can never end.
+  void CheckProgress(long long cycle_start, unsigned long long marks_cleared);
 
   PhaseQueue* f_phases;
   TrafficStreamList* f_streams;

@@ -5,6 +5,7 @@
 #include "intrsect.h"
 #include "jassert.h"
 #include "phconfig.h"
+#include "posset.h"
 #include "siglist.h"
 #include "ssetlist.h"
 #include "tmrreq.h"
@@ -20,7 +21,10 @@ Phase::Phase()
       f_settings(nullptr),
       f_intersection(nullptr),
       f_active(Inactive),
-      f_last_request(nullptr, 0, 0) {
+      f_last_request(nullptr, 0, 0),
+      f_waiting(0),
+      f_demand(nullptr),
+      f_demand_position(0) {
   JUNCTRA_ASSERT(false);
 }
 
@@ -32,7 +36,10 @@ Phase::Phase(PhaseConfiguration& configuration)
       f_intersection(configuration.GetIntersection()),
       f_name(configuration.GetName()),
       f_active(Inactive),
-      f_last_request(nullptr, 0, 0) {
+      f_last_request(nullptr, 0, 0),
+      f_waiting(0),
+      f_demand(nullptr),
+      f_demand_position(0) {
   f_min_green.SetPhase(this);
   f_min_amber.SetPhase(this);
   AddPhaseToStreamRequestList();
@@ -46,7 +53,10 @@ Phase::Phase(const Phase& other)
       f_intersection(other.f_intersection),
       f_name(other.f_name),
       f_active(Inactive),
-      f_last_request(nullptr, 0, 0) {
+      f_last_request(nullptr, 0, 0),
+      f_waiting(0),
+      f_demand(nullptr),
+      f_demand_position(0) {
   f_min_green.SetPhase(this);
   f_min_amber.SetPhase(this);
   AddPhaseToStreamRequestList();
@@ -71,12 +81,8 @@ bool Phase::WalkStreams(Visit visit) const {
 }
 
 void Phase::AddPhaseToStreamRequestList() {
-  f_green_streams.clear();
   WalkStreams([this](TrafficStream* stream, const SignalSetting& setting) {
-    if (setting == SignalFace::sf_green) {
-      stream->AddRespondingPhase(this);
-      f_green_streams.push_back(stream);
-    }
+    if (setting == SignalFace::sf_green) stream->AddRespondingPhase(this);
     return false;
   });
 }
@@ -148,11 +154,22 @@ void Phase::Receive(const TrafficStreamRequest& request) {
   f_last_request = PhaseRequest(request.GetStream(), 1, f_last_request.IsTerminate());
 }
 
-int Phase::NeedsService() const {
-  for (TrafficStream* stream : f_green_streams) {
-    if (!stream->IsActive() && stream->NeedsService()) return 1;
+void Phase::CountWaiting(bool waiting) {
+  const bool had_demand = f_waiting != 0;
+  if (waiting) {
+    ++f_waiting;
+  } else {
+    JUNCTRA_ASSERT(f_waiting > 0);
+    --f_waiting;
   }
-  return 0;
+  // Only the change between none and some matters to the queue.
+  if (f_demand && had_demand != (f_waiting != 0)) f_demand->Set(f_demand_position, !had_demand);
+}
+
+void Phase::JoinDemand(PositionSet* demand, std::size_t position) {
+  f_demand = demand;
+  f_demand_position = position;
+  if (f_demand) f_demand->Set(f_demand_position, f_waiting != 0);
 }
 
 void Phase::DisplayOn(DisplayDevice* device) const {

@@ -1,7 +1,7 @@
 #ifndef JUNCTRA_PHASE_H
 #define JUNCTRA_PHASE_H
 
-#include <vector>
+#include <cstddef>
 
 #include "phasereq.h"
 #include "rfstring.h"
@@ -10,6 +10,7 @@
 class DisplayDevice;
 class Intersection;
 class PhaseConfiguration;
+class PositionSet;
 class SignalSettingList;
 class TimerRequest;
 class TrafficStream;
@@ -51,7 +52,14 @@ class Phase {
   void Receive(const TimerRequest& request);
 
   // True when a stream that this phase turns steady green waits at steady red.
-  int NeedsService() const;
+  int NeedsService() const { return f_waiting != 0; }
+  // A stream that this phase turns steady green starts (`waiting` true) or stops waiting
+  // at steady red with its service mark set. The streams keep f_waiting exact, so that
+  // NeedsService asks no stream.
+  void CountWaiting(bool waiting);
+  // The phase reports whether it needs service, whenever that changes, to `demand` at
+  // `position` (none when null).
+  void JoinDemand(PositionSet* demand, std::size_t position);
   PhaseRequest& GetLastRequest() { return f_last_request; }
   const String& GetName() const { return f_name; }
   TrafficStreamList* GetTrafficStreamList() const { return f_streams; }
@@ -77,10 +85,10 @@ class Phase {
   String f_name;
   ActiveStateType f_active;
   PhaseRequest f_last_request;
-  // The streams this phase turns steady green, in list order, gathered when the phase
-  // registers with them: only they can make it need service, and a wide intersection
-  // has many streams and few of them per phase.
-  std::vector<TrafficStream*> f_green_streams;
+  // How many of the streams that this phase turns steady green wait at steady red.
+  unsigned int f_waiting;
+  PositionSet* f_demand;
+  std::size_t f_demand_position;
 };
 
 #endif  // JUNCTRA_PHASE_H

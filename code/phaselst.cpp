@@ -14,9 +14,12 @@ void PhaseList::Append(Phase* phase) {
   f_vector->push_back(phase);
 }
 
-void PhaseList::Remove(Phase* phase) {
+unsigned int PhaseList::Remove(Phase* phase) {
   JUNCTRA_ASSERT(f_vector);
-  f_vector->erase(std::remove(f_vector->begin(), f_vector->end(), phase), f_vector->end());
+  const auto kept_end = std::remove(f_vector->begin(), f_vector->end(), phase);
+  const auto removed = static_cast<unsigned int>(f_vector->end() - kept_end);
+  f_vector->erase(kept_end, f_vector->end());
+  return removed;
 }
 
 void PhaseList::RemoveAll() {

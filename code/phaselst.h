@@ -16,8 +16,9 @@ class PhaseList {
   void Clear();
   // Adds `phase` at the end, also when it is already there.
   void Append(Phase* phase);
-  // Takes every entry of `phase` out; the others keep their order.
-  void Remove(Phase* phase);
+  // Takes every entry of `phase` out; the others keep their order. Returns how many
+  // there were.
+  unsigned int Remove(Phase* phase);
   // Takes every entry out; the array stays.
   void RemoveAll();
 

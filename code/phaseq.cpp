@@ -25,6 +25,10 @@ PhaseQueue::PhaseQueue(std::istream& in, TrafficStreamList* streams, Intersectio
     if (record.IsInitial()) initial = f_vector->size() - 1;
   }
   f_initial = initial < f_vector->size() ? PhaseIterator(f_vector->data() + initial) : End();
+  f_demand.Reset(f_vector->size());
+  for (std::size_t position = 0; position < f_vector->size(); ++position) {
+    (*f_vector)[position]->JoinDemand(&f_demand, position);
+  }
 }
 
 PhaseIterator PhaseQueue::Initial() { return f_initial == End() ? Begin() : f_initial; }
@@ -58,15 +62,18 @@ PhaseIterator PhaseQueue::Following(PhaseIterator position) {
 }
 
 PhaseIterator PhaseQueue::GetNextActivePhase(PhaseIterator current) {
-  for (PhaseIterator candidate = Following(current); candidate != current;
-       candidate = Following(candidate)) {
-    if (candidate->NeedsService()) return candidate;
-  }
-  return Following(current);
+  const std::size_t position = static_cast<std::size_t>(current - Begin());
+  std::size_t found = f_demand.NextAfter(position);
+  // None after the current phase: wrap to the first, which may be the current one itself.
+  if (found == PositionSet::kNone) found = f_demand.NextAfter(PositionSet::kNone);
+  if (found == PositionSet::kNone || found == position) return Following(current);
+  return PhaseIterator(f_vector->data() + found);
 }
 
 void PhaseQueue::Clear() {
   if (!f_vector) return;
+  for (Phase* phase : *f_vector) phase->JoinDemand(nullptr, 0);
+  f_demand.Reset(0);
   // Each phase takes itself out of its streams' lists as it goes, and a stream that many
   // phases serve would be scanned once for each of them. All phases share one stream list
   // and go together here, so the lists are emptied first.

@@ -1,9 +1,12 @@
 #ifndef JUNCTRA_PHASEQ_H
 #define JUNCTRA_PHASEQ_H
 
+#include <cstddef>
 #include <iosfwd>
+#include <vector>
 
 #include "phvector.h"
+#include "posset.h"
 
 class Intersection;
 class TrafficStreamList;
@@ -33,6 +36,7 @@ class PhaseQueue {
 
   // The first phase after `current`, in cyclic file order, that needs service; when no
   // other phase does, simply the next one. `current` itself is never chosen by demand.
+  // Costs O(log N): no phase is asked.
   PhaseIterator GetNextActivePhase(PhaseIterator current);
 
   // Deletes the phases, which take themselves out of their streams, then the array. The
@@ -46,6 +50,9 @@ class PhaseQueue {
   PhaseVector* f_vector;
   PhaseIterator f_initial;
   Intersection* f_intersection;
+  // The positions of the phases that need service now; each phase keeps its own up to date
+  // (Phase::JoinDemand).
+  PositionSet f_demand;
 };
 
 #endif  // JUNCTRA_PHASEQ_H

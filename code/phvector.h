@@ -1,6 +1,7 @@
 #ifndef JUNCTRA_PHVECTOR_H
 #define JUNCTRA_PHVECTOR_H
 
+#include <cstddef>
 #include <vector>
 
 class Phase;
@@ -27,6 +28,10 @@ class PhaseIterator {
   friend bool operator!=(const PhaseIterator& a, const PhaseIterator& b) { return !(a == b); }
   friend bool operator<(const PhaseIterator& a, const PhaseIterator& b) {
     return a.f_iterator < b.f_iterator;
+  }
+  // How many positions `a` lies after `b`, in the same array.
+  friend std::ptrdiff_t operator-(const PhaseIterator& a, const PhaseIterator& b) {
+    return a.f_iterator - b.f_iterator;
   }
 
  private:

@@ -3,8 +3,17 @@
 #include <cstring>
 
 namespace {
+
 const char kCtrlZ = 26;
+// What some editors put before the first line of a UTF-8 file; it is not part of the text.
+const char kByteOrderMark[3] = {'\xEF', '\xBB', '\xBF'};
+
+bool StartsWithByteOrderMark(const char* bytes, std::size_t count) {
+  return count >= sizeof kByteOrderMark &&
+         std::memcmp(bytes, kByteOrderMark, sizeof kByteOrderMark) == 0;
 }
+
+}  // namespace
 
 int TextFileBuffer::Open(const char* name) {
   Close();
@@ -12,6 +21,7 @@ int TextFileBuffer::Open(const char* name) {
   if (!f_file) return 0;
   f_held_cr = false;
   f_ended = false;
+  f_at_start = true;
   setg(f_text, f_text, f_text);
   // Reading the first block at once tells a directory, which opens but cannot be read,
   // from an empty file.
@@ -36,6 +46,13 @@ TextFileBuffer::int_type TextFileBuffer::underflow() {
   return traits_type::eof();
 }
 
+bool TextFileBuffer::Peek(const char** begin, const char** end) {
+  const bool available = underflow() != traits_type::eof();
+  *begin = gptr();
+  *end = available ? egptr() : gptr();
+  return available;
+}
+
 bool TextFileBuffer::Fill() {
   if (!f_file || f_ended) {
     if (f_held_cr) {
@@ -49,20 +66,24 @@ bool TextFileBuffer::Fill() {
   }
   std::size_t count = std::fread(f_raw, 1, kBlock, f_file);
   if (count < static_cast<std::size_t>(kBlock)) f_ended = true;
-  const char* z = static_cast<const char*>(std::memchr(f_raw, kCtrlZ, count));
+  const char* in = f_raw;
+  if (f_at_start) {
+    f_at_start = false;
+    in += StartsWithByteOrderMark(f_raw, count) ? sizeof kByteOrderMark : 0;
+  }
+  const char* z = static_cast<const char*>(std::memchr(in, kCtrlZ, f_raw + count - in));
   if (z) {
     count = static_cast<std::size_t>(z - f_raw);
     f_ended = true;
   }
+  const char* end = f_raw + count;
   char* out = f_text;
   if (f_held_cr) {
     f_held_cr = false;
-    if (count == 0 || f_raw[0] != '\n') *out++ = '\r';
+    if (in == end || *in != '\n') *out++ = '\r';
   }
   // Copies the runs between carriage returns whole; each carriage return is then kept
   // or dropped by the byte after it.
-  const char* in = f_raw;
-  const char* end = f_raw + count;
   while (in < end) {
     const char* cr = static_cast<const char*>(std::memchr(in, '\r', end - in));
     const char* stop = cr ? cr : end;

@@ -1,11 +1,13 @@
-// The scenario reader on arbitrary bytes: the bytes are "scenario.txt". Every record
-// read is then replayed over the whole range of scenario times, which must use up the
-// scenario, one line drawn per event.
+// The scenario reader on arbitrary bytes: the bytes are "scenario.txt". The loader and
+// the stream reader must take the same number of records. Every record read is then
+// replayed over the whole range of scenario times, which must use up the scenario, one
+// line drawn per event.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "code/events_c.h"
+#include "code/textfile.h"
 #include "fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t loaded = events.GetPendingCount();
   // A record is at least a digit and a name character.
   if (loaded > size / 2) std::abort();
+  // The loader scans the file in place; the stream reader must take as many records.
+  TextFile file(path.c_str());
+  DetectorEvent event;
+  std::size_t read = 0;
+  while (file >> event) ++read;
+  if (read != loaded) std::abort();
 
   // At most one event fires per second, so events due at the last second need as many
   // further seconds as there are events.

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <queue>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "code/detect.h"
 #include "code/globals.h"
+#include "code/outfmt.h"
 #include "code/phase.h"
+#include "code/siglist.h"
+#include "code/textfile.h"
 #include "code/traffic.h"
 #include "tests/testutil.h"
 
@@ -101,6 +109,124 @@ TEST(EventManagerCLITest, MissingOrUnreadableScenarioIsEmpty) {
     CapturedOutput output;
     EXPECT_EQ(0, events.FindEventsBetween(0, 10)) << path;
     EXPECT_EQ("", output.Text());
+  }
+}
+
+// Many streams share one name, in every state a stream can be in: whatever their signals
+// have become, an event of that name prints one notice per moving stream and marks every
+// stopped stream that a phase serves, as telling each detector of the name would.
+TEST(EventManagerCLITest, DetectionReachesEveryStreamOfItsNameThatCanUseIt) {
+  const unsigned kStreams = 20;
+  // Even streams have a phase that turns them steady green, odd ones none.
+  std::string plan = std::to_string(kStreams) + "\n";
+  for (unsigned i = 0; i < kStreams; ++i) plan += "a\n";
+  plan += "1\nEven\n5 5\n";
+  for (unsigned i = 0; i < kStreams; ++i) plan += i % 2 ? "red\n" : "green\n";
+  Junction junction(plan);
+  std::string scenario;
+  for (int second = 1; second <= 300; ++second) scenario += std::to_string(second) + " a\n";
+  TempDir folder;
+  EventManagerCLI events(String(folder.Write("scenario.txt", scenario).c_str()));
+  for (Detector* detector : RealEvents()->GetDetectors("a")) events.AddDetector(detector);
+
+  const SignalSetting kSettings[] = {SignalFace::sf_red, SignalFace::sf_green,
+                                     SignalFace::sf_flash_red, SignalFace::sf_amber};
+  std::mt19937 random(15);
+  for (int second = 1; second <= 300; ++second) {
+    for (int change = random() % 4; change > 0; --change) {
+      junction.Stream(random() % kStreams)->Activate(kSettings[random() % 4]);
+    }
+    std::size_t moving = 0;
+    std::vector<int> marks;
+    for (unsigned i = 0; i < kStreams; ++i) {
+      const TrafficStream* stream = junction.Stream(i);
+      moving += stream->IsActive() ? 1 : 0;
+      const bool marked = !stream->IsActive() && i % 2 == 0;
+      marks.push_back(marked ? 1 : stream->NeedsService());
+    }
+    CapturedOutput output;
+    ASSERT_EQ(1, events.FindEventsBetween(second - 1, second));
+    const std::string text = output.Text();
+    std::size_t notices = 0;
+    for (std::size_t at = text.find(outfmt::kNotice); at != std::string::npos;
+         at = text.find(outfmt::kNotice, at + 1)) {
+      ++notices;
+    }
+    ASSERT_EQ(moving, notices) << "second " << second;
+    for (unsigned i = 0; i < kStreams; ++i) {
+      ASSERT_EQ(marks[i], junction.Stream(i)->NeedsService()) << "stream " << i << ", " << second;
+    }
+  }
+}
+
+// Names whose last detector goes leave the table, and their places are reused: through
+// any order of filing and taking out, every name finds exactly its own detectors.
+TEST(EventManagerCLITest, NamesComeAndGoWithTheirDetectors) {
+  const unsigned kStreams = 300;
+  std::string plan = std::to_string(kStreams) + "\n";
+  for (unsigned i = 0; i < kStreams; ++i) plan += "n" + std::to_string(i % 150) + "\n";
+  plan += "0\n";
+  Junction junction(plan);
+  TempDir folder;
+  EventManagerCLI events(String(folder.Write("scenario.txt", "").c_str()));
+  std::vector<Detector*> detectors;
+  for (unsigned i = 0; i < kStreams; ++i) {
+    detectors.push_back(RealEvents()->GetDetectors(junction.Stream(i)->GetName()).at(i / 150));
+  }
+  std::vector<bool> filed(kStreams, false);
+  std::mt19937 random(16);
+  for (int change = 0; change < 3000; ++change) {
+    const unsigned i = random() % kStreams;
+    if (filed[i]) {
+      events.RemoveDetector(detectors[i]);
+    } else {
+      events.AddDetector(detectors[i]);
+    }
+    filed[i] = !filed[i];
+    const unsigned name = random() % 150;
+    std::vector<Detector*> expected;
+    for (unsigned j : {name, name + 150}) {
+      if (filed[j]) expected.push_back(detectors[j]);
+    }
+    std::vector<Detector*> found = events.GetDetectors(junction.Stream(name)->GetName());
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(expected, found) << "change " << change << ", n" << name;
+  }
+}
+
+// The loader scans the file in place, operator>> reads through a stream; on any bytes
+// they must take the same records, and the queue must hand them out as pushing them one
+// at a time, in file order, into a priority queue does.
+TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
+  const char* const kPieces[] = {"0",           "7",    "12", "-3", "+4",   "2147483648",
+                                 "-2147483648", " ",    "\t", "\n", "\r\n", "\r",
+                                 "North",       "a b ", "+",  "-",  "x",    "long"};
+  const std::string kLong(90, 'L');
+  std::mt19937 random(14);
+  TempDir folder;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string bytes;
+    for (int piece = random() % 30; piece > 0; --piece) {
+      const unsigned pick = random() % (sizeof kPieces / sizeof kPieces[0]);
+      bytes += pick + 1 == sizeof kPieces / sizeof kPieces[0] ? kLong : kPieces[pick];
+      if (random() % 40 == 0) bytes += '\0';
+    }
+    const std::string path = folder.Write("scenario.txt", bytes);
+    std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>
+        pushed;
+    TextFile file(path.c_str());
+    DetectorEvent event;
+    while (file >> event) pushed.push(event);
+    std::string expected;
+    for (; !pushed.empty(); pushed.pop()) {
+      expected +=
+          Stamp(theTimer.GetCurrentTime()) + kVehicle + pushed.top().GetName().data() + "\n";
+    }
+    EventManagerCLI events(String(path.c_str()));
+    CapturedOutput output;
+    events.FindEventsBetween(-2147483649LL, 2147483647LL + 100);
+    ASSERT_EQ(expected, output.Text()) << testing::PrintToString(bytes);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,57 @@ TEST(PhaseQueueTest, QueueOfOnePhaseAlwaysReturnsIt) {
   junction.Stream(0)->Receive(DetectorRequest());
   ASSERT_TRUE(only->NeedsService());
   EXPECT_EQ(only, junction.phases->GetNextActivePhase(only));
+}
+
+// The queue keeps which phases have demand as streams are marked, moved and served; its
+// answer must stay that of asking every phase in turn, whatever happened before.
+TEST(PhaseQueueTest, NextPhaseAgreesWithAskingEveryPhaseAfterAnyChanges) {
+  const SignalSetting kSettings[] = {SignalFace::sf_red, SignalFace::sf_green, SignalFace::sf_amber,
+                                     SignalFace::sf_flash_red};
+  const char* const kWords[] = {"red", "green", "amber", "flashing red"};
+  std::mt19937 random(13);
+  for (int plan = 0; plan < 200; ++plan) {
+    const unsigned streams = 1 + random() % 5;
+    const unsigned phases = 1 + random() % 6;
+    std::vector<std::vector<unsigned>> settings(phases, std::vector<unsigned>(streams));
+    std::string text = std::to_string(streams) + "\n";
+    for (unsigned s = 0; s < streams; ++s) text += "S" + std::to_string(s) + "\n";
+    text += std::to_string(phases) + "\n";
+    for (unsigned p = 0; p < phases; ++p) {
+      text += "P" + std::to_string(p) + "\n5 5\n";
+      for (unsigned& setting : settings[p]) {
+        setting = random() % 4;
+        text += std::string(kWords[setting]) + "\n";
+      }
+    }
+    Junction junction(text);
+    ASSERT_FALSE(junction.ReadFailed()) << text;
+    for (int change = 0; change < 40; ++change) {
+      TrafficStream* stream = junction.Stream(random() % streams);
+      if (random() % 2) {
+        stream->Receive(DetectorRequest());
+      } else {
+        stream->Activate(kSettings[random() % 4]);
+      }
+      const unsigned current = random() % phases;
+      unsigned expected = (current + 1) % phases;
+      for (unsigned step = 1; step < phases; ++step) {
+        const unsigned candidate = (current + step) % phases;
+        bool demand = false;
+        for (unsigned s = 0; s < streams; ++s) {
+          demand = demand || (settings[candidate][s] == 1 && !junction.Stream(s)->IsActive() &&
+                              junction.Stream(s)->NeedsService());
+        }
+        if (demand) {
+          expected = candidate;
+          break;
+        }
+      }
+      ASSERT_EQ(junction.Position(expected),
+                junction.phases->GetNextActivePhase(junction.Position(current)))
+          << text << "change " << change << ", from P" << current;
+    }
+  }
 }
 
 TEST(PhaseQueueTest, InitialPhaseIsTheLastMarkedOrTheFirst) {

@@ -15,7 +15,7 @@ std::string ReadThrough(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-TEST(TextFileTest, DropsOnlyTheCarriageReturnBeforeALineFeedAndEndsAtCtrlZ) {
+TEST(TextFileTest, DropsOnlyTheCarriageReturnBeforeALineFeedEndsAtCtrlZAndSkipsALeadingMark) {
   const std::string kBlock(1 << 16, 'x');
   const struct {
     const char* name;
@@ -36,6 +36,32 @@ TEST(TextFileTest, DropsOnlyTheCarriageReturnBeforeALineFeedAndEndsAtCtrlZ) {
       // of the next.
       {"CR LF across blocks", kBlock.substr(1) + "\r\nz", kBlock.substr(1) + "\nz"},
       {"CR across blocks kept", kBlock.substr(1) + "\rz", kBlock.substr(1) + "\rz"},
+      {"byte-order mark skipped",
+       "\xEF\xBB\xBF"
+       "2\r\n",
+       "2\n"},
+      {"byte-order mark alone", "\xEF\xBB\xBF", ""},
+      {"only the first mark skipped",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       "\xEF\xBB\xBF"
+       "a"},
+      {"mark on a later line kept",
+       "a\n\xEF\xBB\xBF"
+       "b",
+       "a\n\xEF\xBB\xBF"
+       "b"},
+      {"part of a mark kept",
+       "\xEF\xBB"
+       "a",
+       "\xEF\xBB"
+       "a"},
+      {"mark before Ctrl-Z",
+       "\xEF\xBB\xBF\x1a"
+       "a",
+       ""},
+      {"mark across blocks kept", kBlock.substr(1) + "\xEF\xBB\xBF",
+       kBlock.substr(1) + "\xEF\xBB\xBF"},
   };
   TempDir folder;
   for (const auto& row : kCases) {
