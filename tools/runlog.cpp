@@ -2,13 +2,14 @@
 
 #include <istream>
 
+#include "code/outfmt.h"
 #include "code/siglist.h"
 
 namespace {
 
-const char kStreamPrefix[] = "\tTraffic Stream: ";
-const char kNotice[] = "\tStream is already active -- ignoring request";
-const char kDetection[] = "Vehicle Waiting on ";
+using outfmt::kDetection;
+using outfmt::kNotice;
+using outfmt::kStreamPrefix;
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -30,31 +31,35 @@ bool SplitTimed(const std::string& line, long long* time, std::string* text) {
     value = value * 10 + (line[i] - '0');
     ++i;
   }
-  if (i == digits || line.compare(i, 3, " : ") != 0) return false;
+  const std::size_t separator = outfmt::Length(outfmt::kTimeSeparator);
+  if (i == digits || line.compare(i, separator, outfmt::kTimeSeparator) != 0) return false;
   *time = value;
-  *text = line.substr(i + 3);
+  *text = line.substr(i + separator);
   return true;
+}
+
+const SignalSetting kSettings[] = {
+    SignalFace::sf_flash_green, SignalFace::sf_flash_amber, SignalFace::sf_flash_red,
+    SignalFace::sf_green,       SignalFace::sf_amber,       SignalFace::sf_red,
+};
+
+// " is ", then the words the console device writes for `setting`.
+std::string SettingWords(const SignalSetting& setting) {
+  static const char* const kColours[] = {outfmt::kGreen, outfmt::kAmber, outfmt::kRed};
+  std::string words = outfmt::kStreamIs;
+  if (setting.IsFlashing()) words += outfmt::kFlashing;
+  return words + kColours[setting.GetState()];
 }
 
 // A stream line: the name, " is ", then the setting as the console device writes it.
 bool SplitStream(const std::string& line, std::string* name, SignalSetting* setting) {
   if (!StartsWith(line, kStreamPrefix)) return false;
-  static const struct {
-    const char* words;
-    SignalSetting setting;
-  } kSettings[] = {
-      {" is Flashing Green", SignalFace::sf_flash_green},
-      {" is Flashing Amber", SignalFace::sf_flash_amber},
-      {" is Flashing Red", SignalFace::sf_flash_red},
-      {" is Green", SignalFace::sf_green},
-      {" is Amber", SignalFace::sf_amber},
-      {" is Red", SignalFace::sf_red},
-  };
-  const std::string rest = line.substr(sizeof kStreamPrefix - 1);
-  for (const auto& known : kSettings) {
-    if (!EndsWith(rest, known.words)) continue;
-    *name = rest.substr(0, rest.size() - std::string(known.words).size());
-    *setting = known.setting;
+  const std::string rest = line.substr(outfmt::Length(kStreamPrefix));
+  for (const SignalSetting& known : kSettings) {
+    const std::string words = SettingWords(known);
+    if (!EndsWith(rest, words)) continue;
+    *name = rest.substr(0, rest.size() - words.size());
+    *setting = known;
     return true;
   }
   return false;
@@ -134,7 +139,7 @@ bool LogParser::Parse(std::string* error) {
     }
     if (f_log->headings.empty()) return Fail(f_next, "a detection before the first heading", error);
     if (time < f_log->headings.back().time) return Fail(f_next, "the time goes back", error);
-    const std::string stream = text.substr(sizeof kDetection - 1);
+    const std::string stream = text.substr(outfmt::Length(kDetection));
     f_log->detections.push_back(RunDetection{time, time, stream, f_log->headings.size() - 1,
                                              static_cast<long long>(f_next + 1)});
     ++f_next;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code/outfmt.h"
 #include "code/siglist.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
@@ -71,6 +72,40 @@ TEST(RunLogTest, TakesHeadingsStreamsAndDetectionsApart) {
   EXPECT_EQ("X", log.detections[3].stream);
   EXPECT_EQ(3u, log.detections[3].heading);
   EXPECT_EQ(17, log.detections[3].line);
+}
+
+// Lines laid out from the output format's one definition, as the console device writes
+// them: a time padded to the time width, the separator, and the texts.
+std::string Timed(long long time, const std::string& text) {
+  std::string digits = std::to_string(time);
+  if (digits.size() < outfmt::kTimeWidth) digits.insert(0, outfmt::kTimeWidth - digits.size(), ' ');
+  return digits + outfmt::kTimeSeparator + text + "\n";
+}
+
+std::string StreamLine(const std::string& name, bool flashing, const char* colour) {
+  return std::string(outfmt::kStreamPrefix) + name + outfmt::kStreamIs +
+         (flashing ? outfmt::kFlashing : "") + colour + "\n";
+}
+
+TEST(RunLogTest, ReadsTheLinesOfTheOutputFormat) {
+  const std::string run =
+      Timed(7, "P") + StreamLine("A", true, outfmt::kGreen) +
+      StreamLine("B", false, outfmt::kAmber) + Timed(12345, "P") +
+      StreamLine("A", false, outfmt::kRed) + StreamLine("B", true, outfmt::kRed) +
+      Timed(12345, std::string(outfmt::kDetection) + "A") + outfmt::kNotice + "\n";
+  const RunLog log = ReadRun(run);
+  EXPECT_EQ((std::vector<std::string>{"A", "B"}), log.streams);
+  ASSERT_EQ(2u, log.headings.size());
+  EXPECT_EQ(7, log.headings[0].time);
+  EXPECT_EQ("P", log.headings[0].phase);
+  EXPECT_TRUE(log.headings[0].settings[0] == SignalFace::sf_flash_green);
+  EXPECT_TRUE(log.headings[0].settings[1] == SignalFace::sf_amber);
+  EXPECT_TRUE(log.headings[1].settings[0] == SignalFace::sf_red);
+  EXPECT_TRUE(log.headings[1].settings[1] == SignalFace::sf_flash_red);
+  ASSERT_EQ(1u, log.detections.size());
+  EXPECT_EQ(12345, log.detections[0].stamp);
+  EXPECT_EQ("A", log.detections[0].stream);
+  EXPECT_EQ(1u, log.detections[0].heading);
 }
 
 TEST(RunLogTest, APhaseNamedLikeADetectionIsAHeading) {
