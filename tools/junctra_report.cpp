@@ -35,19 +35,24 @@ const char* Given(const CLI::App& app, const char* name, const std::string& valu
   return app.count(name) ? value.c_str() : nullptr;
 }
 
+// Reads the run's configuration as junctra does; a status to exit with when it does not
+// load.
+int LoadPlan(const char* configuration, Plan* plan) {
+  Diagnostics diagnostics;
+  *plan = ReadPlan(configuration, &diagnostics);
+  if (!plan->rejection) return -1;
+  diagnostics.Print(std::cerr);
+  return Fail(std::string(configuration) + ": junctra does not load this configuration");
+}
+
 // The end of the run, and a note saying where it came from.
-int FindEnd(const Options& options, const RunLog& log, long long* end, std::string* note) {
+int FindEnd(const Options& options, const Plan* plan, const RunLog& log, long long* end,
+            std::string* note) {
   *end = log.headings.back().time;
   *note = "the end is the last heading's time: give --config for the last green's end";
-  if (!options.configuration) return -1;
-  Diagnostics diagnostics;
-  const Plan plan = ReadPlan(options.configuration, &diagnostics);
-  if (plan.rejection) {
-    diagnostics.Print(std::cerr);
-    return Fail(std::string(options.configuration) + ": junctra does not load this configuration");
-  }
+  if (!plan) return -1;
   std::string error;
-  if (!EndFromPlan(log, plan, end, &error)) {
+  if (!EndFromPlan(log, *plan, end, &error)) {
     return Fail(std::string(options.configuration) + ": " + error);
   }
   *note = "the last green's end from " + std::string(options.configuration);
@@ -83,12 +88,17 @@ int main(int argc, char** argv) {
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
 
+  Plan plan;
+  const Plan* run_plan = options.configuration ? &plan : nullptr;
+  if (run_plan && (status = LoadPlan(options.configuration, &plan)) >= 0) return status;
+  // The report reads standard input only through its buffer, never through C's stdio.
+  std::ios_base::sync_with_stdio(false);
   RunLog log;
   std::string error;
-  if (!ReadRunLog(std::cin, &log, &error)) return Fail("standard input: " + error);
+  if (!ReadRunLog(std::cin, run_plan, &log, &error)) return Fail("standard input: " + error);
   long long end = 0;
   std::string note;
-  if ((status = FindEnd(options, log, &end, &note)) >= 0) return status;
+  if ((status = FindEnd(options, run_plan, log, &end, &note)) >= 0) return status;
   if (options.scenario && (status = TimeFromScenario(options.scenario, end, &log)) >= 0) {
     return status;
   }

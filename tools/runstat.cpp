@@ -62,7 +62,7 @@ void CountWaits(const RunLog& log, RunFigures* figures) {
       }
       const long long wait = log.headings[green].time - detection.time;
       ++stream.served;
-      stream.total_wait += wait;
+      stream.total_wait += static_cast<long double>(wait);
       stream.longest_wait = std::max(stream.longest_wait, wait);
     }
   }
@@ -108,8 +108,8 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream&
 std::string MeanWait(const StreamFigures& stream) {
   if (stream.served == 0) return "-";
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f",
-                static_cast<double>(stream.total_wait) / static_cast<double>(stream.served));
+  std::snprintf(text, sizeof text, "%.1Lf",
+                stream.total_wait / static_cast<long double>(stream.served));
   return text;
 }
 
@@ -181,7 +181,10 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
                     [](const SignalSetting& a, const SignalSetting& b) { return a == b; })) {
       continue;
     }
-    *end = last.time + phase.min_green;
+    if (__builtin_add_overflow(last.time, phase.min_green, end)) {
+      *error = "the last green ends later than junctra's clock can show";
+      return false;
+    }
     return true;
   }
   *error = "the configuration has no phase named '" + last.phase +

@@ -21,7 +21,9 @@ struct StreamFigures {
   std::size_t served = 0;      // detections at red whose green came
   std::size_t unserved = 0;
   long long longest_wait = 0;
-  long long total_wait = 0;
+  // Waits of up to the latest time each can add up beyond any 64-bit integer; a long
+  // double holds their sum without overflow, exactly while it stays below 2^64.
+  long double total_wait = 0;
   // Seconds showing each colour, flashing or steady, indexed by SignalSetting::eFaceState.
   long long seconds[3] = {0, 0, 0};
 };

@@ -115,6 +115,69 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
             directory.Read("report.err"));
 }
 
+// Runs the report in `directory` on what the shell command `input` writes.
+int ReportOn(const ScratchDirectory& directory, const std::string& input,
+             const std::string& arguments) {
+  return RunShell("cd " + ShellWord(directory.Path().string()) + " && " + input + " | " +
+                  Command(JUNCTRA_REPORT_BINARY, arguments) + " >report.out 2>report.err");
+}
+
+TEST(ReportProgramTest, RefusesUntrustedInputAtItsFirstBadLine) {
+  ScratchDirectory directory;
+  const struct {
+    const char* input;
+    const char* error;
+  } kCases[] = {
+      // Times past the clock's reach would overflow the figures and the diagram.
+      {"printf '11529215046068469760 : p\\n11529215046068469760 : p\\n"
+       "9223372036854775807 : q\\n9223372036854775807 : q\\n'",
+       "line 1: a time later than junctra's clock can show"},
+      // Endless or binary input fails within its first line, in that line's memory.
+      {"cat /dev/zero", "line 1: longer than any line junctra writes"},
+      {"head -c 1000000000 /dev/zero", "line 1: longer than any line junctra writes"},
+      {"(printf '   0 : P\\n'; yes)", "line 2: not a line of junctra's standard output"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(1, ReportOn(directory, test.input, "--svg x.svg")) << test.input;
+    EXPECT_EQ(std::string("junctra-report: standard input: ") + test.error + "\n",
+              directory.Read("report.err"))
+        << test.input;
+    EXPECT_EQ("", directory.Read("report.out")) << test.input;
+    EXPECT_FALSE(std::filesystem::exists(directory.File("x.svg"))) << test.input;
+  }
+}
+
+TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections) {
+  // Without streams, no stream line tells a heading from a detection of the same text:
+  // the plan's green times do. The scenario's events at 2 and 4 are replayed.
+  const struct {
+    const char* plan;
+    const char* phases;
+  } kCases[] = {
+      {"0\n1\nVehicle Waiting on a\n1 5\n",
+       "Phase                 Runs  Seconds\n"
+       "Vehicle Waiting on a     5        5\n"},
+      // A green of no time holds no detection: the line after it is the next heading.
+      {"0\n2\nVehicle Waiting on a\n0 0\nVehicle Waiting on b\n3 0\n",
+       "Phase                 Runs  Seconds\n"
+       "Vehicle Waiting on a     3        0\n"
+       "Vehicle Waiting on b     2        6\n"},
+  };
+  for (const auto& test : kCases) {
+    ScratchDirectory directory;
+    directory.Write("mainmapl.ixc", test.plan);
+    directory.Write("scenario.txt", "2 a\n2 b\n4 a\n");
+    ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                          ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+    ASSERT_EQ(0, Report(directory, "--config mainmapl.ixc --scenario scenario.txt"))
+        << test.plan << directory.Read("report.err");
+    const std::string report = directory.Read("report.out");
+    EXPECT_NE(std::string::npos, report.find("Detections under a name no stream has: 3\n"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find(test.phases)) << report;
+  }
+}
+
 // The value of the attribute `name` in the first element after `from` that has one.
 double Attribute(const std::string& svg, const std::string& name, std::size_t from = 0) {
   const std::string key = " " + name + "=\"";

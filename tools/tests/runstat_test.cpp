@@ -46,6 +46,7 @@ const char kRun[] =
     "\tStream is already active -- ignoring request\n";
 
 const long long kEnd = 50;
+const long long kLatest = 9223372036854775807LL;
 
 RunLog ReadRun(const std::string& text) {
   RunLog log;
@@ -127,7 +128,18 @@ TEST(RunLogTest, RejectsWhatJunctraDoesNotWrite) {
       {"", "no phase heading: is this junctra's standard output?"},
       {"Cannot Open Intersection Configuration File\n",
        "line 1: not a line of junctra's standard output"},
-      {"   0 : Vehicle Waiting on A\n", "line 1: a detection before the first heading"},
+      {"11529215046068469760 : p\n", "line 1: a time later than junctra's clock can show"},
+      {"9223372036854775808 : p\n", "line 1: a time later than junctra's clock can show"},
+      {"  00 : P\n", "line 1: not a line of junctra's standard output"},
+      {"0 : P\n", "line 1: not a line of junctra's standard output"},
+      {std::string(200, '\0'), "line 1: longer than any line junctra writes"},
+      {std::string(kHeading) + std::string(LongestRunLine(), 'x') + "x\n",
+       "line 3: longer than any line junctra writes"},
+      {std::string(kHeading) + "\tStream is already active -- ignoring request\n",
+       "line 3: a notice that follows no detection"},
+      {std::string(kHeading) +
+           "   0 : P\n\tTraffic Stream: A is Red\n   5 : Vehicle Waiting on A\n",
+       "line 5: a detection stamped after its interval's start"},
       {std::string(kHeading) + "   0 : P\n\tTraffic Stream: A is Purple\n",
        "line 4: a stream line without a signal junctra shows"},
       {std::string(kHeading) + "   0 : P\n\tTraffic Stream: B is Red\n",
@@ -205,6 +217,35 @@ TEST(RunFiguresTest, CountsEveryTurnToSteadyGreenAndEveryRunOfAPhase) {
   EXPECT_EQ(5 + 5 + 8, figures.phases[0].seconds);
   EXPECT_EQ(2u, figures.phases[1].runs);
   EXPECT_EQ(2 + 0, figures.phases[1].seconds);
+}
+
+TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
+  const std::string run =
+      "   0 : P\n\tTraffic Stream: A is Red\n   0 : P\n\tTraffic Stream: A is Red\n"
+      "   0 : Vehicle Waiting on A\n   0 : Vehicle Waiting on A\n"
+      "9223372036854775807 : Q\n\tTraffic Stream: A is Red\n"
+      "9223372036854775807 : Q\n\tTraffic Stream: A is Green\n";
+  const RunLog log = ReadRun(run);
+  const RunFigures figures = ComputeFigures(log, kLatest);
+  EXPECT_EQ(kLatest, figures.streams[0].longest_wait);
+  EXPECT_EQ(2.0L * kLatest, figures.streams[0].total_wait);
+  EXPECT_EQ(kLatest, figures.streams[0].seconds[SignalSetting::ecRed]);
+  std::ostringstream out;
+  PrintFigures(figures, "", out);
+  EXPECT_NE(std::string::npos, out.str().find(" 9223372036854775807.0 ")) << out.str();
+
+  // The last green would end past the clock's reach.
+  Plan plan;
+  plan.streams = {{"A", 2}};
+  plan.phases = {{"P", 3, true, 0, 0, {SignalFace::sf_red}},
+                 {"Q", 5, false, 1, 0, {SignalFace::sf_green}}};
+  long long end = 0;
+  std::string error;
+  EXPECT_FALSE(EndFromPlan(log, plan, &end, &error));
+  EXPECT_EQ("the last green ends later than junctra's clock can show", error);
+  plan.phases[1].min_green = 0;
+  EXPECT_TRUE(EndFromPlan(log, plan, &end, &error)) << error;
+  EXPECT_EQ(kLatest, end);
 }
 
 TEST(RunFiguresTest, PrintsTheTables) {
