@@ -64,9 +64,11 @@ bench:
 	  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends libbenchmark-dev; }
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DJUNCTRA_TESTS=OFF -DJUNCTRA_BENCH=ON \
 	  $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target junctra_bench junctra_micro junctra_gen
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target junctra_bench junctra_micro junctra_gen \
+	  junctra_report_bench
 	$(BENCH_DIR)/bench/junctra_micro
 	$(BENCH_DIR)/bench/junctra_bench $(BENCH_ARGS)
+	$(BENCH_DIR)/bench/junctra_report_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -63,7 +63,7 @@ int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   TextFile file(scenario);
   if (!file) return Fail(std::string(scenario) + ": cannot open the scenario");
   std::string error;
-  if (!TimeDetections(ReadScenario(file.rdbuf()), end, log, &error)) {
+  if (!TimeDetections(ReadScenario(file.rdbuf(), log->detections.size()), end, log, &error)) {
     return Fail(std::string(scenario) + ": " + error);
   }
   return -1;

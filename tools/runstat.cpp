@@ -200,11 +200,14 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
              ", more than the scenario's " + Plural(records.size(), "event");
     return false;
   }
-  // Stable, so that the records due at one second keep the order of their lines.
-  std::stable_sort(records.begin(), records.end(),
-                   [](const ScenarioRecord& a, const ScenarioRecord& b) {
-                     return a.event.GetTime() < b.event.GetTime();
-                   });
+  // Stable, so that the records due at one second keep the order of their lines. A
+  // scenario is usually written in order of time, and then needs no sort and no buffer.
+  const auto earlier = [](const ScenarioRecord& a, const ScenarioRecord& b) {
+    return a.event.GetTime() < b.event.GetTime();
+  };
+  if (!std::is_sorted(records.begin(), records.end(), earlier)) {
+    std::stable_sort(records.begin(), records.end(), earlier);
+  }
   // Records due at the same second may be replayed in any order among themselves, so
   // names are compared as a group.
   for (std::size_t first = 0; first < detections.size();) {
