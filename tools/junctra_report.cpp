@@ -5,6 +5,8 @@
 // end of the run's last green interval, which the output does not show. Exit status 0,
 // 1 when an input cannot be read or does not belong to the run, 64 for a usage error,
 // 74 when the figures cannot be written.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -69,9 +71,29 @@ int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   return -1;
 }
 
+// Writes the diagram to `path`: 0, or 1 after saying why the system refused it.
+int WriteDiagram(const char* path, const RunLog& log, long long end) {
+  errno = 0;
+  std::ofstream svg(path, std::ios::binary);
+  if (svg) {
+    WriteTimingDiagram(log, end, svg);
+    svg.close();
+  }
+  if (svg) return 0;
+  const int reason = errno;
+  return Fail(std::string(path) + ": cannot write the diagram" +
+              (reason ? std::string(": ") + std::strerror(reason) : std::string()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The report reads and writes only through the standard streams, never through C's
+  // stdio, so the streams need not keep in step with it.
+  std::ios_base::sync_with_stdio(false);
+  // A message must not flush the tables on its way: their loss is told, with its reason,
+  // once the run's output is done.
+  std::cerr.tie(nullptr);
   CLI::App app("Turns junctra's standard output into figures per stream and per phase.",
                "junctra-report");
   AddVersionFlag(app);
@@ -91,8 +113,6 @@ int main(int argc, char** argv) {
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
   if (run_plan && (status = LoadPlan(options.configuration, &plan)) >= 0) return status;
-  // The report reads standard input only through its buffer, never through C's stdio.
-  std::ios_base::sync_with_stdio(false);
   RunLog log;
   std::string error;
   if (!ReadRunLog(std::cin, run_plan, &log, &error)) return Fail("standard input: " + error);
@@ -104,11 +124,6 @@ int main(int argc, char** argv) {
   }
 
   PrintFigures(ComputeFigures(log, end), note, std::cout);
-  if (options.svg) {
-    std::ofstream svg(options.svg, std::ios::binary);
-    WriteTimingDiagram(log, end, svg);
-    svg.close();
-    if (!svg) return Fail(std::string(options.svg) + ": cannot write the diagram");
-  }
-  return FinishOutput(app, 0);
+  status = options.svg ? WriteDiagram(options.svg, log, end) : 0;
+  return FinishOutput(app, status);
 }

@@ -147,6 +147,33 @@ TEST(ReportProgramTest, RefusesUntrustedInputAtItsFirstBadLine) {
   }
 }
 
+TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const struct {
+    const char* command;
+    int status;
+    const char* error;
+  } kCases[] = {
+      {"<run.out >/dev/full", 74,
+       "junctra-report: cannot write standard output: No space left on device\n"},
+      {"--svg /dev/full <run.out >report.out", 1,
+       "junctra-report: /dev/full: cannot write the diagram: No space left on device\n"},
+      {"--svg missing/x.svg <run.out >report.out", 1,
+       "junctra-report: missing/x.svg: cannot write the diagram: No such file or directory\n"},
+      // The tables are lost as well as the diagram: the lost tables decide the status.
+      {"--svg . <run.out >/dev/full", 74,
+       "junctra-report: .: cannot write the diagram: Is a directory\n"
+       "junctra-report: cannot write standard output: No space left on device\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                                    Command(JUNCTRA_REPORT_BINARY, test.command) + " 2>report.err"))
+        << test.command;
+    EXPECT_EQ(test.error, directory.Read("report.err")) << test.command;
+  }
+}
+
 TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections) {
   // Without streams, no stream line tells a heading from a detection of the same text:
   // the plan's green times do. The scenario's events at 2 and 4 are replayed.
