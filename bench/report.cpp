@@ -123,6 +123,30 @@ double BytesPerLine(const Row& row) {
   return static_cast<double>(row.report_kib) * 1024 / static_cast<double>(row.lines);
 }
 
+// A run of `phases` phases of distinct names, each once, over one stream, as junctra
+// writes it; the report's time on it, median of `runs`.
+double TimeManyPhases(long phases, int runs) {
+  const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/report-phases";
+  if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return -1;
+  {
+    std::ofstream out(dir + "/run.out", std::ios::binary);
+    for (long phase = 0; phase < phases; ++phase) {
+      char time[32];
+      std::snprintf(time, sizeof time, "%4ld : ", phase);
+      for (const char* colour : {"Red", "Green"}) {
+        out << time << "phase " << phase << "\n\tTraffic Stream: s is " << colour << "\n";
+      }
+    }
+  }
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const Run report = Spawn(JUNCTRA_REPORT_BINARY, {}, dir, dir + "/run.out", "/dev/null");
+    if (report.status != 0) return -1;
+    times.push_back(report.seconds);
+  }
+  return Median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +178,14 @@ int main(int argc, char** argv) {
                 rows[index].report / rows[index - 1].report,
                 static_cast<double>(rows[index].report_kib) / rows[index - 1].report_kib, size);
   }
+  const double phases_small = TimeManyPhases(10000, runs);
+  const double phases_large = TimeManyPhases(100000, runs);
+  if (phases_small < 0 || phases_large < 0) {
+    std::fprintf(stderr, "junctra_report_bench: many phase names: a run failed\n");
+    return 1;
+  }
+  std::printf("\n\ndistinct phase names: 10^4 in %.1f ms, 10^5 in %.1f ms (x%.2f)",
+              phases_small * 1000, phases_large * 1000, phases_large / phases_small);
   const Row& busy = rows.back();
   const bool fast = busy.ratio <= kMostTimeRatio;
   const bool small = BytesPerLine(busy) <= kMostBytesPerLine;

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  PrintFigures(ComputeFigures(log, end), note, std::cout);
+  PrintFigures(ComputeFigures(log, end, run_plan), note, std::cout);
   status = options.svg ? WriteDiagram(options.svg, log, end) : 0;
   return FinishOutput(app, status);
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "code/siglist.h"
 #include "tools/diagnos.h"
@@ -69,15 +71,25 @@ void CountWaits(const RunLog& log, RunFigures* figures) {
 }
 
 void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* phases) {
+  std::unordered_map<std::string, std::size_t> by_name;
   for (std::size_t index = 0; index < log.headings.size(); index += 2) {
     const RunHeading& heading = log.headings[index];
     const long long next = index + 2 < log.headings.size() ? log.headings[index + 2].time : end;
-    auto phase = std::find_if(phases->begin(), phases->end(), [&](const PhaseFigures& known) {
-      return known.name == heading.phase;
-    });
-    if (phase == phases->end()) phase = phases->insert(phases->end(), PhaseFigures{heading.phase});
-    ++phase->runs;
-    phase->seconds += next - heading.time;
+    const auto known = by_name.emplace(heading.phase, phases->size());
+    if (known.second) phases->push_back(PhaseFigures{heading.phase});
+    PhaseFigures& phase = (*phases)[known.first->second];
+    ++phase.runs;
+    phase.seconds += next - heading.time;
+  }
+}
+
+// The plan's phases that never ran, in the plan's order after those that did, so that a
+// phase its neighbours starve shows with no runs rather than not at all.
+void AddIdlePhases(const Plan& plan, std::vector<PhaseFigures>* phases) {
+  std::unordered_set<std::string> listed;
+  for (const PhaseFigures& phase : *phases) listed.insert(phase.name);
+  for (const PlanPhase& phase : plan.phases) {
+    if (listed.insert(phase.name).second) phases->push_back(PhaseFigures{phase.name});
   }
 }
 
@@ -123,7 +135,7 @@ std::string Mismatch(const ScenarioRecord& record, const RunDetection& detection
 
 }  // namespace
 
-RunFigures ComputeFigures(const RunLog& log, long long end) {
+RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
   RunFigures figures;
   figures.start = log.headings.front().time;
   figures.end = end;
@@ -134,6 +146,7 @@ RunFigures ComputeFigures(const RunLog& log, long long end) {
   CountSignals(log, end, &figures.streams);
   CountWaits(log, &figures);
   CountPhases(log, end, &figures.phases);
+  if (plan) AddIdlePhases(*plan, &figures.phases);
   return figures;
 }
 

@@ -43,8 +43,9 @@ struct RunFigures {
 };
 
 // The figures of the run from its first heading to `end`, which must not lie before the
-// last heading.
-RunFigures ComputeFigures(const RunLog& log, long long end);
+// last heading. With the run's `plan`, the phase table also lists, after the phases that
+// ran, every phase of the plan that never did, with no runs and no seconds.
+RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = nullptr);
 
 // Writes the stream table and the phase table. `end_note` says where the end came from.
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);

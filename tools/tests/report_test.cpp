@@ -68,6 +68,17 @@ TEST(ReportProgramTest, ReportsTheExampleRun) {
       "Side green     1       30\n",
       directory.Read("report.out"));
 
+  // A phase of the plan that never ran is listed, with no runs, when the plan is given.
+  directory.Write("starved.ixc",
+                  "2\nMain Street\nSide Street\n3\nMain green\n*\n30 10\ngreen\nred\n"
+                  "Side green\n20 10\nred\ngreen\nAll red\n5 0\nred\nred\n");
+  ASSERT_EQ(0, Report(directory, "--config starved.ixc")) << directory.Read("report.err");
+  EXPECT_NE(std::string::npos, directory.Read("report.out")
+                                   .find("\nMain green     1       30\n"
+                                         "Side green     1       30\n"
+                                         "All red        0        0\n"))
+      << directory.Read("report.out");
+
   // Without the configuration the run ends with its last heading.
   ASSERT_EQ(0, Report(directory, ""));
   EXPECT_NE(std::string::npos, directory.Read("report.out").find("Run from 0 to 40 s"));

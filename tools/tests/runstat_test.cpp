@@ -338,6 +338,23 @@ Plan RunPlan(long long night_green) {
   return plan;
 }
 
+TEST(RunFiguresTest, WithThePlanListsThePhasesThatNeverRan) {
+  Plan plan = RunPlan(10);
+  plan.phases.insert(plan.phases.begin(),
+                     {"Walk", 1, false, 5, 0, {SignalFace::sf_red, SignalFace::sf_red}});
+  const RunFigures figures = ComputeFigures(ReadRun(kRun), kEnd, &plan);
+  ASSERT_EQ(4u, figures.phases.size());
+  EXPECT_EQ("Night", figures.phases[2].name);  // both phases of the name in one row
+  EXPECT_EQ(1u, figures.phases[2].runs);
+  EXPECT_EQ("Walk", figures.phases[3].name);
+  EXPECT_EQ(0u, figures.phases[3].runs);
+  EXPECT_EQ(0, figures.phases[3].seconds);
+  std::ostringstream out;
+  PrintFigures(figures, "", out);
+  EXPECT_NE(std::string::npos, out.str().find("\nNight     1       15\nWalk      0        0\n"))
+      << out.str();
+}
+
 TEST(EndFromPlanTest, EndsTheLastGreenAfterItsPhasesMinimumGreen) {
   long long end = 0;
   std::string error;
