@@ -300,6 +300,34 @@ TEST(TimeDetectionsTest, AnOverdueEventWaitsFromTheIntervalThatReplayedIt) {
   EXPECT_EQ(10, log.detections[2].time);  // due at 3, replayed in the interval from 10
 }
 
+TEST(TimeDetectionsTest, AnEventDueAtTheLastSecondOfItsIntervalIsTimedThere) {
+  // E's second detection came in the amber interval from 10 to 15. junctra replays the
+  // seconds 11 to 15 there, so an event due at 15 belongs to it and one due at 16 cannot.
+  const struct {
+    const char* scenario;
+    long long time;  // of E's second detection, or -1 when the scenario is refused
+    const char* error;
+  } kCases[] = {
+      {"0 E\n0 N\n10 E\n15 X\n20 N\n40 N\n", 10, ""},
+      {"0 E\n0 N\n15 E\n15 X\n20 N\n40 N\n", 15, ""},
+      {"0 E\n0 N\n16 E\n16 X\n20 N\n40 N\n", -1,
+       "line 3: the scenario's event due at 16 cannot be replayed in the interval that starts "
+       "at 10 (line 13 of standard input)"},
+  };
+  for (const auto& test : kCases) {
+    RunLog log = ReadRun(kRun);
+    std::string error;
+    const bool timed = TimeDetections(ReadRecords(test.scenario), kEnd, &log, &error);
+    EXPECT_EQ(test.time >= 0, timed) << test.scenario;
+    EXPECT_EQ(test.error, error) << test.scenario;
+    if (!timed) continue;
+    EXPECT_EQ(test.time, log.detections[2].time) << test.scenario;
+    // E's green comes at 15: the first detection waits 15 s, the second 15 - its time.
+    EXPECT_EQ(15 + (15 - test.time), ComputeFigures(log, kEnd).streams[1].total_wait)
+        << test.scenario;
+  }
+}
+
 TEST(TimeDetectionsTest, RefusesAScenarioThatIsNotTheRunsOwn) {
   const struct {
     const char* scenario;
