@@ -1,6 +1,7 @@
 // junctra-report: turns junctra's standard output into figures per stream and per phase
 // and, on request, a signal timing diagram.
-// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] < OUTPUT
+// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] [--format FORMAT]
+//                       [--period SECONDS] < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. Exit status 0,
 // 1 when an input cannot be read or does not belong to the run, 64 for a usage error,
@@ -11,7 +12,9 @@
 #include <iostream>
 
 #include "code/textfile.h"
+#include "tools/clock.h"
 #include "tools/diagnos.h"
+#include "tools/figout.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
 #include "tools/runstat.h"
@@ -71,6 +74,33 @@ int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   return -1;
 }
 
+// The CLI11 check of --period's value: an empty text when it is a length of time.
+std::string CheckPeriod(const std::string& text) {
+  long long seconds = 0;
+  if (ParseClockTime(text, &seconds) && seconds >= 1) return "";
+  return "'" + text + "' is no length of time of at least 1 second";
+}
+
+int AddPeriods(const std::string& period, const RunLog& log, long long end, RunFigures* figures) {
+  long long length = 0;
+  ParseClockTime(period, &length);
+  std::string error;
+  if (!ComputePeriods(log, end, length, &figures->periods, &error)) {
+    return Fail("--period " + period + ": " + error);
+  }
+  return -1;
+}
+
+void WriteFigures(const std::string& format, const RunFigures& figures, const std::string& note) {
+  if (format == "csv") {
+    WriteFiguresCsv(figures, note, std::cout);
+  } else if (format == "json") {
+    WriteFiguresJson(figures, note, std::cout);
+  } else {
+    WriteFiguresText(figures, note, std::cout);
+  }
+}
+
 // Writes the diagram to `path`: 0, or 1 after saying why the system refused it.
 int WriteDiagram(const char* path, const RunLog& log, long long end) {
   errno = 0;
@@ -103,6 +133,13 @@ int main(int argc, char** argv) {
   app.add_option("--config", configuration, "The run's configuration: the end of its last green")
       ->type_name("FILE");
   app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")->type_name("FILE");
+  std::string format = "text", period;
+  app.add_option("--format", format, "The figures as text (the default), csv or json")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  app.add_option("--period", period, "Also the stream table of every period of SECONDS")
+      ->type_name("SECONDS")
+      ->check(CLI::Validator(CheckPeriod, "SECONDS"));
   int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
   Options options;
@@ -123,7 +160,9 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  PrintFigures(ComputeFigures(log, end, run_plan), note, std::cout);
+  RunFigures figures = ComputeFigures(log, end, run_plan);
+  if (!period.empty() && (status = AddPeriods(period, log, end, &figures)) >= 0) return status;
+  WriteFigures(format, figures, note);
   status = options.svg ? WriteDiagram(options.svg, log, end) : 0;
   return FinishOutput(app, status);
 }

@@ -9,6 +9,7 @@
 
 #include "code/siglist.h"
 #include "tools/diagnos.h"
+#include "tools/figout.h"
 #include "tools/ixplan.h"
 
 namespace {
@@ -22,21 +23,61 @@ long long IntervalEnd(const RunLog& log, std::size_t index, long long end) {
   return index + 1 < log.headings.size() ? log.headings[index + 1].time : end;
 }
 
-void CountSignals(const RunLog& log, long long end, std::vector<StreamFigures>* streams) {
+// The run's time cut into periods of `length` seconds from `start`, the last of which
+// ends at `end`, however long it is. A moment at `end` belongs to the last period.
+class Periods {
+ public:
+  Periods(long long start, long long end, long long length)
+      : f_start(start), f_end(end), f_length(length) {
+    const long long span = end - start;
+    f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
+  }
+
+  std::size_t Count() const { return f_count; }
+  std::size_t Of(long long time) const {
+    if (time >= f_end) return f_count - 1;
+    return static_cast<std::size_t>((time - f_start) / f_length);
+  }
+  // Below the span, so none of these can overflow.
+  long long Begin(std::size_t period) const {
+    return f_start + static_cast<long long>(period) * f_length;
+  }
+  long long End(std::size_t period) const {
+    return period + 1 == f_count ? f_end : Begin(period) + f_length;
+  }
+
+ private:
+  long long f_start;
+  long long f_end;
+  long long f_length;
+  std::size_t f_count;
+};
+
+void CountSignals(const RunLog& log, long long end, const Periods& periods,
+                  std::vector<PeriodFigures>* tallies) {
   for (std::size_t index = 0; index < log.headings.size(); ++index) {
     const RunHeading& heading = log.headings[index];
-    const long long seconds = IntervalEnd(log, index, end) - heading.time;
-    for (std::size_t position = 0; position < streams->size(); ++position) {
-      StreamFigures& stream = (*streams)[position];
-      stream.seconds[heading.settings[position].GetState()] += seconds;
+    const long long interval_end = IntervalEnd(log, index, end);
+    for (std::size_t period = periods.Of(heading.time);; ++period) {
+      const long long seconds = std::min(interval_end, periods.End(period)) -
+                                std::max(heading.time, periods.Begin(period));
+      std::vector<StreamFigures>& streams = (*tallies)[period].streams;
+      for (std::size_t position = 0; position < streams.size(); ++position) {
+        streams[position].seconds[heading.settings[position].GetState()] += seconds;
+      }
+      if (periods.End(period) >= interval_end || period + 1 == periods.Count()) break;
+    }
+    std::vector<StreamFigures>& streams = (*tallies)[periods.Of(heading.time)].streams;
+    for (std::size_t position = 0; position < streams.size(); ++position) {
       // Every face shows steady red before the first heading.
       const bool was_green = index > 0 && IsSteadyGreen(log.headings[index - 1], position);
-      if (IsSteadyGreen(heading, position) && !was_green) ++stream.greens;
+      if (IsSteadyGreen(heading, position) && !was_green) ++streams[position].greens;
     }
   }
 }
 
-void CountWaits(const RunLog& log, RunFigures* figures) {
+// Each detection counts in the period of its time, and its wait with it.
+void CountWaits(const RunLog& log, const Periods& periods, std::vector<PeriodFigures>* tallies) {
   std::multimap<std::string, std::size_t> by_name;
   for (std::size_t position = 0; position < log.streams.size(); ++position) {
     by_name.emplace(log.streams[position], position);
@@ -45,11 +86,12 @@ void CountWaits(const RunLog& log, RunFigures* figures) {
   // green only moves forward.
   std::vector<std::size_t> next_green(log.streams.size(), 0);
   for (const RunDetection& detection : log.detections) {
+    PeriodFigures& tally = (*tallies)[periods.Of(detection.time)];
     auto range = by_name.equal_range(detection.stream);
-    if (range.first == range.second) ++figures->lost_detections;
+    if (range.first == range.second) ++tally.lost_detections;
     for (auto entry = range.first; entry != range.second; ++entry) {
       const std::size_t position = entry->second;
-      StreamFigures& stream = figures->streams[position];
+      StreamFigures& stream = tally.streams[position];
       ++stream.detections;
       if (!(log.headings[detection.heading].settings[position] == SignalFace::sf_red)) continue;
       ++stream.at_red;
@@ -68,6 +110,22 @@ void CountWaits(const RunLog& log, RunFigures* figures) {
       stream.longest_wait = std::max(stream.longest_wait, wait);
     }
   }
+}
+
+// The stream and detection figures of every period.
+std::vector<PeriodFigures> Tally(const RunLog& log, long long end, const Periods& periods) {
+  std::vector<PeriodFigures> tallies(periods.Count());
+  for (std::size_t period = 0; period < tallies.size(); ++period) {
+    tallies[period].start = periods.Begin(period);
+    tallies[period].end = periods.End(period);
+    for (const std::string& name : log.streams) {
+      tallies[period].streams.push_back(StreamFigures());
+      tallies[period].streams.back().name = name;
+    }
+  }
+  CountSignals(log, end, periods, &tallies);
+  CountWaits(log, periods, &tallies);
+  return tallies;
 }
 
 void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* phases) {
@@ -93,38 +151,6 @@ void AddIdlePhases(const Plan& plan, std::vector<PhaseFigures>* phases) {
   }
 }
 
-// Columns of text: the first left-aligned, the others right-aligned, two blanks apart.
-void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      widths[column] = std::max(widths[column], row[column].size());
-    }
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      const std::string padding(widths[column] - row[column].size(), ' ');
-      if (column == 0) {
-        line += row[column] + padding;
-      } else {
-        line += "  " + padding + row[column];
-      }
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
-  }
-}
-
-std::string MeanWait(const StreamFigures& stream) {
-  if (stream.served == 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1Lf",
-                stream.total_wait / static_cast<long double>(stream.served));
-  return text;
-}
-
 // Where a scenario record and a detection disagree: the record's line of the scenario, and
 // the detection's line of junctra's output as a line of standard input.
 std::string Mismatch(const ScenarioRecord& record, const RunDetection& detection,
@@ -139,41 +165,35 @@ RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
   RunFigures figures;
   figures.start = log.headings.front().time;
   figures.end = end;
-  for (const std::string& name : log.streams) {
-    figures.streams.push_back(StreamFigures());
-    figures.streams.back().name = name;
-  }
-  CountSignals(log, end, &figures.streams);
-  CountWaits(log, &figures);
+  const Periods whole(figures.start, end, std::max(end - figures.start, 1LL));
+  PeriodFigures run = std::move(Tally(log, end, whole).front());
+  figures.streams = std::move(run.streams);
+  figures.lost_detections = run.lost_detections;
   CountPhases(log, end, &figures.phases);
   if (plan) AddIdlePhases(*plan, &figures.phases);
   return figures;
 }
 
+bool ComputePeriods(const RunLog& log, long long end, long long length,
+                    std::vector<PeriodFigures>* periods, std::string* error) {
+  const long long start = log.headings.front().time;
+  if (length < 1) {
+    *error = "a period lasts at least 1 second";
+    return false;
+  }
+  const Periods cut(start, end, length);
+  if (cut.Count() > kMostPeriods) {
+    *error = "periods of " + std::to_string(length) + " s cut the run from " +
+             std::to_string(start) + " to " + std::to_string(end) + " s into more than " +
+             std::to_string(kMostPeriods);
+    return false;
+  }
+  *periods = Tally(log, end, cut);
+  return true;
+}
+
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
-  out << "Run from " << figures.start << " to " << figures.end << " s (" << end_note << ")\n\n";
-  std::vector<std::vector<std::string>> rows = {{"Stream", "Detections", "At red", "Greens",
-                                                 "Longest wait", "Mean wait", "Unserved", "Green s",
-                                                 "Amber s", "Red s"}};
-  for (const StreamFigures& stream : figures.streams) {
-    rows.push_back({stream.name, std::to_string(stream.detections), std::to_string(stream.at_red),
-                    std::to_string(stream.greens),
-                    stream.served ? std::to_string(stream.longest_wait) : "-", MeanWait(stream),
-                    std::to_string(stream.unserved),
-                    std::to_string(stream.seconds[SignalSetting::ecGreen]),
-                    std::to_string(stream.seconds[SignalSetting::ecAmber]),
-                    std::to_string(stream.seconds[SignalSetting::ecRed])});
-  }
-  PrintTable(rows, out);
-  if (figures.lost_detections > 0) {
-    out << "Detections under a name no stream has: " << figures.lost_detections << '\n';
-  }
-  out << '\n';
-  rows = {{"Phase", "Runs", "Seconds"}};
-  for (const PhaseFigures& phase : figures.phases) {
-    rows.push_back({phase.name, std::to_string(phase.runs), std::to_string(phase.seconds)});
-  }
-  PrintTable(rows, out);
+  WriteFiguresText(figures, end_note, out);
 }
 
 bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error) {

@@ -34,20 +34,41 @@ struct PhaseFigures {
   long long seconds = 0;  // from each of its phase changes to the next one, or to the end
 };
 
+// The stream figures of one period of the run, from `start` up to `end`: the seconds
+// within it, the turns to green in it, and the detections whose time lies in it, with
+// their waits however long they last.
+struct PeriodFigures {
+  long long start = 0;
+  long long end = 0;
+  std::vector<StreamFigures> streams;  // in stream order
+  std::size_t lost_detections = 0;     // under a name no stream has
+};
+
 struct RunFigures {
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
   std::vector<PhaseFigures> phases;    // by name, in the order they first ran
   std::size_t lost_detections = 0;     // under a name no stream has
+  std::vector<PeriodFigures> periods;  // when asked for (ComputePeriods), in order of time
 };
+
+// The most periods a run is cut into: the tables of more would be read by no one.
+constexpr std::size_t kMostPeriods = 1000000;
 
 // The figures of the run from its first heading to `end`, which must not lie before the
 // last heading. With the run's `plan`, the phase table also lists, after the phases that
 // ran, every phase of the plan that never did, with no runs and no seconds.
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = nullptr);
 
-// Writes the stream table and the phase table. `end_note` says where the end came from.
+// The run from its first heading to `end` cut into periods of `length` seconds, the last
+// one shorter when the run is, each with its stream figures. A moment at a period's end
+// belongs to the next period, except at the run's end. False with *error when `length` is
+// below 1 or would give more than kMostPeriods periods.
+bool ComputePeriods(const RunLog& log, long long end, long long length,
+                    std::vector<PeriodFigures>* periods, std::string* error);
+
+// Writes the figures as text (WriteFiguresText). `end_note` says where the end came from.
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);
 
 // The end of the run when the configuration is known: the last heading starts the green

@@ -113,6 +113,14 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
        "events\n"},
       {"--svg", 64, nullptr},
       {"--colour", 64, nullptr},
+      {"--format xml", 64,
+       "junctra-report: --format: xml not in {text,csv,json} (see junctra-report --help)\n"},
+      {"--period 0", 64,
+       "junctra-report: --period: '0' is no length of time of at least 1 second (see "
+       "junctra-report --help)\n"},
+      {"--period 1:75", 64,
+       "junctra-report: --period: '1:75' is no length of time of at least 1 second (see "
+       "junctra-report --help)\n"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;

@@ -269,6 +269,48 @@ TEST(RunFiguresTest, PrintsTheTables) {
       out.str());
 }
 
+TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
+  const RunLog log = ReadRun(kRun);
+  std::vector<PeriodFigures> periods;
+  std::string error;
+  ASSERT_TRUE(ComputePeriods(log, kEnd, 20, &periods, &error)) << error;
+  ASSERT_EQ(3u, periods.size());
+  EXPECT_EQ(0, periods[0].start);
+  EXPECT_EQ(20, periods[1].start);
+  EXPECT_EQ(40, periods[1].end);
+  EXPECT_EQ(50, periods[2].end);  // the last one ends with the run
+  // N: green 0-10, amber 10-15 and red 15-40 across the first two, flashing amber after;
+  // its detections at 0, 15 (unserved) and 40 go to the periods of their times.
+  ExpectFigures({2, 1, 1, 0, 1, 0, 0, 10, 5, 5}, periods[0].streams[0]);
+  ExpectFigures({0, 0, 0, 0, 0, 0, 0, 0, 0, 20}, periods[1].streams[0]);
+  ExpectFigures({1, 0, 0, 0, 0, 0, 0, 0, 10, 0}, periods[2].streams[0]);
+  // E's two waits, begun at 0 and 10, both count in the first period.
+  ExpectFigures({2, 2, 1, 2, 0, 15, 20, 5, 0, 15}, periods[0].streams[1]);
+  ExpectFigures({0, 0, 0, 0, 0, 0, 0, 15, 5, 0}, periods[1].streams[1]);
+  EXPECT_EQ(1u, periods[0].lost_detections);
+  // The periods add up to the whole run.
+  const RunFigures whole = ComputeFigures(log, kEnd);
+  for (std::size_t stream = 0; stream < 2; ++stream) {
+    for (int colour = 0; colour < 3; ++colour) {
+      long long seconds = 0;
+      for (const PeriodFigures& period : periods) seconds += period.streams[stream].seconds[colour];
+      EXPECT_EQ(whole.streams[stream].seconds[colour], seconds);
+    }
+  }
+
+  // A period longer than the run, or as long, is the whole run.
+  for (long long length : {50LL, 9223372036854775807LL}) {
+    ASSERT_TRUE(ComputePeriods(log, kEnd, length, &periods, &error)) << error;
+    ASSERT_EQ(1u, periods.size());
+    ExpectFigures({3, 1, 1, 0, 1, 0, 0, 10, 15, 25}, periods[0].streams[0]);
+  }
+  EXPECT_FALSE(ComputePeriods(log, kEnd, 0, &periods, &error));
+  EXPECT_EQ("a period lasts at least 1 second", error);
+  const long long long_end = 2 * static_cast<long long>(kMostPeriods) + 1;
+  EXPECT_FALSE(ComputePeriods(log, long_end, 2, &periods, &error));
+  EXPECT_EQ("periods of 2 s cut the run from 0 to 2000001 s into more than 1000000", error);
+}
+
 TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
   RunLog log = ReadRun(kRun);
   std::string error;

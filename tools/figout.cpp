@@ -1,0 +1,164 @@
+#include "figout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <vector>
+
+#include "code/signal.h"
+#include "tools/csvout.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+const Row kStreamHeader = {"Stream",    "Detections", "At red",  "Greens",  "Longest wait",
+                           "Mean wait", "Unserved",   "Green s", "Amber s", "Red s"};
+const Row kPhaseHeader = {"Phase", "Runs", "Seconds"};
+
+long double MeanWait(const StreamFigures& stream) {
+  return stream.total_wait / static_cast<long double>(stream.served);
+}
+
+// The figures of a stream as the tables show them; `none` stands for a wait that no
+// detection had.
+Row StreamRow(const StreamFigures& stream, const std::string& none) {
+  char mean[32];
+  std::snprintf(mean, sizeof mean, "%.1Lf", stream.served ? MeanWait(stream) : 0.0L);
+  return {stream.name,
+          std::to_string(stream.detections),
+          std::to_string(stream.at_red),
+          std::to_string(stream.greens),
+          stream.served ? std::to_string(stream.longest_wait) : none,
+          stream.served ? mean : none,
+          std::to_string(stream.unserved),
+          std::to_string(stream.seconds[SignalSetting::ecGreen]),
+          std::to_string(stream.seconds[SignalSetting::ecAmber]),
+          std::to_string(stream.seconds[SignalSetting::ecRed])};
+}
+
+Row PhaseRow(const PhaseFigures& phase) {
+  return {phase.name, std::to_string(phase.runs), std::to_string(phase.seconds)};
+}
+
+// Columns of text: the first left-aligned, the others right-aligned, two blanks apart.
+void WriteTextTable(const std::vector<Row>& rows, std::ostream& out) {
+  std::vector<std::size_t> widths;
+  for (const Row& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()), 0);
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      widths[column] = std::max(widths[column], row[column].size());
+    }
+  }
+  for (const Row& row : rows) {
+    std::string line;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      const std::string padding(widths[column] - row[column].size(), ' ');
+      line += column == 0 ? row[column] + padding : "  " + padding + row[column];
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+}
+
+void WriteTextStreams(const std::vector<StreamFigures>& streams, std::size_t lost,
+                      std::ostream& out) {
+  std::vector<Row> rows = {kStreamHeader};
+  for (const StreamFigures& stream : streams) rows.push_back(StreamRow(stream, "-"));
+  WriteTextTable(rows, out);
+  if (lost > 0) out << "Detections under a name no stream has: " << lost << '\n';
+}
+
+nlohmann::ordered_json JsonStreams(const std::vector<StreamFigures>& streams) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const StreamFigures& stream : streams) {
+    nlohmann::ordered_json entry = {
+        {"name", stream.name},
+        {"detections", stream.detections},
+        {"at_red", stream.at_red},
+        {"greens", stream.greens},
+        {"served", stream.served},
+        {"unserved", stream.unserved},
+        {"longest_wait", nullptr},
+        {"mean_wait", nullptr},
+        {"green_seconds", stream.seconds[SignalSetting::ecGreen]},
+        {"amber_seconds", stream.seconds[SignalSetting::ecAmber]},
+        {"red_seconds", stream.seconds[SignalSetting::ecRed]},
+    };
+    if (stream.served) {
+      entry["longest_wait"] = stream.longest_wait;
+      entry["mean_wait"] = static_cast<double>(MeanWait(stream));
+    }
+    list.push_back(entry);
+  }
+  return list;
+}
+
+}  // namespace
+
+void WriteFiguresText(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
+  out << "Run from " << figures.start << " to " << figures.end << " s (" << end_note << ")\n\n";
+  WriteTextStreams(figures.streams, figures.lost_detections, out);
+  out << '\n';
+  std::vector<Row> rows = {kPhaseHeader};
+  for (const PhaseFigures& phase : figures.phases) rows.push_back(PhaseRow(phase));
+  WriteTextTable(rows, out);
+  for (const PeriodFigures& period : figures.periods) {
+    out << "\nPeriod from " << period.start << " to " << period.end << " s\n\n";
+    WriteTextStreams(period.streams, period.lost_detections, out);
+  }
+}
+
+void WriteFiguresCsv(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
+  WriteCsvRecord({"Run from", "Run to", "Detections under no stream", "End"}, out);
+  WriteCsvRecord({std::to_string(figures.start), std::to_string(figures.end),
+                  std::to_string(figures.lost_detections), end_note},
+                 out);
+  out << "\r\n";
+  WriteCsvRecord(kStreamHeader, out);
+  for (const StreamFigures& stream : figures.streams) WriteCsvRecord(StreamRow(stream, ""), out);
+  out << "\r\n";
+  WriteCsvRecord(kPhaseHeader, out);
+  for (const PhaseFigures& phase : figures.phases) WriteCsvRecord(PhaseRow(phase), out);
+  if (figures.periods.empty()) return;
+  out << "\r\n";
+  Row header = {"Period from", "Period to", "Detections under no stream"};
+  header.insert(header.end(), kStreamHeader.begin(), kStreamHeader.end());
+  WriteCsvRecord(header, out);
+  for (const PeriodFigures& period : figures.periods) {
+    const Row when = {std::to_string(period.start), std::to_string(period.end),
+                      std::to_string(period.lost_detections)};
+    for (const StreamFigures& stream : period.streams) {
+      Row row = when;
+      const Row figures_row = StreamRow(stream, "");
+      row.insert(row.end(), figures_row.begin(), figures_row.end());
+      WriteCsvRecord(row, out);
+    }
+  }
+}
+
+void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
+  nlohmann::ordered_json document = {
+      {"start", figures.start},
+      {"end", figures.end},
+      {"end_note", end_note},
+      {"lost_detections", figures.lost_detections},
+      {"streams", JsonStreams(figures.streams)},
+      {"phases", nlohmann::ordered_json::array()},
+  };
+  for (const PhaseFigures& phase : figures.phases) {
+    document["phases"].push_back(
+        {{"name", phase.name}, {"runs", phase.runs}, {"seconds", phase.seconds}});
+  }
+  if (!figures.periods.empty()) {
+    nlohmann::ordered_json& periods = document["periods"] = nlohmann::ordered_json::array();
+    for (const PeriodFigures& period : figures.periods) {
+      periods.push_back({{"start", period.start},
+                         {"end", period.end},
+                         {"lost_detections", period.lost_detections},
+                         {"streams", JsonStreams(period.streams)}});
+    }
+  }
+  out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
