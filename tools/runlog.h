@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_RUNLOG_H
-#define JUNCTRA_RUNLOG_H
+#ifndef JUNCTRA_TOOLS_RUNLOG_H
+#define JUNCTRA_TOOLS_RUNLOG_H
 
 #include <deque>
 #include <iosfwd>
@@ -97,4 +97,4 @@ std::size_t LongestRunLine();
 bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error);
 bool ReadRunLog(std::istream& in, RunLog* log, std::string* error);
 
-#endif  // JUNCTRA_RUNLOG_H
+#endif  // JUNCTRA_TOOLS_RUNLOG_H

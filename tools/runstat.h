@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_RUNSTAT_H
-#define JUNCTRA_RUNSTAT_H
+#ifndef JUNCTRA_TOOLS_RUNSTAT_H
+#define JUNCTRA_TOOLS_RUNSTAT_H
 
 #include <iosfwd>
 #include <string>
@@ -88,4 +88,4 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
 bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
                     std::string* error);
 
-#endif  // JUNCTRA_RUNSTAT_H
+#endif  // JUNCTRA_TOOLS_RUNSTAT_H
