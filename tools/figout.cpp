@@ -95,50 +95,8 @@ nlohmann::ordered_json JsonStreams(const std::vector<StreamFigures>& streams) {
   return list;
 }
 
-}  // namespace
-
-void WriteFiguresText(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
-  out << "Run from " << figures.start << " to " << figures.end << " s (" << end_note << ")\n\n";
-  WriteTextStreams(figures.streams, figures.lost_detections, out);
-  out << '\n';
-  std::vector<Row> rows = {kPhaseHeader};
-  for (const PhaseFigures& phase : figures.phases) rows.push_back(PhaseRow(phase));
-  WriteTextTable(rows, out);
-  for (const PeriodFigures& period : figures.periods) {
-    out << "\nPeriod from " << period.start << " to " << period.end << " s\n\n";
-    WriteTextStreams(period.streams, period.lost_detections, out);
-  }
-}
-
-void WriteFiguresCsv(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
-  WriteCsvRecord({"Run from", "Run to", "Detections under no stream", "End"}, out);
-  WriteCsvRecord({std::to_string(figures.start), std::to_string(figures.end),
-                  std::to_string(figures.lost_detections), end_note},
-                 out);
-  out << "\r\n";
-  WriteCsvRecord(kStreamHeader, out);
-  for (const StreamFigures& stream : figures.streams) WriteCsvRecord(StreamRow(stream, ""), out);
-  out << "\r\n";
-  WriteCsvRecord(kPhaseHeader, out);
-  for (const PhaseFigures& phase : figures.phases) WriteCsvRecord(PhaseRow(phase), out);
-  if (figures.periods.empty()) return;
-  out << "\r\n";
-  Row header = {"Period from", "Period to", "Detections under no stream"};
-  header.insert(header.end(), kStreamHeader.begin(), kStreamHeader.end());
-  WriteCsvRecord(header, out);
-  for (const PeriodFigures& period : figures.periods) {
-    const Row when = {std::to_string(period.start), std::to_string(period.end),
-                      std::to_string(period.lost_detections)};
-    for (const StreamFigures& stream : period.streams) {
-      Row row = when;
-      const Row figures_row = StreamRow(stream, "");
-      row.insert(row.end(), figures_row.begin(), figures_row.end());
-      WriteCsvRecord(row, out);
-    }
-  }
-}
-
-void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
+// The figures of the run without its periods.
+nlohmann::ordered_json JsonRun(const RunFigures& figures, const std::string& end_note) {
   nlohmann::ordered_json document = {
       {"start", figures.start},
       {"end", figures.end},
@@ -151,14 +109,80 @@ void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, st
     document["phases"].push_back(
         {{"name", phase.name}, {"runs", phase.runs}, {"seconds", phase.seconds}});
   }
-  if (!figures.periods.empty()) {
-    nlohmann::ordered_json& periods = document["periods"] = nlohmann::ordered_json::array();
-    for (const PeriodFigures& period : figures.periods) {
-      periods.push_back({{"start", period.start},
-                         {"end", period.end},
-                         {"lost_detections", period.lost_detections},
-                         {"streams", JsonStreams(period.streams)}});
+  return document;
+}
+
+std::string JsonText(const nlohmann::ordered_json& value) {
+  return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void WriteFiguresText(const RunFigures& figures, const std::string& end_note, PeriodCutter* periods,
+                      std::ostream& out) {
+  out << "Run from " << figures.start << " to " << figures.end << " s (" << end_note << ")\n\n";
+  WriteTextStreams(figures.streams, figures.lost_detections, out);
+  out << '\n';
+  std::vector<Row> rows = {kPhaseHeader};
+  for (const PhaseFigures& phase : figures.phases) rows.push_back(PhaseRow(phase));
+  WriteTextTable(rows, out);
+  for (PeriodFigures period; periods && periods->Next(&period);) {
+    out << "\nPeriod from " << period.start << " to " << period.end << " s\n\n";
+    WriteTextStreams(period.streams, period.lost_detections, out);
+  }
+}
+
+void WriteFiguresCsv(const RunFigures& figures, const std::string& end_note, PeriodCutter* periods,
+                     std::ostream& out) {
+  WriteCsvRecord({"Run from", "Run to", "Detections under no stream", "End"}, out);
+  WriteCsvRecord({std::to_string(figures.start), std::to_string(figures.end),
+                  std::to_string(figures.lost_detections), end_note},
+                 out);
+  out << "\r\n";
+  WriteCsvRecord(kStreamHeader, out);
+  for (const StreamFigures& stream : figures.streams) WriteCsvRecord(StreamRow(stream, ""), out);
+  out << "\r\n";
+  WriteCsvRecord(kPhaseHeader, out);
+  for (const PhaseFigures& phase : figures.phases) WriteCsvRecord(PhaseRow(phase), out);
+  if (!periods) return;
+  out << "\r\n";
+  Row header = {"Period from", "Period to", "Detections under no stream"};
+  header.insert(header.end(), kStreamHeader.begin(), kStreamHeader.end());
+  WriteCsvRecord(header, out);
+  for (PeriodFigures period; periods->Next(&period);) {
+    const Row when = {std::to_string(period.start), std::to_string(period.end),
+                      std::to_string(period.lost_detections)};
+    for (const StreamFigures& stream : period.streams) {
+      Row row = when;
+      const Row figures_row = StreamRow(stream, "");
+      row.insert(row.end(), figures_row.begin(), figures_row.end());
+      WriteCsvRecord(row, out);
     }
   }
-  out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, PeriodCutter* periods,
+                      std::ostream& out) {
+  std::string document = JsonText(JsonRun(figures, end_note));
+  if (!periods) {
+    out << document << '\n';
+    return;
+  }
+  // The periods are written one at a time into the document's last member, so that only
+  // one is held: the document without its closing brace, then each period indented to
+  // its place. A dump holds no raw line end but those of its layout.
+  document.resize(document.size() - 2);
+  out << document << ",\n  \"periods\": [";
+  const char* separator = "\n    ";
+  for (PeriodFigures period; periods->Next(&period); separator = ",\n    ") {
+    std::string text = JsonText({{"start", period.start},
+                                 {"end", period.end},
+                                 {"lost_detections", period.lost_detections},
+                                 {"streams", JsonStreams(period.streams)}});
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 5)) {
+      text.insert(at + 1, "    ");
+    }
+    out << separator << text;
+  }
+  out << "\n  ]\n}\n";
 }

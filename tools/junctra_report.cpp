@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "code/textfile.h"
 #include "tools/clock.h"
@@ -81,24 +82,27 @@ std::string CheckPeriod(const std::string& text) {
   return "'" + text + "' is no length of time of at least 1 second";
 }
 
-int AddPeriods(const std::string& period, const RunLog& log, long long end, RunFigures* figures) {
-  long long length = 0;
-  ParseClockTime(period, &length);
-  std::string error;
-  if (!ComputePeriods(log, end, length, &figures->periods, &error)) {
-    return Fail("--period " + period + ": " + error);
+// The figures in `format`, with those of every period when `period` is not empty.
+int WriteFigures(const std::string& format, const std::string& period, const RunLog& log,
+                 const RunFigures& figures, const std::string& note) {
+  std::unique_ptr<PeriodCutter> periods;
+  if (!period.empty()) {
+    long long length = 0;
+    ParseClockTime(period, &length);
+    std::string error;
+    if (!CheckPeriods(log, figures.end, length, &error)) {
+      return Fail("--period " + period + ": " + error);
+    }
+    periods = std::make_unique<PeriodCutter>(log, figures.end, length);
+  }
+  if (format == "csv") {
+    WriteFiguresCsv(figures, note, periods.get(), std::cout);
+  } else if (format == "json") {
+    WriteFiguresJson(figures, note, periods.get(), std::cout);
+  } else {
+    WriteFiguresText(figures, note, periods.get(), std::cout);
   }
   return -1;
-}
-
-void WriteFigures(const std::string& format, const RunFigures& figures, const std::string& note) {
-  if (format == "csv") {
-    WriteFiguresCsv(figures, note, std::cout);
-  } else if (format == "json") {
-    WriteFiguresJson(figures, note, std::cout);
-  } else {
-    WriteFiguresText(figures, note, std::cout);
-  }
 }
 
 // Writes the diagram to `path`: 0, or 1 after saying why the system refused it.
@@ -160,9 +164,8 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  RunFigures figures = ComputeFigures(log, end, run_plan);
-  if (!period.empty() && (status = AddPeriods(period, log, end, &figures)) >= 0) return status;
-  WriteFigures(format, figures, note);
+  const RunFigures figures = ComputeFigures(log, end, run_plan);
+  if ((status = WriteFigures(format, period, log, figures, note)) >= 0) return status;
   status = options.svg ? WriteDiagram(options.svg, log, end) : 0;
   return FinishOutput(app, status);
 }

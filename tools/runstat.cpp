@@ -23,110 +23,111 @@ long long IntervalEnd(const RunLog& log, std::size_t index, long long end) {
   return index + 1 < log.headings.size() ? log.headings[index + 1].time : end;
 }
 
-// The run's time cut into periods of `length` seconds from `start`, the last of which
-// ends at `end`, however long it is. A moment at `end` belongs to the last period.
-class Periods {
- public:
-  Periods(long long start, long long end, long long length)
-      : f_start(start), f_end(end), f_length(length) {
-    const long long span = end - start;
-    f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
-  }
+bool IsSteadyRed(const RunHeading& heading, std::size_t stream) {
+  return heading.settings[stream] == SignalFace::sf_red;
+}
 
-  std::size_t Count() const { return f_count; }
-  std::size_t Of(long long time) const {
-    if (time >= f_end) return f_count - 1;
-    return static_cast<std::size_t>((time - f_start) / f_length);
-  }
-  // Below the span, so none of these can overflow.
-  long long Begin(std::size_t period) const {
-    return f_start + static_cast<long long>(period) * f_length;
-  }
-  long long End(std::size_t period) const {
-    return period + 1 == f_count ? f_end : Begin(period) + f_length;
-  }
+}  // namespace
 
- private:
-  long long f_start;
-  long long f_end;
-  long long f_length;
-  std::size_t f_count;
-};
+PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length)
+    : f_log(log),
+      f_start(log.headings.front().time),
+      f_end(end),
+      f_length(length),
+      f_next_green(log.streams.size(), 0) {
+  const long long span = end - f_start;
+  f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
+  for (std::size_t position = 0; position < log.streams.size(); ++position) {
+    f_by_name.emplace(log.streams[position], position);
+  }
+}
 
-void CountSignals(const RunLog& log, long long end, const Periods& periods,
-                  std::vector<PeriodFigures>* tallies) {
-  for (std::size_t index = 0; index < log.headings.size(); ++index) {
-    const RunHeading& heading = log.headings[index];
-    const long long interval_end = IntervalEnd(log, index, end);
-    for (std::size_t period = periods.Of(heading.time);; ++period) {
-      const long long seconds = std::min(interval_end, periods.End(period)) -
-                                std::max(heading.time, periods.Begin(period));
-      std::vector<StreamFigures>& streams = (*tallies)[period].streams;
-      for (std::size_t position = 0; position < streams.size(); ++position) {
-        streams[position].seconds[heading.settings[position].GetState()] += seconds;
-      }
-      if (periods.End(period) >= interval_end || period + 1 == periods.Count()) break;
-    }
-    std::vector<StreamFigures>& streams = (*tallies)[periods.Of(heading.time)].streams;
+long long PeriodCutter::Begin(std::size_t period) const {
+  // Below the span, so it cannot overflow.
+  return f_start + static_cast<long long>(period) * f_length;
+}
+
+long long PeriodCutter::End(std::size_t period) const {
+  return period + 1 == f_count ? f_end : Begin(period) + f_length;
+}
+
+bool PeriodCutter::Next(PeriodFigures* figures) {
+  if (f_period == f_count) return false;
+  *figures = PeriodFigures();
+  figures->start = Begin(f_period);
+  figures->end = End(f_period);
+  for (const std::string& name : f_log.streams) {
+    figures->streams.push_back(StreamFigures());
+    figures->streams.back().name = name;
+  }
+  // The last period takes what lies at the run's end; the others stop before their end.
+  const bool last = f_period + 1 == f_count;
+  CountSignals(last, figures);
+  CountWaits(last, figures);
+  ++f_period;
+  return true;
+}
+
+void PeriodCutter::CountSignals(bool last, PeriodFigures* figures) {
+  std::vector<StreamFigures>& streams = figures->streams;
+  for (; f_heading < f_log.headings.size(); ++f_heading) {
+    const RunHeading& heading = f_log.headings[f_heading];
+    if (!last && heading.time >= figures->end) return;
+    const long long interval_end = IntervalEnd(f_log, f_heading, f_end);
+    const long long seconds =
+        std::min(interval_end, figures->end) - std::max(heading.time, figures->start);
     for (std::size_t position = 0; position < streams.size(); ++position) {
-      // Every face shows steady red before the first heading.
-      const bool was_green = index > 0 && IsSteadyGreen(log.headings[index - 1], position);
-      if (IsSteadyGreen(heading, position) && !was_green) ++streams[position].greens;
+      streams[position].seconds[heading.settings[position].GetState()] += seconds;
+    }
+    if (f_greens_counted == f_heading) {
+      ++f_greens_counted;
+      for (std::size_t position = 0; position < streams.size(); ++position) {
+        // Every face shows steady red before the first heading.
+        const bool was_green =
+            f_heading > 0 && IsSteadyGreen(f_log.headings[f_heading - 1], position);
+        if (IsSteadyGreen(heading, position) && !was_green) ++streams[position].greens;
+      }
+    }
+    // An interval that goes on past the period's end goes on in the next one.
+    if (!last && interval_end > figures->end) return;
+  }
+}
+
+void PeriodCutter::CountWaits(bool last, PeriodFigures* figures) {
+  for (; f_detection < f_log.detections.size(); ++f_detection) {
+    const RunDetection& detection = f_log.detections[f_detection];
+    if (!last && detection.time >= figures->end) return;
+    auto range = f_by_name.equal_range(detection.stream);
+    if (range.first == range.second) ++figures->lost_detections;
+    for (auto entry = range.first; entry != range.second; ++entry) {
+      CountWait(detection, entry->second, &figures->streams[entry->second]);
     }
   }
 }
 
-// Each detection counts in the period of its time, and its wait with it.
-void CountWaits(const RunLog& log, const Periods& periods, std::vector<PeriodFigures>* tallies) {
-  std::multimap<std::string, std::size_t> by_name;
-  for (std::size_t position = 0; position < log.streams.size(); ++position) {
-    by_name.emplace(log.streams[position], position);
-  }
+void PeriodCutter::CountWait(const RunDetection& detection, std::size_t position,
+                             StreamFigures* stream) {
+  ++stream->detections;
+  if (!IsSteadyRed(f_log.headings[detection.heading], position)) return;
+  ++stream->at_red;
   // Detections come in the order of their headings, so each stream's search for its next
   // green only moves forward.
-  std::vector<std::size_t> next_green(log.streams.size(), 0);
-  for (const RunDetection& detection : log.detections) {
-    PeriodFigures& tally = (*tallies)[periods.Of(detection.time)];
-    auto range = by_name.equal_range(detection.stream);
-    if (range.first == range.second) ++tally.lost_detections;
-    for (auto entry = range.first; entry != range.second; ++entry) {
-      const std::size_t position = entry->second;
-      StreamFigures& stream = tally.streams[position];
-      ++stream.detections;
-      if (!(log.headings[detection.heading].settings[position] == SignalFace::sf_red)) continue;
-      ++stream.at_red;
-      std::size_t& green = next_green[position];
-      while (green < log.headings.size() &&
-             (green <= detection.heading || !IsSteadyGreen(log.headings[green], position))) {
-        ++green;
-      }
-      if (green == log.headings.size()) {
-        ++stream.unserved;
-        continue;
-      }
-      const long long wait = log.headings[green].time - detection.time;
-      ++stream.served;
-      stream.total_wait += static_cast<long double>(wait);
-      stream.longest_wait = std::max(stream.longest_wait, wait);
-    }
+  std::size_t& green = f_next_green[position];
+  while (green < f_log.headings.size() &&
+         (green <= detection.heading || !IsSteadyGreen(f_log.headings[green], position))) {
+    ++green;
   }
+  if (green == f_log.headings.size()) {
+    ++stream->unserved;
+    return;
+  }
+  const long long wait = f_log.headings[green].time - detection.time;
+  ++stream->served;
+  stream->total_wait += static_cast<long double>(wait);
+  stream->longest_wait = std::max(stream->longest_wait, wait);
 }
 
-// The stream and detection figures of every period.
-std::vector<PeriodFigures> Tally(const RunLog& log, long long end, const Periods& periods) {
-  std::vector<PeriodFigures> tallies(periods.Count());
-  for (std::size_t period = 0; period < tallies.size(); ++period) {
-    tallies[period].start = periods.Begin(period);
-    tallies[period].end = periods.End(period);
-    for (const std::string& name : log.streams) {
-      tallies[period].streams.push_back(StreamFigures());
-      tallies[period].streams.back().name = name;
-    }
-  }
-  CountSignals(log, end, periods, &tallies);
-  CountWaits(log, periods, &tallies);
-  return tallies;
-}
+namespace {
 
 void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* phases) {
   std::unordered_map<std::string, std::size_t> by_name;
@@ -165,8 +166,9 @@ RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
   RunFigures figures;
   figures.start = log.headings.front().time;
   figures.end = end;
-  const Periods whole(figures.start, end, std::max(end - figures.start, 1LL));
-  PeriodFigures run = std::move(Tally(log, end, whole).front());
+  PeriodCutter whole(log, end, std::max(end - figures.start, 1LL));
+  PeriodFigures run;
+  whole.Next(&run);
   figures.streams = std::move(run.streams);
   figures.lost_detections = run.lost_detections;
   CountPhases(log, end, &figures.phases);
@@ -174,26 +176,20 @@ RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
   return figures;
 }
 
-bool ComputePeriods(const RunLog& log, long long end, long long length,
-                    std::vector<PeriodFigures>* periods, std::string* error) {
-  const long long start = log.headings.front().time;
+bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error) {
   if (length < 1) {
     *error = "a period lasts at least 1 second";
     return false;
   }
-  const Periods cut(start, end, length);
-  if (cut.Count() > kMostPeriods) {
-    *error = "periods of " + std::to_string(length) + " s cut the run from " +
-             std::to_string(start) + " to " + std::to_string(end) + " s into more than " +
-             std::to_string(kMostPeriods);
-    return false;
-  }
-  *periods = Tally(log, end, cut);
-  return true;
+  const long long start = log.headings.front().time;
+  if (PeriodCutter(log, end, length).Count() <= kMostPeriods) return true;
+  *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(start) +
+           " to " + std::to_string(end) + " s into more than " + std::to_string(kMostPeriods);
+  return false;
 }
 
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
-  WriteFiguresText(figures, end_note, out);
+  WriteFiguresText(figures, end_note, nullptr, out);
 }
 
 bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error) {

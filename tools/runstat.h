@@ -2,6 +2,7 @@
 #define JUNCTRA_TOOLS_RUNSTAT_H
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,6 @@ struct RunFigures {
   std::vector<StreamFigures> streams;  // in stream order
   std::vector<PhaseFigures> phases;    // by name, in the order they first ran
   std::size_t lost_detections = 0;     // under a name no stream has
-  std::vector<PeriodFigures> periods;  // when asked for (ComputePeriods), in order of time
 };
 
 // The most periods a run is cut into: the tables of more would be read by no one.
@@ -62,11 +62,44 @@ constexpr std::size_t kMostPeriods = 1000000;
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = nullptr);
 
 // The run from its first heading to `end` cut into periods of `length` seconds, the last
-// one shorter when the run is, each with its stream figures. A moment at a period's end
-// belongs to the next period, except at the run's end. False with *error when `length` is
-// below 1 or would give more than kMostPeriods periods.
-bool ComputePeriods(const RunLog& log, long long end, long long length,
-                    std::vector<PeriodFigures>* periods, std::string* error);
+// one shorter when the run is, handed out one at a time in order of time, so that however
+// many there are only one is held. A moment at a period's end belongs to the next period,
+// except at the run's end. `length` must be at least 1 (CheckPeriods), and the log's
+// detections in order of time, as ReadRunLog and TimeDetections leave them. The log must
+// outlive the cutter and stay unchanged while it cuts.
+class PeriodCutter {
+ public:
+  PeriodCutter(const RunLog& log, long long end, long long length);
+  PeriodCutter(const PeriodCutter&) = delete;
+  PeriodCutter& operator=(const PeriodCutter&) = delete;
+
+  std::size_t Count() const { return f_count; }
+  // The figures of the next period; false, leaving *figures alone, after the last.
+  bool Next(PeriodFigures* figures);
+
+ private:
+  long long Begin(std::size_t period) const;
+  long long End(std::size_t period) const;
+  void CountSignals(bool last, PeriodFigures* figures);
+  void CountWaits(bool last, PeriodFigures* figures);
+  void CountWait(const RunDetection& detection, std::size_t position, StreamFigures* stream);
+
+  const RunLog& f_log;
+  long long f_start;
+  long long f_end;
+  long long f_length;
+  std::size_t f_count;
+  std::size_t f_period = 0;               // the next one to hand out
+  std::size_t f_heading = 0;              // the first interval not wholly counted yet
+  std::size_t f_greens_counted = 0;       // headings whose turns to green are counted
+  std::size_t f_detection = 0;            // the first detection not counted yet
+  std::vector<std::size_t> f_next_green;  // per stream, the heading its search is at
+  std::multimap<std::string, std::size_t> f_by_name;
+};
+
+// True when periods of `length` seconds suit the run from its first heading to `end`:
+// at least 1 second, and at most kMostPeriods of them. Else false with *error.
+bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error);
 
 // Writes the figures as text (WriteFiguresText). `end_note` says where the end came from.
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);

@@ -269,11 +269,18 @@ TEST(RunFiguresTest, PrintsTheTables) {
       out.str());
 }
 
+// Every period that a cutter hands out.
+std::vector<PeriodFigures> Cut(const RunLog& log, long long end, long long length) {
+  PeriodCutter cutter(log, end, length);
+  std::vector<PeriodFigures> periods;
+  for (PeriodFigures period; cutter.Next(&period);) periods.push_back(period);
+  EXPECT_EQ(cutter.Count(), periods.size());
+  return periods;
+}
+
 TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
   const RunLog log = ReadRun(kRun);
-  std::vector<PeriodFigures> periods;
-  std::string error;
-  ASSERT_TRUE(ComputePeriods(log, kEnd, 20, &periods, &error)) << error;
+  std::vector<PeriodFigures> periods = Cut(log, kEnd, 20);
   ASSERT_EQ(3u, periods.size());
   EXPECT_EQ(0, periods[0].start);
   EXPECT_EQ(20, periods[1].start);
@@ -300,14 +307,16 @@ TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
 
   // A period longer than the run, or as long, is the whole run.
   for (long long length : {50LL, 9223372036854775807LL}) {
-    ASSERT_TRUE(ComputePeriods(log, kEnd, length, &periods, &error)) << error;
+    periods = Cut(log, kEnd, length);
     ASSERT_EQ(1u, periods.size());
     ExpectFigures({3, 1, 1, 0, 1, 0, 0, 10, 15, 25}, periods[0].streams[0]);
   }
-  EXPECT_FALSE(ComputePeriods(log, kEnd, 0, &periods, &error));
+  std::string error;
+  EXPECT_TRUE(CheckPeriods(log, kEnd, 1, &error)) << error;
+  EXPECT_FALSE(CheckPeriods(log, kEnd, 0, &error));
   EXPECT_EQ("a period lasts at least 1 second", error);
   const long long long_end = 2 * static_cast<long long>(kMostPeriods) + 1;
-  EXPECT_FALSE(ComputePeriods(log, long_end, 2, &periods, &error));
+  EXPECT_FALSE(CheckPeriods(log, long_end, 2, &error));
   EXPECT_EQ("periods of 2 s cut the run from 0 to 2000001 s into more than 1000000", error);
 }
 
