@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "csv", "json"}));
   app.add_option("--period", period, "Also the stream table of every period of SECONDS")
       ->type_name("SECONDS")
-      ->check(CLI::Validator(CheckPeriod, "SECONDS"));
+      ->check(CLI::Validator(CheckPeriod, ""));
   int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
   Options options;
