@@ -23,7 +23,8 @@ struct StreamFigures {
   std::size_t unserved = 0;
   long long longest_wait = 0;
   // Waits of up to the latest time each can add up beyond any 64-bit integer; a long
-  // double holds their sum without overflow, exactly while it stays below 2^64.
+  // double holds their sum without overflow, exactly as far as its mantissa reaches
+  // (2^64 in the x86 extended format).
   long double total_wait = 0;
   // Seconds showing each colour, flashing or steady, indexed by SignalSetting::eFaceState.
   long long seconds[3] = {0, 0, 0};
@@ -49,7 +50,7 @@ struct RunFigures {
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
-  std::vector<PhaseFigures> phases;    // by name, in the order they first ran
+  std::vector<PhaseFigures> phases;    // by name, in the order they first ran (see below)
   std::size_t lost_detections = 0;     // under a name no stream has
 };
 
