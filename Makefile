@@ -78,12 +78,14 @@ bench:
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DJUNCTRA_TESTS=OFF -DJUNCTRA_BENCH=ON \
 	  -DJUNCTRA_TOOLS=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target junctra_bench junctra_micro junctra_gen \
-	  junctra_scenario_bench junctra_compare_bench junctra_check_bench
+	  junctra_scenario_bench junctra_compare_bench junctra_check_bench \
+	  junctra_report_bench
 	$(BENCH_DIR)/bench/junctra_micro
 	$(BENCH_DIR)/bench/junctra_bench $(BENCH_ARGS)
 	$(BENCH_DIR)/bench/junctra_scenario_bench
 	$(BENCH_DIR)/bench/junctra_compare_bench
 	$(BENCH_DIR)/bench/junctra_check_bench
+	$(BENCH_DIR)/bench/junctra_report_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the four fuzz targets side by side for FUZZ_SECONDS each, from the seed corpora
+# Runs the fuzz targets side by side for FUZZ_SECONDS each, from the seed corpora
 # (made afresh from the cases), the committed inputs under fuzz/corpus/ and what earlier
 # runs in FUZZ_DIR found. Logs, the growing corpora and any crash inputs stay in
 # FUZZ_DIR. Fails when a target reports a fault.
@@ -7,7 +7,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$(cd "${FUZZ_DIR:-build-fuzz}" && pwd)"
 seconds="${FUZZ_SECONDS:-60}"
-targets=(fuzz_ixconfig fuzz_scenario fuzz_run fuzz_agree)
+targets=(fuzz_ixconfig fuzz_scenario fuzz_run fuzz_agree fuzz_report)
 
 rm -rf "$dir/seeds"
 bash "$root/fuzz/seeds.sh" "$dir/seeds"

@@ -1,17 +1,21 @@
 // junctra-report: turns junctra's standard output into figures per stream and per phase
 // and, on request, a signal timing diagram.
 // Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE [--from T] [--to T]]
-//        < OUTPUT
+//                       [--format FORMAT] [--period SECONDS] < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. Exit status 0,
 // 1 when an input cannot be read or does not belong to the run, 64 for a usage error,
 // 74 when the figures cannot be written.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "code/textfile.h"
 #include "tools/clock.h"
 #include "tools/diagnos.h"
+#include "tools/figout.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
 #include "tools/runstat.h"
@@ -38,19 +42,24 @@ const char* Given(const CLI::App& app, const char* name, const std::string& valu
   return app.count(name) ? value.c_str() : nullptr;
 }
 
+// Reads the run's configuration as junctra does; a status to exit with when it does not
+// load.
+int LoadPlan(const char* configuration, Plan* plan) {
+  Diagnostics diagnostics;
+  *plan = ReadPlan(configuration, &diagnostics);
+  if (!plan->rejection) return -1;
+  diagnostics.Print(std::cerr);
+  return Fail(std::string(configuration) + ": junctra does not load this configuration");
+}
+
 // The end of the run, and a note saying where it came from.
-int FindEnd(const Options& options, const RunLog& log, long long* end, std::string* note) {
+int FindEnd(const Options& options, const Plan* plan, const RunLog& log, long long* end,
+            std::string* note) {
   *end = log.headings.back().time;
   *note = "the end is the last heading's time: give --config for the last green's end";
-  if (!options.configuration) return -1;
-  Diagnostics diagnostics;
-  const Plan plan = ReadPlan(options.configuration, &diagnostics);
-  if (plan.rejection) {
-    diagnostics.Print(std::cerr);
-    return Fail(std::string(options.configuration) + ": junctra does not load this configuration");
-  }
+  if (!plan) return -1;
   std::string error;
-  if (!EndFromPlan(log, plan, end, &error)) {
+  if (!EndFromPlan(log, *plan, end, &error)) {
     return Fail(std::string(options.configuration) + ": " + error);
   }
   *note = "the last green's end from " + std::string(options.configuration);
@@ -61,7 +70,7 @@ int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   TextFile file(scenario);
   if (!file) return Fail(std::string(scenario) + ": cannot open the scenario");
   std::string error;
-  if (!TimeDetections(ReadScenario(file.rdbuf()), end, log, &error)) {
+  if (!TimeDetections(ReadScenario(file.rdbuf(), log->detections.size()), end, log, &error)) {
     return Fail(std::string(scenario) + ": " + error);
   }
   return -1;
@@ -95,17 +104,59 @@ void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
   });
 }
 
-int WriteDiagram(const Options& options, const RunLog& log, long long end) {
-  std::ofstream svg(options.svg, std::ios::binary);
-  WriteTimingDiagram(log, end, options.window, svg);
-  svg.close();
-  if (!svg) return Fail(std::string(options.svg) + ": cannot write the diagram");
+// The CLI11 check of --period's value: an empty text when it is a length of time.
+std::string CheckPeriod(const std::string& text) {
+  long long seconds = 0;
+  if (ParseClockTime(text, &seconds) && seconds >= 1) return "";
+  return "'" + text + "' is no length of time of at least 1 second";
+}
+
+// The figures in `format`, with those of every period when `period` is not empty.
+int WriteFigures(const std::string& format, const std::string& period, const RunLog& log,
+                 const RunFigures& figures, const std::string& note) {
+  std::unique_ptr<PeriodCutter> periods;
+  if (!period.empty()) {
+    long long length = 0;
+    ParseClockTime(period, &length);
+    std::string error;
+    if (!CheckPeriods(log, figures.end, length, &error)) {
+      return Fail("--period " + period + ": " + error);
+    }
+    periods = std::make_unique<PeriodCutter>(log, figures.end, length);
+  }
+  if (format == "csv") {
+    WriteFiguresCsv(figures, note, periods.get(), std::cout);
+  } else if (format == "json") {
+    WriteFiguresJson(figures, note, periods.get(), std::cout);
+  } else {
+    WriteFiguresText(figures, note, periods.get(), std::cout);
+  }
   return -1;
+}
+
+// Writes the diagram to `path`: 0, or 1 after saying why the system refused it.
+int WriteDiagram(const char* path, const RunLog& log, long long end, const DiagramWindow& window) {
+  errno = 0;
+  std::ofstream svg(path, std::ios::binary);
+  if (svg) {
+    WriteTimingDiagram(log, end, window, svg);
+    svg.close();
+  }
+  if (svg) return 0;
+  const int reason = errno;
+  return Fail(std::string(path) + ": cannot write the diagram" +
+              (reason ? std::string(": ") + std::strerror(reason) : std::string()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The report reads and writes only through the standard streams, never through C's
+  // stdio, so the streams need not keep in step with it.
+  std::ios_base::sync_with_stdio(false);
+  // A message must not flush the tables on its way: their loss is told, with its reason,
+  // once the run's output is done.
+  std::cerr.tie(nullptr);
   CLI::App app("Turns junctra's standard output into figures per stream and per phase.",
                "junctra-report");
   AddVersionFlag(app);
@@ -119,25 +170,36 @@ int main(int argc, char** argv) {
           ->type_name("FILE");
   Options options;
   AddWindowOptions(app, svg_option, &options.window);
+  std::string format = "text", period;
+  app.add_option("--format", format, "The figures as text (the default), csv or json")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  app.add_option("--period", period, "Also the stream table of every period of SECONDS")
+      ->type_name("SECONDS")
+      ->check(CLI::Validator(CheckPeriod, ""));
   int status = ParseCommandLine(app, argc, argv);
   if (status >= 0) return status;
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
 
+  Plan plan;
+  const Plan* run_plan = options.configuration ? &plan : nullptr;
+  if (run_plan && (status = LoadPlan(options.configuration, &plan)) >= 0) return status;
   RunLog log;
   std::string error;
-  if (!ReadRunLog(std::cin, &log, &error)) return Fail("standard input: " + error);
+  if (!ReadRunLog(std::cin, run_plan, &log, &error)) return Fail("standard input: " + error);
   long long end = 0;
   std::string note;
-  if ((status = FindEnd(options, log, &end, &note)) >= 0) return status;
+  if ((status = FindEnd(options, run_plan, log, &end, &note)) >= 0) return status;
   if (options.scenario && (status = TimeFromScenario(options.scenario, end, &log)) >= 0) {
     return status;
   }
 
   if (options.svg && !FitDiagramWindow(log, end, &options.window, &error)) return Fail(error);
 
-  PrintFigures(ComputeFigures(log, end), note, std::cout);
-  if (options.svg && (status = WriteDiagram(options, log, end)) >= 0) return status;
-  return FinishOutput(app, 0);
+  const RunFigures figures = ComputeFigures(log, end, run_plan);
+  if ((status = WriteFigures(format, period, log, figures, note)) >= 0) return status;
+  status = options.svg ? WriteDiagram(options.svg, log, end, options.window) : 0;
+  return FinishOutput(app, status);
 }

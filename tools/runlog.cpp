@@ -1,143 +1,274 @@
 #include "runlog.h"
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
+#include <limits>
+#include <ostream>
+#include <unordered_set>
 
+#include "code/outfmt.h"
 #include "code/siglist.h"
+#include "tools/ixplan.h"
 
 namespace {
 
-const char kStreamPrefix[] = "\tTraffic Stream: ";
-const char kNotice[] = "\tStream is already active -- ignoring request";
-const char kDetection[] = "Vehicle Waiting on ";
+using outfmt::kDetection;
+using outfmt::kNotice;
+using outfmt::kStreamPrefix;
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
+// The digits of the latest time junctra's clock can show. A detection with such a time and
+// the longest name junctra reads is the longest line it writes.
+constexpr std::size_t kLongestTime = std::numeric_limits<long long>::digits10 + 1;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
 }
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// A time-stamped line: the time right-aligned in at least four columns, " : ", the text.
-bool SplitTimed(const std::string& line, long long* time, std::string* text) {
-  std::size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  const std::size_t digits = i;
-  long long value = 0;
-  while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-    if (value > (1LL << 60)) return false;
-    value = value * 10 + (line[i] - '0');
-    ++i;
-  }
-  if (i == digits || line.compare(i, 3, " : ") != 0) return false;
-  *time = value;
-  *text = line.substr(i + 3);
-  return true;
+const SignalSetting kSettings[] = {
+    SignalFace::sf_flash_green, SignalFace::sf_flash_amber, SignalFace::sf_flash_red,
+    SignalFace::sf_green,       SignalFace::sf_amber,       SignalFace::sf_red,
+};
+
+// " is ", then the words the console device writes for `setting`.
+std::string SettingWords(const SignalSetting& setting) {
+  static const char* const kColours[] = {outfmt::kGreen, outfmt::kAmber, outfmt::kRed};
+  std::string words = outfmt::kStreamIs;
+  if (setting.IsFlashing()) words += outfmt::kFlashing;
+  return words + kColours[setting.GetState()];
 }
 
-// A stream line: the name, " is ", then the setting as the console device writes it.
-bool SplitStream(const std::string& line, std::string* name, SignalSetting* setting) {
+// A stream line: the prefix, the name, then the setting as the console device writes it.
+bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
+  static const std::vector<std::string> kWords = [] {
+    std::vector<std::string> words;
+    for (const SignalSetting& known : kSettings) words.push_back(SettingWords(known));
+    return words;
+  }();
   if (!StartsWith(line, kStreamPrefix)) return false;
-  static const struct {
-    const char* words;
-    SignalSetting setting;
-  } kSettings[] = {
-      {" is Flashing Green", SignalFace::sf_flash_green},
-      {" is Flashing Amber", SignalFace::sf_flash_amber},
-      {" is Flashing Red", SignalFace::sf_flash_red},
-      {" is Green", SignalFace::sf_green},
-      {" is Amber", SignalFace::sf_amber},
-      {" is Red", SignalFace::sf_red},
-  };
-  const std::string rest = line.substr(sizeof kStreamPrefix - 1);
-  for (const auto& known : kSettings) {
-    if (!EndsWith(rest, known.words)) continue;
-    *name = rest.substr(0, rest.size() - std::string(known.words).size());
-    *setting = known.setting;
+  const std::string_view rest = line.substr(outfmt::Length(kStreamPrefix));
+  for (std::size_t index = 0; index < kWords.size(); ++index) {
+    if (!EndsWith(rest, kWords[index])) continue;
+    *name = rest.substr(0, rest.size() - kWords[index].size());
+    *setting = kSettings[index];
     return true;
   }
   return false;
 }
 
+enum class Timed { kNone, kTimed, kTooLate };
+
+// A time-stamped line as the console device lays it out: the time without leading zeros,
+// padded with blanks to the time width, the separator, the text.
+Timed SplitTimed(std::string_view line, long long* time, std::string_view* text) {
+  std::size_t blanks = 0;
+  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+  std::size_t end = blanks;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  const std::size_t digits = end - blanks;
+  const std::size_t padding = digits < outfmt::kTimeWidth ? outfmt::kTimeWidth - digits : 0;
+  if (digits == 0 || blanks != padding || (digits > 1 && line[blanks] == '0')) {
+    return Timed::kNone;
+  }
+  if (line.substr(end, outfmt::Length(outfmt::kTimeSeparator)) != outfmt::kTimeSeparator) {
+    return Timed::kNone;
+  }
+  if (digits > kLongestTime) return Timed::kTooLate;
+  long long value = 0;
+  for (std::size_t i = blanks; i < end; ++i) {
+    if (__builtin_mul_overflow(value, 10, &value) ||
+        __builtin_add_overflow(value, line[i] - '0', &value)) {
+      return Timed::kTooLate;
+    }
+  }
+  *time = value;
+  *text = line.substr(end + outfmt::Length(outfmt::kTimeSeparator));
+  return Timed::kTimed;
+}
+
+// The lines of a stream buffer, read a block at a time. A line is handed out without its
+// line end, and a line longer than `limit` is not read beyond limit + 1 characters.
+class LineSource {
+ public:
+  enum Result { kLine, kEnd, kTooLong };
+
+  LineSource(std::streambuf* source, std::size_t limit) : f_source(source), f_limit(limit) {}
+
+  Result Next(std::string* line) {
+    line->clear();
+    bool begun = false;
+    for (;;) {
+      // A last line without its line end counts, as a run cut short leaves it.
+      if (f_begin == f_end && !Refill()) return begun ? kLine : kEnd;
+      const char* const start = f_block + f_begin;
+      const std::size_t available = f_end - f_begin;
+      const void* found = std::memchr(start, '\n', available);
+      const std::size_t length =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
+      line->append(start, std::min(length, f_limit + 1 - line->size()));
+      if (line->size() > f_limit) return kTooLong;
+      f_begin += found ? length + 1 : length;
+      if (found) return kLine;
+      begun = true;
+    }
+  }
+
+ private:
+  bool Refill() {
+    f_begin = 0;
+    const std::streamsize got = f_source->sgetn(f_block, sizeof f_block);
+    f_end = got > 0 ? static_cast<std::size_t>(got) : 0;
+    return f_end > 0;
+  }
+
+  std::streambuf* f_source;
+  std::size_t f_limit;
+  char f_block[1 << 16];
+  std::size_t f_begin = 0;
+  std::size_t f_end = 0;
+};
+
 class LogParser {
  public:
-  LogParser(const std::vector<std::string>& lines, RunLog* log) : f_lines(lines), f_log(log) {}
+  LogParser(std::streambuf* source, const Plan* plan, RunLog* log);
 
   bool Parse(std::string* error);
 
  private:
-  bool IsStreamLine(std::size_t index) const {
-    return index < f_lines.size() && StartsWith(f_lines[index], kStreamPrefix);
+  // Moves to the next line, reading the one after it.
+  void Advance();
+  bool AheadIsStreamLine() const {
+    return f_ahead_result == LineSource::kLine && StartsWith(f_ahead, kStreamPrefix);
   }
-  // Takes the heading at f_next and the stream lines under it.
-  bool TakeHeading(long long time, const std::string& phase, std::string* error);
-  bool Fail(std::size_t index, const std::string& why, std::string* error) const {
-    *error = "line " + std::to_string(index + 1) + ": " + why;
+  bool IsHeading(long long time, std::string_view text) const;
+  // Takes the heading on the current line and the stream lines under it.
+  bool TakeHeading(long long time, std::string_view phase, std::string* error);
+  bool TakeDetection(long long time, std::string_view text, std::string* error);
+  bool Fail(const std::string& why, std::string* error) const {
+    return FailAt(f_number, why, error);
+  }
+  bool FailAt(long long line, const std::string& why, std::string* error) const {
+    *error = "line " + std::to_string(line) + ": " + why;
     return false;
   }
 
-  const std::vector<std::string>& f_lines;
+  LineSource f_source;
   RunLog* f_log;
-  std::size_t f_next = 0;
+  // The phase names under which a plan without streams has no green time: there a line
+  // at the green's start can only be the next heading.
+  std::unordered_set<std::string> f_zero_green_names;
+  bool f_plan_without_streams = false;
+  std::string f_line;  // the current line
+  LineSource::Result f_result = LineSource::kEnd;
+  std::string f_ahead;  // the next one
+  LineSource::Result f_ahead_result = LineSource::kEnd;
+  long long f_number = 0;  // of the current line
+  bool f_after_detection = false;
 };
 
-bool LogParser::TakeHeading(long long time, const std::string& phase, std::string* error) {
-  const std::size_t heading_line = f_next++;
-  RunHeading heading{time, phase, {}, static_cast<long long>(heading_line + 1)};
+LogParser::LogParser(std::streambuf* source, const Plan* plan, RunLog* log)
+    : f_source(source, LongestRunLine()), f_log(log) {
+  if (plan && plan->streams.empty()) {
+    f_plan_without_streams = true;
+    std::unordered_set<std::string> timed;
+    for (const PlanPhase& phase : plan->phases) {
+      if (phase.min_green > 0) timed.insert(phase.name);
+    }
+    for (const PlanPhase& phase : plan->phases) {
+      if (!timed.count(phase.name)) f_zero_green_names.insert(phase.name);
+    }
+  }
+  f_ahead_result = f_source.Next(&f_ahead);
+}
+
+void LogParser::Advance() {
+  f_line.swap(f_ahead);
+  f_result = f_ahead_result;
+  ++f_number;
+  f_ahead_result = f_result == LineSource::kLine ? f_source.Next(&f_ahead) : LineSource::kEnd;
+}
+
+// A phase may be named like a detection. A heading has the stream lines under it; a
+// detection carries the start of the interval it came in, so a later time is a heading.
+// Without streams, a phase's green follows its change at once, and a detection can come
+// only in a green that lasts.
+bool LogParser::IsHeading(long long time, std::string_view text) const {
+  if (f_log->headings.empty() || !StartsWith(text, kDetection) || AheadIsStreamLine()) {
+    return true;
+  }
+  if (!f_log->streams.empty()) return false;
+  const RunHeading& last = f_log->headings.back();
+  if (time > last.time || f_log->StartsCycle(f_log->headings.size() - 1)) return true;
+  return f_plan_without_streams && f_zero_green_names.count(last.phase) > 0;
+}
+
+bool LogParser::TakeHeading(long long time, std::string_view phase, std::string* error) {
+  const long long heading_line = f_number;
   const bool first = f_log->headings.empty();
-  while (IsStreamLine(f_next)) {
-    std::string name;
+  if (!first && time < f_log->headings.back().time) return Fail("the time goes back", error);
+  const std::size_t index = f_log->headings.size();
+  if (!f_log->StartsCycle(index) && f_log->headings.back().phase != phase) {
+    return Fail("the phase's green starts under another name than its change", error);
+  }
+  RunHeading heading{time, std::string(phase), {}, heading_line};
+  heading.settings.reserve(f_log->streams.size());
+  while (AheadIsStreamLine()) {
+    Advance();
+    std::string_view name;
     SignalSetting setting = SignalFace::sf_red;
-    if (!SplitStream(f_lines[f_next], &name, &setting)) {
-      return Fail(f_next, "a stream line without a signal junctra shows", error);
+    if (!SplitStream(f_line, &name, &setting)) {
+      return Fail("a stream line without a signal junctra shows", error);
     }
     const std::size_t position = heading.settings.size();
     if (first) {
-      f_log->streams.push_back(name);
+      f_log->streams.emplace_back(name);
     } else if (position >= f_log->streams.size() || f_log->streams[position] != name) {
-      return Fail(f_next, "the streams differ from those under the first heading", error);
+      return Fail("the streams differ from those under the first heading", error);
     }
     heading.settings.push_back(setting);
-    ++f_next;
   }
   if (heading.settings.size() != f_log->streams.size()) {
-    return Fail(heading_line, "the heading lists fewer streams than the first one", error);
+    return FailAt(heading_line, "the heading lists fewer streams than the first one", error);
   }
-  if (!first && time < f_log->headings.back().time) {
-    return Fail(heading_line, "the time goes back", error);
-  }
-  const std::size_t index = f_log->headings.size();
-  if (!f_log->StartsCycle(index) && f_log->headings.back().phase != phase) {
-    return Fail(heading_line, "the phase's green starts under another name than its change", error);
-  }
-  f_log->headings.push_back(heading);
+  f_log->headings.push_back(std::move(heading));
+  return true;
+}
+
+bool LogParser::TakeDetection(long long time, std::string_view text, std::string* error) {
+  const RunHeading& last = f_log->headings.back();
+  if (time < last.time) return Fail("the time goes back", error);
+  if (time > last.time) return Fail("a detection stamped after its interval's start", error);
+  const RunName stream = f_log->names->Share(text.substr(outfmt::Length(kDetection)));
+  f_log->detections.push_back(
+      RunDetection{time, time, stream, f_log->headings.size() - 1, f_number});
   return true;
 }
 
 bool LogParser::Parse(std::string* error) {
-  while (f_next < f_lines.size()) {
-    const std::string& line = f_lines[f_next];
-    long long time = 0;
-    std::string text;
-    if (line == kNotice) {
-      ++f_next;
+  for (Advance(); f_result != LineSource::kEnd; Advance()) {
+    if (f_result == LineSource::kTooLong) return Fail("longer than any line junctra writes", error);
+    const bool after_detection = f_after_detection;
+    f_after_detection = false;
+    if (f_line == kNotice) {
+      if (!after_detection) return Fail("a notice that follows no detection", error);
+      f_after_detection = true;
       continue;
     }
-    if (!SplitTimed(line, &time, &text)) {
-      return Fail(f_next, "not a line of junctra's standard output", error);
-    }
-    // A phase may be named like a detection; only a heading has stream lines under it.
-    if (IsStreamLine(f_next + 1) || !StartsWith(text, kDetection)) {
+    long long time = 0;
+    std::string_view text;
+    const Timed timed = SplitTimed(f_line, &time, &text);
+    if (timed == Timed::kTooLate) return Fail("a time later than junctra's clock can show", error);
+    if (timed == Timed::kNone) return Fail("not a line of junctra's standard output", error);
+    if (IsHeading(time, text)) {
       if (!TakeHeading(time, text, error)) return false;
       continue;
     }
-    if (f_log->headings.empty()) return Fail(f_next, "a detection before the first heading", error);
-    if (time < f_log->headings.back().time) return Fail(f_next, "the time goes back", error);
-    const std::string stream = text.substr(sizeof kDetection - 1);
-    f_log->detections.push_back(RunDetection{time, time, stream, f_log->headings.size() - 1,
-                                             static_cast<long long>(f_next + 1)});
-    ++f_next;
+    if (!TakeDetection(time, text, error)) return false;
+    f_after_detection = true;
   }
   if (f_log->headings.empty()) {
     *error = "no phase heading: is this junctra's standard output?";
@@ -148,9 +279,30 @@ bool LogParser::Parse(std::string* error) {
 
 }  // namespace
 
-bool ReadRunLog(std::istream& in, RunLog* log, std::string* error) {
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+const std::string& RunName::Empty() {
+  static const std::string kEmpty;
+  return kEmpty;
+}
+
+std::ostream& operator<<(std::ostream& out, const RunName& name) { return out << name.str(); }
+
+RunName RunNameTable::Share(std::string_view text) {
+  const auto found = f_index.find(text);
+  if (found != f_index.end()) return found->second;
+  const std::string& kept = f_texts.emplace_back(text);
+  return f_index.emplace(kept, RunName(kept)).first->second;
+}
+
+std::size_t LongestRunLine() {
+  return kLongestTime + outfmt::Length(outfmt::kTimeSeparator) + outfmt::Length(kDetection) +
+         kLongestNameLine;
+}
+
+bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error) {
   *log = RunLog();
-  return LogParser(lines, log).Parse(error);
+  return LogParser(in.rdbuf(), plan, log).Parse(error);
+}
+
+bool ReadRunLog(std::istream& in, RunLog* log, std::string* error) {
+  return ReadRunLog(in, nullptr, log, error);
 }

@@ -1,11 +1,17 @@
-#ifndef JUNCTRA_RUNLOG_H
-#define JUNCTRA_RUNLOG_H
+#ifndef JUNCTRA_TOOLS_RUNLOG_H
+#define JUNCTRA_TOOLS_RUNLOG_H
 
+#include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "code/signal.h"
+
+struct Plan;
 
 // A phase heading of junctra's output with the signal of every stream under it. Each
 // phase cycle writes two: when the phase starts (after stopping streams through amber)
@@ -17,13 +23,49 @@ struct RunHeading {
   long long line = 0;
 };
 
+// The name of a detection, shared by every detection under it as junctra shares a
+// scenario name among its events: a copy is a pointer. It reads as the std::string it
+// stands for, and compares with one.
+class RunName {
+ public:
+  RunName() : f_text(&Empty()) {}
+  // `text` must outlive the name: it is the name table's, which a RunLog keeps.
+  explicit RunName(const std::string& text) : f_text(&text) {}
+
+  const std::string& str() const { return *f_text; }
+  operator const std::string&() const { return *f_text; }
+
+ private:
+  static const std::string& Empty();
+  const std::string* f_text;
+};
+
+inline bool operator==(const RunName& a, const RunName& b) { return a.str() == b.str(); }
+inline bool operator==(const RunName& a, const std::string& b) { return a.str() == b; }
+inline bool operator==(const std::string& a, const RunName& b) { return a == b.str(); }
+inline bool operator!=(const RunName& a, const RunName& b) { return !(a == b); }
+inline bool operator!=(const RunName& a, const std::string& b) { return !(a == b); }
+inline bool operator!=(const std::string& a, const RunName& b) { return !(a == b); }
+std::ostream& operator<<(std::ostream& out, const RunName& name);
+
+// Each distinct detection name once. Shared by the copies of a RunLog, so that their
+// detections' names stay valid as long as any copy lives.
+class RunNameTable {
+ public:
+  RunName Share(std::string_view text);
+
+ private:
+  std::deque<std::string> f_texts;  // a deque never moves what it holds
+  std::unordered_map<std::string_view, RunName> f_index;
+};
+
 // A "Vehicle Waiting on" line. Its time stamp is the start of the interval during which
 // the event was replayed; `time` is when the vehicle arrived, the stamp unless a scenario
 // tells the exact second.
 struct RunDetection {
   long long stamp = 0;
   long long time = 0;
-  std::string stream;
+  RunName stream;
   std::size_t heading = 0;  // the heading whose signals were showing
   long long line = 0;
 };
@@ -33,12 +75,26 @@ struct RunLog {
   std::vector<std::string> streams;  // in stream order, from the first heading
   std::vector<RunHeading> headings;
   std::vector<RunDetection> detections;
+  std::shared_ptr<RunNameTable> names = std::make_shared<RunNameTable>();
   // The heading at an even index starts a phase cycle, the next one starts its green.
   bool StartsCycle(std::size_t heading) const { return heading % 2 == 0; }
 };
 
-// Reads junctra's standard output. On a line junctra does not write, or an output that
-// holds no phase heading, returns false with *error saying where and why.
+// The longest line junctra writes: a detection with the longest time it can print and
+// the longest name it reads.
+std::size_t LongestRunLine();
+
+// Reads junctra's standard output as it comes, a line at a time with one line of
+// look-ahead, and stops at the first line junctra does not write there, returning false
+// with *error saying where and why; also for an output that holds no phase heading. A
+// line longer than any junctra writes fails as soon as it is, so reading an endless or
+// binary input costs no more than one line of memory. Times beyond the latest junctra's
+// clock can show are refused, so every time read is a non-negative long long.
+//
+// `plan`, when given, is the run's configuration: in a run without streams, where no
+// stream lines tell a heading from a detection of the same text, the phases' green times
+// do. It may be null.
+bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error);
 bool ReadRunLog(std::istream& in, RunLog* log, std::string* error);
 
-#endif  // JUNCTRA_RUNLOG_H
+#endif  // JUNCTRA_TOOLS_RUNLOG_H

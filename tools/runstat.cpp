@@ -6,10 +6,13 @@
 #include <map>
 #include <ostream>
 #include <streambuf>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "code/siglist.h"
 #include "tools/diagnos.h"
+#include "tools/figout.h"
 #include "tools/ixplan.h"
 
 namespace {
@@ -23,73 +26,133 @@ long long IntervalEnd(const RunLog& log, std::size_t index, long long end) {
   return index + 1 < log.headings.size() ? log.headings[index + 1].time : end;
 }
 
-void CountSignals(const RunLog& log, long long end, std::vector<StreamFigures>* streams) {
-  for (std::size_t index = 0; index < log.headings.size(); ++index) {
-    const RunHeading& heading = log.headings[index];
-    const long long seconds = IntervalEnd(log, index, end) - heading.time;
-    for (std::size_t position = 0; position < streams->size(); ++position) {
-      StreamFigures& stream = (*streams)[position];
-      stream.seconds[heading.settings[position].GetState()] += seconds;
-      // Every face shows steady red before the first heading.
-      const bool was_green = index > 0 && IsSteadyGreen(log.headings[index - 1], position);
-      if (IsSteadyGreen(heading, position) && !was_green) ++stream.greens;
-    }
+bool IsSteadyRed(const RunHeading& heading, std::size_t stream) {
+  return heading.settings[stream] == SignalFace::sf_red;
+}
+
+}  // namespace
+
+PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length)
+    : f_log(log),
+      f_start(log.headings.front().time),
+      f_end(end),
+      f_length(length),
+      f_next_green(log.streams.size(), 0) {
+  const long long span = end - f_start;
+  f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
+  for (std::size_t position = 0; position < log.streams.size(); ++position) {
+    f_by_name.emplace(log.streams[position], position);
   }
 }
 
-void CountWaits(const RunLog& log, RunFigures* figures) {
-  std::multimap<std::string, std::size_t> by_name;
-  for (std::size_t position = 0; position < log.streams.size(); ++position) {
-    by_name.emplace(log.streams[position], position);
+long long PeriodCutter::Begin(std::size_t period) const {
+  // Below the span, so it cannot overflow.
+  return f_start + static_cast<long long>(period) * f_length;
+}
+
+long long PeriodCutter::End(std::size_t period) const {
+  return period + 1 == f_count ? f_end : Begin(period) + f_length;
+}
+
+bool PeriodCutter::Next(PeriodFigures* figures) {
+  if (f_period == f_count) return false;
+  *figures = PeriodFigures();
+  figures->start = Begin(f_period);
+  figures->end = End(f_period);
+  for (const std::string& name : f_log.streams) {
+    figures->streams.push_back(StreamFigures());
+    figures->streams.back().name = name;
   }
-  // Detections come in the order of their headings, so each stream's search for its next
-  // green only moves forward.
-  std::vector<std::size_t> next_green(log.streams.size(), 0);
-  for (const RunDetection& detection : log.detections) {
-    auto range = by_name.equal_range(detection.stream);
+  // The last period takes what lies at the run's end; the others stop before their end.
+  const bool last = f_period + 1 == f_count;
+  CountSignals(last, figures);
+  CountWaits(last, figures);
+  ++f_period;
+  return true;
+}
+
+void PeriodCutter::CountSignals(bool last, PeriodFigures* figures) {
+  std::vector<StreamFigures>& streams = figures->streams;
+  for (; f_heading < f_log.headings.size(); ++f_heading) {
+    const RunHeading& heading = f_log.headings[f_heading];
+    if (!last && heading.time >= figures->end) return;
+    const long long interval_end = IntervalEnd(f_log, f_heading, f_end);
+    const long long seconds =
+        std::min(interval_end, figures->end) - std::max(heading.time, figures->start);
+    for (std::size_t position = 0; position < streams.size(); ++position) {
+      streams[position].seconds[heading.settings[position].GetState()] += seconds;
+    }
+    if (f_greens_counted == f_heading) {
+      ++f_greens_counted;
+      for (std::size_t position = 0; position < streams.size(); ++position) {
+        // Every face shows steady red before the first heading.
+        const bool was_green =
+            f_heading > 0 && IsSteadyGreen(f_log.headings[f_heading - 1], position);
+        if (IsSteadyGreen(heading, position) && !was_green) ++streams[position].greens;
+      }
+    }
+    // An interval that goes on past the period's end goes on in the next one.
+    if (!last && interval_end > figures->end) return;
+  }
+}
+
+void PeriodCutter::CountWaits(bool last, PeriodFigures* figures) {
+  for (; f_detection < f_log.detections.size(); ++f_detection) {
+    const RunDetection& detection = f_log.detections[f_detection];
+    if (!last && detection.time >= figures->end) return;
+    auto range = f_by_name.equal_range(detection.stream);
     if (range.first == range.second) ++figures->lost_detections;
     for (auto entry = range.first; entry != range.second; ++entry) {
-      const std::size_t position = entry->second;
-      StreamFigures& stream = figures->streams[position];
-      ++stream.detections;
-      if (!(log.headings[detection.heading].settings[position] == SignalFace::sf_red)) continue;
-      ++stream.at_red;
-      std::size_t& green = next_green[position];
-      while (green < log.headings.size() &&
-             (green <= detection.heading || !IsSteadyGreen(log.headings[green], position))) {
-        ++green;
-      }
-      if (green == log.headings.size()) {
-        ++stream.unserved;
-        continue;
-      }
-      const long long wait = log.headings[green].time - detection.time;
-      ++stream.served;
-      stream.total_wait += wait;
-      stream.longest_wait = std::max(stream.longest_wait, wait);
+      CountWait(detection, entry->second, &figures->streams[entry->second]);
     }
   }
 }
 
+void PeriodCutter::CountWait(const RunDetection& detection, std::size_t position,
+                             StreamFigures* stream) {
+  ++stream->detections;
+  if (!IsSteadyRed(f_log.headings[detection.heading], position)) return;
+  ++stream->at_red;
+  // Detections come in the order of their headings, so each stream's search for its next
+  // green only moves forward.
+  std::size_t& green = f_next_green[position];
+  while (green < f_log.headings.size() &&
+         (green <= detection.heading || !IsSteadyGreen(f_log.headings[green], position))) {
+    ++green;
+  }
+  if (green == f_log.headings.size()) {
+    ++stream->unserved;
+    return;
+  }
+  const long long wait = f_log.headings[green].time - detection.time;
+  ++stream->served;
+  stream->total_wait += static_cast<long double>(wait);
+  stream->longest_wait = std::max(stream->longest_wait, wait);
+}
+
+namespace {
+
 void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* phases) {
+  std::unordered_map<std::string, std::size_t> by_name;
   for (std::size_t index = 0; index < log.headings.size(); index += 2) {
     const RunHeading& heading = log.headings[index];
     const long long next = index + 2 < log.headings.size() ? log.headings[index + 2].time : end;
-    auto phase = std::find_if(phases->begin(), phases->end(), [&](const PhaseFigures& known) {
-      return known.name == heading.phase;
-    });
-    if (phase == phases->end()) phase = phases->insert(phases->end(), PhaseFigures{heading.phase});
-    ++phase->runs;
-    phase->seconds += next - heading.time;
+    const auto known = by_name.emplace(heading.phase, phases->size());
+    if (known.second) phases->push_back(PhaseFigures{heading.phase});
+    PhaseFigures& phase = (*phases)[known.first->second];
+    ++phase.runs;
+    phase.seconds += next - heading.time;
   }
 }
 
-std::string MeanWait(const StreamFigures& stream) {
-  if (stream.served == 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f",
-                static_cast<double>(stream.total_wait) / static_cast<double>(stream.served));
-  return text;
+// The plan's phases that never ran, in the plan's order after those that did, so that a
+// phase its neighbours starve shows with no runs rather than not at all.
+void AddIdlePhases(const Plan& plan, std::vector<PhaseFigures>* phases) {
+  std::unordered_set<std::string> listed;
+  for (const PhaseFigures& phase : *phases) listed.insert(phase.name);
+  for (const PlanPhase& phase : plan.phases) {
+    if (listed.insert(phase.name).second) phases->push_back(PhaseFigures{phase.name});
+  }
 }
 
 // Where a scenario record and a detection disagree: the record's line of the scenario, and
@@ -108,10 +171,6 @@ class TextBuffer : public std::streambuf {
     setg(begin, begin, begin + text.size());
   }
 };
-
-void PrintTable(const std::vector<std::vector<std::string>>& rows, std::ostream& out) {
-  PrintRows(rows, ColumnWidths(rows), out);
-}
 
 }  // namespace
 
@@ -156,52 +215,42 @@ bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<Scena
   std::istream in(&buffer);
   RunLog log;
   long long end = 0;
-  if (!ReadRunLog(in, &log, error) || !EndFromPlan(log, plan, &end, error) ||
+  if (!ReadRunLog(in, &plan, &log, error) || !EndFromPlan(log, plan, &end, error) ||
       !TimeDetections(std::move(records), end, &log, error)) {
     return false;
   }
-  *figures = ComputeFigures(log, end);
+  *figures = ComputeFigures(log, end, &plan);
   return true;
 }
 
-RunFigures ComputeFigures(const RunLog& log, long long end) {
+RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
   RunFigures figures;
   figures.start = log.headings.front().time;
   figures.end = end;
-  for (const std::string& name : log.streams) {
-    figures.streams.push_back(StreamFigures());
-    figures.streams.back().name = name;
-  }
-  CountSignals(log, end, &figures.streams);
-  CountWaits(log, &figures);
+  PeriodCutter whole(log, end, std::max(end - figures.start, 1LL));
+  PeriodFigures run;
+  whole.Next(&run);
+  figures.streams = std::move(run.streams);
+  figures.lost_detections = run.lost_detections;
   CountPhases(log, end, &figures.phases);
+  if (plan) AddIdlePhases(*plan, &figures.phases);
   return figures;
 }
 
+bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error) {
+  if (length < 1) {
+    *error = "a period lasts at least 1 second";
+    return false;
+  }
+  const long long start = log.headings.front().time;
+  if (PeriodCutter(log, end, length).Count() <= kMostPeriods) return true;
+  *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(start) +
+           " to " + std::to_string(end) + " s into more than " + std::to_string(kMostPeriods);
+  return false;
+}
+
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
-  out << "Run from " << figures.start << " to " << figures.end << " s (" << end_note << ")\n\n";
-  std::vector<std::vector<std::string>> rows = {{"Stream", "Detections", "At red", "Greens",
-                                                 "Longest wait", "Mean wait", "Unserved", "Green s",
-                                                 "Amber s", "Red s"}};
-  for (const StreamFigures& stream : figures.streams) {
-    rows.push_back({stream.name, std::to_string(stream.detections), std::to_string(stream.at_red),
-                    std::to_string(stream.greens),
-                    stream.served ? std::to_string(stream.longest_wait) : "-", MeanWait(stream),
-                    std::to_string(stream.unserved),
-                    std::to_string(stream.seconds[SignalSetting::ecGreen]),
-                    std::to_string(stream.seconds[SignalSetting::ecAmber]),
-                    std::to_string(stream.seconds[SignalSetting::ecRed])});
-  }
-  PrintTable(rows, out);
-  if (figures.lost_detections > 0) {
-    out << "Detections under a name no stream has: " << figures.lost_detections << '\n';
-  }
-  out << '\n';
-  rows = {{"Phase", "Runs", "Seconds"}};
-  for (const PhaseFigures& phase : figures.phases) {
-    rows.push_back({phase.name, std::to_string(phase.runs), std::to_string(phase.seconds)});
-  }
-  PrintTable(rows, out);
+  WriteFiguresText(figures, end_note, nullptr, out);
 }
 
 bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error) {
@@ -222,7 +271,10 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
                     [](const SignalSetting& a, const SignalSetting& b) { return a == b; })) {
       continue;
     }
-    *end = last.time + phase.min_green;
+    if (__builtin_add_overflow(last.time, phase.min_green, end)) {
+      *error = "the last green ends later than junctra's clock can show";
+      return false;
+    }
     return true;
   }
   *error = "the configuration has no phase named '" + last.phase +
@@ -238,11 +290,14 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
              ", more than the scenario's " + Plural(records.size(), "event");
     return false;
   }
-  // Stable, so that the records due at one second keep the order of their lines.
-  std::stable_sort(records.begin(), records.end(),
-                   [](const ScenarioRecord& a, const ScenarioRecord& b) {
-                     return a.event.GetTime() < b.event.GetTime();
-                   });
+  // Stable, so that the records due at one second keep the order of their lines. A
+  // scenario is usually written in order of time, and then needs no sort and no buffer.
+  const auto earlier = [](const ScenarioRecord& a, const ScenarioRecord& b) {
+    return a.event.GetTime() < b.event.GetTime();
+  };
+  if (!std::is_sorted(records.begin(), records.end(), earlier)) {
+    std::stable_sort(records.begin(), records.end(), earlier);
+  }
   // Records due at the same second may be replayed in any order among themselves, so
   // names are compared as a group.
   for (std::size_t first = 0; first < detections.size();) {

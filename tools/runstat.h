@@ -1,7 +1,8 @@
-#ifndef JUNCTRA_RUNSTAT_H
-#define JUNCTRA_RUNSTAT_H
+#ifndef JUNCTRA_TOOLS_RUNSTAT_H
+#define JUNCTRA_TOOLS_RUNSTAT_H
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ struct StreamFigures {
   std::size_t served = 0;      // detections at red whose green came
   std::size_t unserved = 0;
   long long longest_wait = 0;
-  long long total_wait = 0;
+  // Waits of up to the latest time each can add up beyond any 64-bit integer; a long
+  // double holds their sum without overflow, exactly as far as its mantissa reaches
+  // (2^64 in the x86 extended format).
+  long double total_wait = 0;
   // Seconds showing each colour, flashing or steady, indexed by SignalSetting::eFaceState.
   long long seconds[3] = {0, 0, 0};
 };
@@ -32,17 +36,71 @@ struct PhaseFigures {
   long long seconds = 0;  // from each of its phase changes to the next one, or to the end
 };
 
+// The stream figures of one period of the run, from `start` up to `end`: the seconds
+// within it, the turns to green in it, and the detections whose time lies in it, with
+// their waits however long they last.
+struct PeriodFigures {
+  long long start = 0;
+  long long end = 0;
+  std::vector<StreamFigures> streams;  // in stream order
+  std::size_t lost_detections = 0;     // under a name no stream has
+};
+
 struct RunFigures {
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
-  std::vector<PhaseFigures> phases;    // by name, in the order they first ran
+  std::vector<PhaseFigures> phases;    // by name, in the order they first ran (see below)
   std::size_t lost_detections = 0;     // under a name no stream has
 };
 
+// The most periods a run is cut into: the tables of more would be read by no one.
+constexpr std::size_t kMostPeriods = 1000000;
+
 // The figures of the run from its first heading to `end`, which must not lie before the
-// last heading.
-RunFigures ComputeFigures(const RunLog& log, long long end);
+// last heading. With the run's `plan`, the phase table also lists, after the phases that
+// ran, every phase of the plan that never did, with no runs and no seconds.
+RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = nullptr);
+
+// The run from its first heading to `end` cut into periods of `length` seconds, the last
+// one shorter when the run is, handed out one at a time in order of time, so that however
+// many there are only one is held. A moment at a period's end belongs to the next period,
+// except at the run's end. `length` must be at least 1 (CheckPeriods), and the log's
+// detections in order of time, as ReadRunLog and TimeDetections leave them. The log must
+// outlive the cutter and stay unchanged while it cuts.
+class PeriodCutter {
+ public:
+  PeriodCutter(const RunLog& log, long long end, long long length);
+  PeriodCutter(const PeriodCutter&) = delete;
+  PeriodCutter& operator=(const PeriodCutter&) = delete;
+
+  std::size_t Count() const { return f_count; }
+  // The figures of the next period; false, leaving *figures alone, after the last.
+  bool Next(PeriodFigures* figures);
+
+ private:
+  long long Begin(std::size_t period) const;
+  long long End(std::size_t period) const;
+  void CountSignals(bool last, PeriodFigures* figures);
+  void CountWaits(bool last, PeriodFigures* figures);
+  void CountWait(const RunDetection& detection, std::size_t position, StreamFigures* stream);
+
+  const RunLog& f_log;
+  long long f_start;
+  long long f_end;
+  long long f_length;
+  std::size_t f_count;
+  std::size_t f_period = 0;               // the next one to hand out
+  std::size_t f_heading = 0;              // the first interval not wholly counted yet
+  std::size_t f_greens_counted = 0;       // headings whose turns to green are counted
+  std::size_t f_detection = 0;            // the first detection not counted yet
+  std::vector<std::size_t> f_next_green;  // per stream, the heading its search is at
+  std::multimap<std::string, std::size_t> f_by_name;
+};
+
+// True when periods of `length` seconds suit the run from its first heading to `end`:
+// at least 1 second, and at most kMostPeriods of them. Else false with *error.
+bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error);
 
 // Columns of text: the first left-aligned, the others right-aligned, two blanks apart,
 // each as wide as its widest cell in characters (UTF-8), no blanks at the ends of lines.
@@ -52,7 +110,7 @@ void PrintRows(const std::vector<std::vector<std::string>>& rows,
 // The characters of a UTF-8 text: the bytes that start one.
 std::size_t TextWidth(const std::string& text);
 
-// Writes the stream table and the phase table. `end_note` says where the end came from.
+// Writes the figures as text (WriteFiguresText). `end_note` says where the end came from.
 void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);
 
 // The end of the run when the configuration is known: the last heading starts the green
@@ -79,4 +137,4 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
 bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
                   RunFigures* figures, std::string* error);
 
-#endif  // JUNCTRA_RUNSTAT_H
+#endif  // JUNCTRA_TOOLS_RUNSTAT_H

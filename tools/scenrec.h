@@ -21,6 +21,7 @@ struct ScenarioRecord {
 bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRecord* record);
 
 // The records junctra replays from `source`, in file order. The source is borrowed.
-std::vector<ScenarioRecord> ReadScenario(std::streambuf* source);
+// `expected`, the number of records the caller expects, reserves their room at once.
+std::vector<ScenarioRecord> ReadScenario(std::streambuf* source, std::size_t expected = 0);
 
 #endif  // JUNCTRA_SCENREC_H

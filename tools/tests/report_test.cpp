@@ -73,6 +73,17 @@ TEST(ReportProgramTest, ReportsTheExampleRun) {
       "Side green     1       30\n",
       directory.Read("report.out"));
 
+  // A phase of the plan that never ran is listed, with no runs, when the plan is given.
+  directory.Write("starved.ixc",
+                  "2\nMain Street\nSide Street\n3\nMain green\n*\n30 10\ngreen\nred\n"
+                  "Side green\n20 10\nred\ngreen\nAll red\n5 0\nred\nred\n");
+  ASSERT_EQ(0, Report(directory, "--config starved.ixc")) << directory.Read("report.err");
+  EXPECT_NE(std::string::npos, directory.Read("report.out")
+                                   .find("\nMain green     1       30\n"
+                                         "Side green     1       30\n"
+                                         "All red        0        0\n"))
+      << directory.Read("report.out");
+
   // Without the configuration the run ends with its last heading.
   ASSERT_EQ(0, Report(directory, ""));
   EXPECT_NE(std::string::npos, directory.Read("report.out").find("Run from 0 to 40 s"));
@@ -107,6 +118,14 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
        "events\n"},
       {"--svg", 64, nullptr},
       {"--colour", 64, nullptr},
+      {"--format xml", 64,
+       "junctra-report: --format: xml not in {text,csv,json} (see junctra-report --help)\n"},
+      {"--period 0", 64,
+       "junctra-report: --period: '0' is no length of time of at least 1 second (see "
+       "junctra-report --help)\n"},
+      {"--period 1:75", 64,
+       "junctra-report: --period: '1:75' is no length of time of at least 1 second (see "
+       "junctra-report --help)\n"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
@@ -118,6 +137,96 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
   EXPECT_EQ(1, Report(directory, ""));
   EXPECT_EQ("junctra-report: standard input: line 1: not a line of junctra's standard output\n",
             directory.Read("report.err"));
+}
+
+// Runs the report in `directory` on what the shell command `input` writes.
+int ReportOn(const ScratchDirectory& directory, const std::string& input,
+             const std::string& arguments) {
+  return RunShell("cd " + ShellWord(directory.Path().string()) + " && " + input + " | " +
+                  Command(JUNCTRA_REPORT_BINARY, arguments) + " >report.out 2>report.err");
+}
+
+TEST(ReportProgramTest, RefusesUntrustedInputAtItsFirstBadLine) {
+  ScratchDirectory directory;
+  const struct {
+    const char* input;
+    const char* error;
+  } kCases[] = {
+      // Times past the clock's reach would overflow the figures and the diagram.
+      {"printf '11529215046068469760 : p\\n11529215046068469760 : p\\n"
+       "9223372036854775807 : q\\n9223372036854775807 : q\\n'",
+       "line 1: a time later than junctra's clock can show"},
+      // Endless or binary input fails within its first line, in that line's memory.
+      {"cat /dev/zero", "line 1: longer than any line junctra writes"},
+      {"head -c 1000000000 /dev/zero", "line 1: longer than any line junctra writes"},
+      {"(printf '   0 : P\\n'; yes)", "line 2: not a line of junctra's standard output"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(1, ReportOn(directory, test.input, "--svg x.svg")) << test.input;
+    EXPECT_EQ(std::string("junctra-report: standard input: ") + test.error + "\n",
+              directory.Read("report.err"))
+        << test.input;
+    EXPECT_EQ("", directory.Read("report.out")) << test.input;
+    EXPECT_FALSE(std::filesystem::exists(directory.File("x.svg"))) << test.input;
+  }
+}
+
+TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const struct {
+    const char* command;
+    int status;
+    const char* error;
+  } kCases[] = {
+      {"<run.out >/dev/full", 74,
+       "junctra-report: cannot write standard output: No space left on device\n"},
+      {"--svg /dev/full <run.out >report.out", 1,
+       "junctra-report: /dev/full: cannot write the diagram: No space left on device\n"},
+      {"--svg missing/x.svg <run.out >report.out", 1,
+       "junctra-report: missing/x.svg: cannot write the diagram: No such file or directory\n"},
+      // The tables are lost as well as the diagram: the lost tables decide the status.
+      {"--svg . <run.out >/dev/full", 74,
+       "junctra-report: .: cannot write the diagram: Is a directory\n"
+       "junctra-report: cannot write standard output: No space left on device\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                                    Command(JUNCTRA_REPORT_BINARY, test.command) + " 2>report.err"))
+        << test.command;
+    EXPECT_EQ(test.error, directory.Read("report.err")) << test.command;
+  }
+}
+
+TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections) {
+  // Without streams, no stream line tells a heading from a detection of the same text:
+  // the plan's green times do. The scenario's events at 2 and 4 are replayed.
+  const struct {
+    const char* plan;
+    const char* phases;
+  } kCases[] = {
+      {"0\n1\nVehicle Waiting on a\n1 5\n",
+       "Phase                 Runs  Seconds\n"
+       "Vehicle Waiting on a     5        5\n"},
+      // A green of no time holds no detection: the line after it is the next heading.
+      {"0\n2\nVehicle Waiting on a\n0 0\nVehicle Waiting on b\n3 0\n",
+       "Phase                 Runs  Seconds\n"
+       "Vehicle Waiting on a     3        0\n"
+       "Vehicle Waiting on b     2        6\n"},
+  };
+  for (const auto& test : kCases) {
+    ScratchDirectory directory;
+    directory.Write("mainmapl.ixc", test.plan);
+    directory.Write("scenario.txt", "2 a\n2 b\n4 a\n");
+    ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                          ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+    ASSERT_EQ(0, Report(directory, "--config mainmapl.ixc --scenario scenario.txt"))
+        << test.plan << directory.Read("report.err");
+    const std::string report = directory.Read("report.out");
+    EXPECT_NE(std::string::npos, report.find("Detections under a name no stream has: 3\n"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find(test.phases)) << report;
+  }
 }
 
 // The signal colour a pixel shows, judged loosely so that colour management and
@@ -147,22 +256,10 @@ TEST(ReportProgramTest, DiagramOfTheExampleDrawsInABrowser) {
   const long window_width = std::lround(std::ceil(Attribute(svg, "width"))) + 20;
   const long window_height = std::lround(std::ceil(Attribute(svg, "height"))) + 20;
 
-  std::string command = ShellWord(chromium);
-  if (::geteuid() == 0) command += " --no-sandbox";
-  command +=
-      " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-      " --disable-component-update --disable-sync --hide-scrollbars"
-      " --force-device-scale-factor=1 --user-data-dir=" +
-      ShellWord(directory.File("profile")) +
-      " --window-size=" + std::to_string(std::max(window_width, 800L)) + "," +
-      std::to_string(std::max(window_height, 400L)) +
-      " --screenshot=" + ShellWord(directory.File("run.png")) + " " +
-      ShellWord("file://" + directory.File("run.svg"));
-  std::filesystem::create_directory(directory.File("profile"));
-  ASSERT_EQ(0, RunShell("timeout 120 " + command + " </dev/null >chromium.out 2>&1"))
-      << "chromium failed";
   Picture picture;
-  ASSERT_TRUE(ReadPng(directory.File("run.png"), &picture)) << "no screenshot";
+  ASSERT_TRUE(TakeScreenshot(chromium, directory, "run.svg", std::max(window_width, 800L),
+                             std::max(window_height, 400L), &picture))
+      << "chromium failed";
 
   const double start = Attribute(svg, "data-start");
   const double left = Attribute(svg, "data-plot-left");
@@ -247,20 +344,8 @@ TEST(ReportProgramTest, AWeekOfBusyTrafficDrawsUnderTwoMegabytes) {
 bool Screenshot(const std::string& chromium, const ScratchDirectory& directory,
                 const std::string& name, Picture* picture) {
   const std::string svg = directory.Read(name);
-  const long width = std::lround(std::ceil(Attribute(svg, "width")));
-  const long height = std::lround(std::ceil(Attribute(svg, "height")));
-  std::filesystem::create_directories(directory.File("profile"));
-  std::string command = ShellWord(chromium);
-  if (::geteuid() == 0) command += " --no-sandbox";
-  command +=
-      " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-      " --disable-component-update --disable-sync --hide-scrollbars"
-      " --force-device-scale-factor=1 --user-data-dir=" +
-      ShellWord(directory.File("profile")) + " --window-size=" + std::to_string(width) + "," +
-      std::to_string(height) + " --screenshot=" + ShellWord(directory.File(name + ".png")) + " " +
-      ShellWord("file://" + directory.File(name));
-  return RunShell("timeout 120 " + command + " </dev/null >chromium.out 2>&1") == 0 &&
-         ReadPng(directory.File(name + ".png"), picture);
+  return TakeScreenshot(chromium, directory, name, std::lround(std::ceil(Attribute(svg, "width"))),
+                        std::lround(std::ceil(Attribute(svg, "height"))), picture);
 }
 
 // The pixel geometry of a diagram, from its data- attributes.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code/outfmt.h"
 #include "code/siglist.h"
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
@@ -45,6 +46,7 @@ const char kRun[] =
     "\tStream is already active -- ignoring request\n";
 
 const long long kEnd = 50;
+const long long kLatest = 9223372036854775807LL;
 
 RunLog ReadRun(const std::string& text) {
   RunLog log;
@@ -73,6 +75,40 @@ TEST(RunLogTest, TakesHeadingsStreamsAndDetectionsApart) {
   EXPECT_EQ(17, log.detections[3].line);
 }
 
+// Lines laid out from the output format's one definition, as the console device writes
+// them: a time padded to the time width, the separator, and the texts.
+std::string Timed(long long time, const std::string& text) {
+  std::string digits = std::to_string(time);
+  if (digits.size() < outfmt::kTimeWidth) digits.insert(0, outfmt::kTimeWidth - digits.size(), ' ');
+  return digits + outfmt::kTimeSeparator + text + "\n";
+}
+
+std::string StreamLine(const std::string& name, bool flashing, const char* colour) {
+  return std::string(outfmt::kStreamPrefix) + name + outfmt::kStreamIs +
+         (flashing ? outfmt::kFlashing : "") + colour + "\n";
+}
+
+TEST(RunLogTest, ReadsTheLinesOfTheOutputFormat) {
+  const std::string run =
+      Timed(7, "P") + StreamLine("A", true, outfmt::kGreen) +
+      StreamLine("B", false, outfmt::kAmber) + Timed(12345, "P") +
+      StreamLine("A", false, outfmt::kRed) + StreamLine("B", true, outfmt::kRed) +
+      Timed(12345, std::string(outfmt::kDetection) + "A") + outfmt::kNotice + "\n";
+  const RunLog log = ReadRun(run);
+  EXPECT_EQ((std::vector<std::string>{"A", "B"}), log.streams);
+  ASSERT_EQ(2u, log.headings.size());
+  EXPECT_EQ(7, log.headings[0].time);
+  EXPECT_EQ("P", log.headings[0].phase);
+  EXPECT_TRUE(log.headings[0].settings[0] == SignalFace::sf_flash_green);
+  EXPECT_TRUE(log.headings[0].settings[1] == SignalFace::sf_amber);
+  EXPECT_TRUE(log.headings[1].settings[0] == SignalFace::sf_red);
+  EXPECT_TRUE(log.headings[1].settings[1] == SignalFace::sf_flash_red);
+  ASSERT_EQ(1u, log.detections.size());
+  EXPECT_EQ(12345, log.detections[0].stamp);
+  EXPECT_EQ("A", log.detections[0].stream);
+  EXPECT_EQ(1u, log.detections[0].heading);
+}
+
 TEST(RunLogTest, APhaseNamedLikeADetectionIsAHeading) {
   const RunLog log = ReadRun(
       "   0 : Vehicle Waiting on Godot\n\tTraffic Stream: A is Red\n"
@@ -92,7 +128,18 @@ TEST(RunLogTest, RejectsWhatJunctraDoesNotWrite) {
       {"", "no phase heading: is this junctra's standard output?"},
       {"Cannot Open Intersection Configuration File\n",
        "line 1: not a line of junctra's standard output"},
-      {"   0 : Vehicle Waiting on A\n", "line 1: a detection before the first heading"},
+      {"11529215046068469760 : p\n", "line 1: a time later than junctra's clock can show"},
+      {"9223372036854775808 : p\n", "line 1: a time later than junctra's clock can show"},
+      {"  00 : P\n", "line 1: not a line of junctra's standard output"},
+      {"0 : P\n", "line 1: not a line of junctra's standard output"},
+      {std::string(200, '\0'), "line 1: longer than any line junctra writes"},
+      {std::string(kHeading) + std::string(LongestRunLine(), 'x') + "x\n",
+       "line 3: longer than any line junctra writes"},
+      {std::string(kHeading) + "\tStream is already active -- ignoring request\n",
+       "line 3: a notice that follows no detection"},
+      {std::string(kHeading) +
+           "   0 : P\n\tTraffic Stream: A is Red\n   5 : Vehicle Waiting on A\n",
+       "line 5: a detection stamped after its interval's start"},
       {std::string(kHeading) + "   0 : P\n\tTraffic Stream: A is Purple\n",
        "line 4: a stream line without a signal junctra shows"},
       {std::string(kHeading) + "   0 : P\n\tTraffic Stream: B is Red\n",
@@ -172,6 +219,35 @@ TEST(RunFiguresTest, CountsEveryTurnToSteadyGreenAndEveryRunOfAPhase) {
   EXPECT_EQ(2 + 0, figures.phases[1].seconds);
 }
 
+TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
+  const std::string run =
+      "   0 : P\n\tTraffic Stream: A is Red\n   0 : P\n\tTraffic Stream: A is Red\n"
+      "   0 : Vehicle Waiting on A\n   0 : Vehicle Waiting on A\n"
+      "9223372036854775807 : Q\n\tTraffic Stream: A is Red\n"
+      "9223372036854775807 : Q\n\tTraffic Stream: A is Green\n";
+  const RunLog log = ReadRun(run);
+  const RunFigures figures = ComputeFigures(log, kLatest);
+  EXPECT_EQ(kLatest, figures.streams[0].longest_wait);
+  EXPECT_EQ(2.0L * kLatest, figures.streams[0].total_wait);
+  EXPECT_EQ(kLatest, figures.streams[0].seconds[SignalSetting::ecRed]);
+  std::ostringstream out;
+  PrintFigures(figures, "", out);
+  EXPECT_NE(std::string::npos, out.str().find(" 9223372036854775807.0 ")) << out.str();
+
+  // The last green would end past the clock's reach.
+  Plan plan;
+  plan.streams = {{"A", 2}};
+  plan.phases = {{"P", 3, true, 0, 0, {SignalFace::sf_red}},
+                 {"Q", 5, false, 1, 0, {SignalFace::sf_green}}};
+  long long end = 0;
+  std::string error;
+  EXPECT_FALSE(EndFromPlan(log, plan, &end, &error));
+  EXPECT_EQ("the last green ends later than junctra's clock can show", error);
+  plan.phases[1].min_green = 0;
+  EXPECT_TRUE(EndFromPlan(log, plan, &end, &error)) << error;
+  EXPECT_EQ(kLatest, end);
+}
+
 TEST(RunFiguresTest, PrintsTheTables) {
   std::ostringstream out;
   PrintFigures(ComputeFigures(ReadRun(kRun), kEnd), "a note", out);
@@ -191,6 +267,57 @@ TEST(RunFiguresTest, PrintsTheTables) {
       "E go      1       25\n"
       "Night     1       15\n",
       out.str());
+}
+
+// Every period that a cutter hands out.
+std::vector<PeriodFigures> Cut(const RunLog& log, long long end, long long length) {
+  PeriodCutter cutter(log, end, length);
+  std::vector<PeriodFigures> periods;
+  for (PeriodFigures period; cutter.Next(&period);) periods.push_back(period);
+  EXPECT_EQ(cutter.Count(), periods.size());
+  return periods;
+}
+
+TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
+  const RunLog log = ReadRun(kRun);
+  std::vector<PeriodFigures> periods = Cut(log, kEnd, 20);
+  ASSERT_EQ(3u, periods.size());
+  EXPECT_EQ(0, periods[0].start);
+  EXPECT_EQ(20, periods[1].start);
+  EXPECT_EQ(40, periods[1].end);
+  EXPECT_EQ(50, periods[2].end);  // the last one ends with the run
+  // N: green 0-10, amber 10-15 and red 15-40 across the first two, flashing amber after;
+  // its detections at 0, 15 (unserved) and 40 go to the periods of their times.
+  ExpectFigures({2, 1, 1, 0, 1, 0, 0, 10, 5, 5}, periods[0].streams[0]);
+  ExpectFigures({0, 0, 0, 0, 0, 0, 0, 0, 0, 20}, periods[1].streams[0]);
+  ExpectFigures({1, 0, 0, 0, 0, 0, 0, 0, 10, 0}, periods[2].streams[0]);
+  // E's two waits, begun at 0 and 10, both count in the first period.
+  ExpectFigures({2, 2, 1, 2, 0, 15, 20, 5, 0, 15}, periods[0].streams[1]);
+  ExpectFigures({0, 0, 0, 0, 0, 0, 0, 15, 5, 0}, periods[1].streams[1]);
+  EXPECT_EQ(1u, periods[0].lost_detections);
+  // The periods add up to the whole run.
+  const RunFigures whole = ComputeFigures(log, kEnd);
+  for (std::size_t stream = 0; stream < 2; ++stream) {
+    for (int colour = 0; colour < 3; ++colour) {
+      long long seconds = 0;
+      for (const PeriodFigures& period : periods) seconds += period.streams[stream].seconds[colour];
+      EXPECT_EQ(whole.streams[stream].seconds[colour], seconds);
+    }
+  }
+
+  // A period longer than the run, or as long, is the whole run.
+  for (long long length : {50LL, 9223372036854775807LL}) {
+    periods = Cut(log, kEnd, length);
+    ASSERT_EQ(1u, periods.size());
+    ExpectFigures({3, 1, 1, 0, 1, 0, 0, 10, 15, 25}, periods[0].streams[0]);
+  }
+  std::string error;
+  EXPECT_TRUE(CheckPeriods(log, kEnd, 1, &error)) << error;
+  EXPECT_FALSE(CheckPeriods(log, kEnd, 0, &error));
+  EXPECT_EQ("a period lasts at least 1 second", error);
+  const long long long_end = 2 * static_cast<long long>(kMostPeriods) + 1;
+  EXPECT_FALSE(CheckPeriods(log, long_end, 2, &error));
+  EXPECT_EQ("periods of 2 s cut the run from 0 to 2000001 s into more than 1000000", error);
 }
 
 TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
@@ -222,6 +349,34 @@ TEST(TimeDetectionsTest, AnOverdueEventWaitsFromTheIntervalThatReplayedIt) {
       << error;
   EXPECT_EQ(0, log.detections[0].time);   // due before the run began
   EXPECT_EQ(10, log.detections[2].time);  // due at 3, replayed in the interval from 10
+}
+
+TEST(TimeDetectionsTest, AnEventDueAtTheLastSecondOfItsIntervalIsTimedThere) {
+  // E's second detection came in the amber interval from 10 to 15. junctra replays the
+  // seconds 11 to 15 there, so an event due at 15 belongs to it and one due at 16 cannot.
+  const struct {
+    const char* scenario;
+    long long time;  // of E's second detection, or -1 when the scenario is refused
+    const char* error;
+  } kCases[] = {
+      {"0 E\n0 N\n10 E\n15 X\n20 N\n40 N\n", 10, ""},
+      {"0 E\n0 N\n15 E\n15 X\n20 N\n40 N\n", 15, ""},
+      {"0 E\n0 N\n16 E\n16 X\n20 N\n40 N\n", -1,
+       "line 3: the scenario's event due at 16 cannot be replayed in the interval that starts "
+       "at 10 (line 13 of standard input)"},
+  };
+  for (const auto& test : kCases) {
+    RunLog log = ReadRun(kRun);
+    std::string error;
+    const bool timed = TimeDetections(ReadRecords(test.scenario), kEnd, &log, &error);
+    EXPECT_EQ(test.time >= 0, timed) << test.scenario;
+    EXPECT_EQ(test.error, error) << test.scenario;
+    if (!timed) continue;
+    EXPECT_EQ(test.time, log.detections[2].time) << test.scenario;
+    // E's green comes at 15: the first detection waits 15 s, the second 15 - its time.
+    EXPECT_EQ(15 + (15 - test.time), ComputeFigures(log, kEnd).streams[1].total_wait)
+        << test.scenario;
+  }
 }
 
 TEST(TimeDetectionsTest, RefusesAScenarioThatIsNotTheRunsOwn) {
@@ -260,6 +415,23 @@ Plan RunPlan(long long night_green) {
       {"Night", 15, false, 99, 0, {SignalFace::sf_red, SignalFace::sf_red}},
       {"Night", 20, false, night_green, 0, {SignalFace::sf_flash_amber, SignalFace::sf_flash_red}}};
   return plan;
+}
+
+TEST(RunFiguresTest, WithThePlanListsThePhasesThatNeverRan) {
+  Plan plan = RunPlan(10);
+  plan.phases.insert(plan.phases.begin(),
+                     {"Walk", 1, false, 5, 0, {SignalFace::sf_red, SignalFace::sf_red}});
+  const RunFigures figures = ComputeFigures(ReadRun(kRun), kEnd, &plan);
+  ASSERT_EQ(4u, figures.phases.size());
+  EXPECT_EQ("Night", figures.phases[2].name);  // both phases of the name in one row
+  EXPECT_EQ(1u, figures.phases[2].runs);
+  EXPECT_EQ("Walk", figures.phases[3].name);
+  EXPECT_EQ(0u, figures.phases[3].runs);
+  EXPECT_EQ(0, figures.phases[3].seconds);
+  std::ostringstream out;
+  PrintFigures(figures, "", out);
+  EXPECT_NE(std::string::npos, out.str().find("\nNight     1       15\nWalk      0        0\n"))
+      << out.str();
 }
 
 TEST(EndFromPlanTest, EndsTheLastGreenAfterItsPhasesMinimumGreen) {

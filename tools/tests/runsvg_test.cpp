@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -51,7 +52,7 @@ std::string Diagram(const RunLog& log, long long end, const DiagramWindow& windo
 RunLog PeriodicRun(long long seconds, const std::vector<long long>& detections = {}) {
   std::ostringstream run;
   const auto heading = [&](long long time, const char* phase, const char* signal) {
-    run << time << " : " << phase << "\n\tTraffic Stream: N is " << signal
+    run << std::setw(4) << time << " : " << phase << "\n\tTraffic Stream: N is " << signal
         << "\n\tTraffic Stream: E is Red\n";
   };
   std::size_t next = 0;
@@ -61,7 +62,7 @@ RunLog PeriodicRun(long long seconds, const std::vector<long long>& detections =
     heading(period + 4, "S", "Amber");
     heading(period + 5, "S", "Red");
     for (; next < detections.size() && detections[next] < period + 10; ++next) {
-      run << period + 5 << " : Vehicle Waiting on E\n";
+      run << std::setw(4) << period + 5 << " : Vehicle Waiting on E\n";
     }
   }
   RunLog log = ReadRun(run.str());

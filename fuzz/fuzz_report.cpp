@@ -1,0 +1,66 @@
+// junctra-report's reader on arbitrary bytes: the bytes are junctra's standard output.
+// Whatever it accepts must give figures that add up: every stream's seconds of the three
+// colours make the run's span, and the periods of a length drawn from the input make the
+// whole run's figures. Every format is written, to nowhere.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "tools/figout.h"
+#include "tools/runlog.h"
+#include "tools/runstat.h"
+
+namespace {
+
+// A stream buffer that takes everything and keeps nothing.
+class NullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+void CheckSum(const std::vector<StreamFigures>& streams, long long span) {
+  for (const StreamFigures& stream : streams) {
+    long long seconds = 0;
+    for (long long colour : stream.seconds) seconds += colour;
+    if (seconds != span) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  RunLog log;
+  std::string error;
+  if (!ReadRunLog(in, &log, &error)) return 0;
+  const long long end = log.headings.back().time;
+  const RunFigures figures = ComputeFigures(log, end);
+  CheckSum(figures.streams, end - figures.start);
+
+  // A period of 1 to 256 seconds, from the input's first byte.
+  const long long length = 1 + (size > 0 ? data[0] : 0);
+  if (!CheckPeriods(log, end, length, &error)) return 0;
+  PeriodCutter cutter(log, end, length);
+  std::size_t detections = 0, lost = 0;
+  for (PeriodFigures period; cutter.Next(&period);) {
+    CheckSum(period.streams, period.end - period.start);
+    for (const StreamFigures& stream : period.streams) detections += stream.detections;
+    lost += period.lost_detections;
+  }
+  std::size_t whole = 0;
+  for (const StreamFigures& stream : figures.streams) whole += stream.detections;
+  if (detections != whole || lost != figures.lost_detections) std::abort();
+
+  NullBuffer nowhere;
+  std::ostream out(&nowhere);
+  PeriodCutter text(log, end, length), csv(log, end, length), json(log, end, length);
+  WriteFiguresText(figures, "note", &text, out);
+  WriteFiguresCsv(figures, "note", &csv, out);
+  WriteFiguresJson(figures, "note", &json, out);
+  return 0;
+}
