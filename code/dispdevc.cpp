@@ -1,6 +1,7 @@
 #include "dispdevc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -85,6 +86,8 @@ void CharacterDisplayDevice::Send(const char* text, std::size_t length) {
 void CharacterDisplayDevice::Refused() {
   // A run whose lines are not seen has no use going on: it ends at the first one lost.
   ErrorMessageAbort{EMSG_NO_SIMULATION_OUTPUT};
+  // ErrorMessageAbort never returns; this says so to the compiler.
+  std::abort();
 }
 
 void CharacterDisplayDevice::EndLine() {

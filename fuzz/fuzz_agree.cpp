@@ -27,7 +27,7 @@
 #include "tools/ixcheck.h"
 
 // code/main.cpp, compiled under this name for the fuzz targets.
-int JunctraMain();
+int JunctraMain(int argc, char* argv[]);
 
 namespace {
 
@@ -50,7 +50,11 @@ void MergeChildCounters() {
   std::fill(child_counters, child_counters + CounterCount(), 0);
 }
 
-void RunJunctra() { ExitWithCounters(JunctraMain()); }
+void RunJunctra() {
+  char name[] = "junctra";
+  char* arguments[] = {name, nullptr};
+  ExitWithCounters(JunctraMain(1, arguments));
+}
 
 void RunChecker(bool scenario_named) {
   CheckedFiles files;
