@@ -5,47 +5,18 @@
 //
 // Each figure is the median of N runs (default 5), the programs run in turn, standard
 // output to /dev/null. Exit status 1 when a ratio misses its target.
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/spawn.h"
+
 namespace {
-
-struct Run {
-  double seconds = 0;
-  long peak_kib = 0;
-};
-
-Run Spawn(const std::string& program, const std::string& dir) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  Run run;
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_kib = usage.ru_maxrss;
-  return run;
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -65,7 +36,7 @@ std::vector<Figures> Measure(const std::vector<std::string>& programs, const std
   std::vector<std::vector<double>> peaks(programs.size());
   for (int i = 0; i < runs; ++i) {
     for (std::size_t p = 0; p < programs.size(); ++p) {
-      const Run run = Spawn(programs[p], dir);
+      const Run run = Spawn(programs[p], {}, dir, "/dev/null", "/dev/null");
       seconds[p].push_back(run.seconds);
       peaks[p].push_back(static_cast<double>(run.peak_kib));
     }

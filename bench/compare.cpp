@@ -9,7 +9,6 @@
 // figure is the median of N runs (default 3). It fails when a speed-up falls short of
 // 0.6 times the jobs, or when the results differ from those with 1 job.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/spawn.h"
 
 namespace {
 
@@ -36,14 +37,12 @@ std::string Read(const std::string& path) {
 // The wall time of one junctra-compare with `jobs` jobs, its CSV in `out`; -1 on failure.
 double Timed(unsigned jobs, int seeds, const std::string& out) {
   const std::string example = JUNCTRA_EXAMPLE_DIR;
-  const std::string command =
-      ShellWord(JUNCTRA_COMPARE_BINARY) + " --format csv --jobs " + std::to_string(jobs) +
-      " --demand " + ShellWord(example + "/demand.csv") + " --seeds " + std::to_string(seeds) +
-      " --green 'Side green=5:60:5' " + ShellWord(example + "/mainmapl.ixc") + " >" +
-      ShellWord(out) + " 2>/dev/null";
-  const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Run run = Spawn(
+      JUNCTRA_COMPARE_BINARY,
+      {"--format", "csv", "--jobs", std::to_string(jobs), "--demand", example + "/demand.csv",
+       "--seeds", std::to_string(seeds), "--green", "Side green=5:60:5", example + "/mainmapl.ixc"},
+      JUNCTRA_BENCH_WORK, "/dev/null", out, "/dev/null");
+  return run.status == 0 ? run.seconds : -1;
 }
 
 double Median(std::vector<double> values) {

@@ -19,16 +19,11 @@
 // figure); --junctra measures another build of the program (another commit, say) against
 // the same checksums. --record rewrites bench/checksums.txt from this build; use it only
 // when the workloads themselves change, with a program whose output is known to be right.
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,18 +34,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/spawn.h"
 #include "bench/workload.h"
 
 namespace {
 
 // The fewest events for which the memory per event is worth printing.
 const double kLeastEventsPerByte = 10000;
-
-struct Run {
-  double seconds;
-  long peak_kib;  // peak resident memory
-  int status;     // exit status, or -1 when the program did not exit normally
-};
 
 struct Output {
   std::uint64_t checksum;  // FNV-1a, 64 bits
@@ -71,38 +61,11 @@ struct Row {
 };
 
 // Runs `program` with `arguments` in `dir`, standard input from /dev/null, standard
-// output to `out` and standard error to /dev/null. The driver stays small, so the child's peak
-// memory, which the kernel counts from the fork, is the program's own.
-Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
+// output to `out` and standard error to /dev/null: the growth families include runs that
+// end with a message, which is not news here.
+Run Quiet(const std::string& program, const std::vector<std::string>& arguments,
           const std::string& dir, const std::string& out) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The growth families include runs that end with a message, which is not news here.
-    const int errors = open("/dev/null", O_WRONLY);
-    if (in < 0 || output < 0 || errors < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(output, 1);
-    dup2(errors, 2);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  Run run{0, 0, -1};
-  if (pid < 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_kib = usage.ru_maxrss;
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
+  return Spawn(program, arguments, dir, "/dev/null", out, "/dev/null");
 }
 
 Output ReadOutput(const std::string& path) {
@@ -220,9 +183,9 @@ bool Measure(const Workload& workload, const Options& options,
   const std::string floor = JUNCTRA_FLOOR_BINARY;
 
   std::vector<long> baseline;
-  for (int i = 0; i < 3; ++i) baseline.push_back(Spawn(junctra, {}, empty, "/dev/null").peak_kib);
+  for (int i = 0; i < 3; ++i) baseline.push_back(Quiet(junctra, {}, empty, "/dev/null").peak_kib);
 
-  const Run first = Spawn(junctra, {}, dir, capture);
+  const Run first = Quiet(junctra, {}, dir, capture);
   if (first.status != 0) {
     std::fprintf(stderr, "junctra_bench: junctra ended with status %d on %s\n", first.status,
                  workload.name.c_str());
@@ -243,10 +206,10 @@ bool Measure(const Workload& workload, const Options& options,
   std::vector<double> file_times, null_times, file_ratios, null_ratios;
   std::vector<long> peaks;
   for (int i = 0; i < options.runs; ++i) {
-    const Run to_file = Spawn(junctra, {}, dir, sink);
-    const Run floor_file = Spawn(floor, {capture}, dir, sink);
-    const Run to_null = Spawn(junctra, {}, dir, "/dev/null");
-    const Run floor_null = Spawn(floor, {capture}, dir, "/dev/null");
+    const Run to_file = Quiet(junctra, {}, dir, sink);
+    const Run floor_file = Quiet(floor, {capture}, dir, sink);
+    const Run to_null = Quiet(junctra, {}, dir, "/dev/null");
+    const Run floor_null = Quiet(floor, {capture}, dir, "/dev/null");
     file_times.push_back(to_file.seconds);
     null_times.push_back(to_null.seconds);
     file_ratios.push_back(to_file.seconds / floor_file.seconds);
@@ -326,8 +289,8 @@ struct Startup {
 bool MeasureStartup(const std::string& junctra, Startup* startup) {
   std::vector<double> junctra_times, true_times;
   for (int i = 0; i < kStartupRuns; ++i) {
-    const Run run = Spawn(junctra, {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
-    const Run floor = Spawn("/bin/true", {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
+    const Run run = Quiet(junctra, {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
+    const Run floor = Quiet("/bin/true", {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
     if (run.status != 0 || floor.status != 0) return false;
     junctra_times.push_back(run.seconds);
     true_times.push_back(floor.seconds);
@@ -407,7 +370,7 @@ bool MeasureFamily(const Family& family, const Options& options, std::vector<Gro
     std::vector<double> times;
     std::vector<long> peaks;
     for (int i = 0; i < options.runs; ++i) {
-      const Run run = Spawn(options.junctra, {}, dir, sink);
+      const Run run = Quiet(options.junctra, {}, dir, sink);
       if (run.status != family.status) {
         std::fprintf(stderr, "junctra_bench: junctra ended with status %d on %s at %ld\n",
                      run.status, family.name.c_str(), size);

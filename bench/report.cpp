@@ -9,13 +9,7 @@
 // line, and the growth from each size to the next. The ratio and the bytes per line are
 // checked against the targets on the full busy day; the exit status is 1 when one is
 // missed or a program fails.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/spawn.h"
 #include "bench/workload.h"
 
 namespace {
@@ -30,41 +25,6 @@ namespace {
 const double kMostTimeRatio = 1.2;    // the report's time over junctra's to /dev/null
 const double kMostBytesPerLine = 40;  // the report's peak memory per input line
 const char* const kFamily[] = {"busy day 10^4", "busy day 10^5", "busy day"};
-
-struct Run {
-  double seconds = 0;
-  long peak_kib = 0;
-  int status = -1;
-};
-
-// Runs `program` in `dir` with standard input from `in` and standard output to `out`.
-Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
-          const std::string& dir, const std::string& in, const std::string& out) {
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    const int input = open(in.c_str(), O_RDONLY);
-    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (input < 0 || output < 0) _exit(126);
-    dup2(input, 0);
-    dup2(output, 1);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  Run run;
-  if (pid < 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_kib = usage.ru_maxrss;
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -9,20 +9,17 @@
 // fastest, and prints their ratio, measured in this one run. Detector logs: 50,000,
 // 500,000 and 5,000,000 rows of one signal's day, 16 detector channels switching on and
 // off, converted to a file. Every figure is the median of N runs (default 3).
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/spawn.h"
 #include "bench/workload.h"
 
 namespace {
@@ -31,29 +28,8 @@ namespace {
 // seconds, or -1 when it does not exit with 0.
 double Timed(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& dir, const std::string& out) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errors = open("/dev/null", O_WRONLY);
-    if (in < 0 || output < 0 || errors < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(output, 1);
-    dup2(errors, 2);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  if (pid < 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  const Run run = Spawn(program, arguments, dir, "/dev/null", out, "/dev/null");
+  return run.status == 0 ? run.seconds : -1;
 }
 
 double MedianOf(int runs, const std::string& program, const std::vector<std::string>& arguments,

@@ -7,54 +7,22 @@
 // lines, so only when no name in the configuration reads like one). A run of junctra that is
 // stopped for its length (see fuzz_run) tells nothing and is skipped.
 //
-// Coverage comes back from both children through a shared mapping, as in fuzz_run.
-#include <sanitizer/lsan_interface.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
+// Coverage comes back from both children as fuzz/child.h describes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
 
-#include "fuzz/counters.h"
+#include "fuzz/child.h"
 #include "fuzz/scratch.h"
 #include "tests/guarded_run.h"
 #include "tools/ixcheck.h"
 
-// code/main.cpp, compiled under this name for the fuzz targets.
-int JunctraMain(int argc, char* argv[]);
-
 namespace {
 
-const char kSeparator[] = "\n%%\n";
-const RunLimits kLimits = {256 * 1024, 10};
-
-uint8_t* child_counters = nullptr;
-
-[[noreturn]] void ExitWithCounters(int status) {
-  std::cout.flush();
-  std::copy(CountersBegin(), CountersBegin() + CounterCount(), child_counters);
-  _exit(status);
-}
-
-void MergeChildCounters() {
-  uint8_t* counters = CountersBegin();
-  for (std::size_t i = 0; i < CounterCount(); ++i) {
-    counters[i] = std::max(counters[i], child_counters[i]);
-  }
-  std::fill(child_counters, child_counters + CounterCount(), 0);
-}
-
-void RunJunctra() {
-  char name[] = "junctra";
-  char* arguments[] = {name, nullptr};
-  ExitWithCounters(JunctraMain(1, arguments));
-}
+void RunJunctra() { ExitWithCounters(RunJunctraMain()); }
 
 void RunChecker(bool scenario_named) {
   CheckedFiles files;
@@ -115,40 +83,18 @@ std::string Disagreement(const RunOutcome& junctra, const RunOutcome& checker, b
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static std::vector<char*> arguments;
-  arguments.assign(*argv, *argv + *argc);
-  static char no_memory_watch[] = "-rss_limit_mb=0";
-  arguments.push_back(no_memory_watch);
-  arguments.push_back(nullptr);
-  *argc = static_cast<int>(arguments.size()) - 1;
-  *argv = arguments.data();
-
-  void* shared = mmap(nullptr, std::max<std::size_t>(CounterCount(), 1), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) std::abort();
-  child_counters = static_cast<uint8_t*>(shared);
+  PrepareChildren(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::size_t split = input.find(kSeparator);
-  const std::string configuration = input.substr(0, split);
-  WriteScratchFile("mainmapl.ixc", reinterpret_cast<const uint8_t*>(configuration.data()),
-                   configuration.size());
-  const std::string scenario_path = ScratchDirectory() + "/scenario.txt";
-  std::remove(scenario_path.c_str());
-  if (split != std::string::npos) {
-    const std::string scenario = input.substr(split + sizeof kSeparator - 1);
-    WriteScratchFile("scenario.txt", reinterpret_cast<const uint8_t*>(scenario.data()),
-                     scenario.size());
-  }
+  const std::string configuration = WriteRunFiles(data, size);
 
-  const RunOutcome junctra = RunGuarded(ScratchDirectory(), RunJunctra, kLimits);
+  const RunOutcome junctra = RunGuarded(ScratchDirectory(), RunJunctra, kChildLimits);
   MergeChildCounters();
   if (junctra.stopped_long || !junctra.exited) return 0;
   const RunOutcome checker = RunGuarded(
-      ScratchDirectory(), [] { RunChecker(false); }, kLimits);
+      ScratchDirectory(), [] { RunChecker(false); }, kChildLimits);
   MergeChildCounters();
   // A flood of findings is cut like a long run, and its summary is lost with it.
   if (checker.stopped_long) return 0;

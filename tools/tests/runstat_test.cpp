@@ -12,6 +12,7 @@
 #include "tools/ixplan.h"
 #include "tools/runlog.h"
 #include "tools/scenrec.h"
+#include "tools/tests/readrun.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ const char kRun[] =
 
 const long long kEnd = 50;
 const long long kLatest = 9223372036854775807LL;
-
-RunLog ReadRun(const std::string& text) {
-  RunLog log;
-  std::string error;
-  std::istringstream in(text);
-  EXPECT_TRUE(ReadRunLog(in, &log, &error)) << error;
-  return log;
-}
 
 std::vector<ScenarioRecord> ReadRecords(const std::string& text) {
   std::stringbuf source(text);

@@ -15,17 +15,10 @@
 #include <vector>
 
 #include "tools/runlog.h"
+#include "tools/tests/readrun.h"
 #include "tools/tests/scratch.h"
 
 namespace {
-
-RunLog ReadRun(const std::string& text) {
-  RunLog log;
-  std::string error;
-  std::istringstream in(text);
-  EXPECT_TRUE(ReadRunLog(in, &log, &error)) << error;
-  return log;
-}
 
 // A run of two phases over the streams `first` and `second`: `phase` with both red then
 // `first` green at 0, the same heading again at 10 with `second` green.
