@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 
 #include "tools/demand.h"
@@ -35,6 +36,19 @@ const CLI::Validator kSeconds(
       return "'" + text + "' is no number of seconds, 0 or more";
     },
     "SECONDS");
+
+// A seed is a whole number of 64 bits, written in decimal digits alone: CLI11 would take
+// "-1" and wrap it round.
+const CLI::Validator kSeed(
+    [](std::string& text) {
+      std::uint64_t value = 0;
+      const char* end = text.data() + text.size();
+      const auto read = std::from_chars(text.data(), end, value);
+      if (!text.empty() && text[0] != '-' && read.ec == std::errc() && read.ptr == end)
+        return std::string();
+      return "'" + text + "' is no seed: a whole number from 0 to 18446744073709551615";
+    },
+    "N");
 
 struct EventSettings {
   std::string events;
@@ -121,7 +135,7 @@ void AddDemandOptions(CLI::App& app, DemandSettings* demand) {
                  "and vehicles or veh_per_hour");
   app.add_option("--config", demand->config,
                  "An intersection configuration: every stream named must be one of its");
-  app.add_option("--seed", demand->options.seed, "The random seed (default: 1)");
+  app.add_option("--seed", demand->options.seed, "The random seed (default: 1)")->check(kSeed);
   app.add_option("--arrivals", demand->arrivals, "poisson (the default) or uniform")
       ->check(CLI::IsMember({"poisson", "uniform"}));
   app.add_option("--min-headway", demand->options.min_headway,

@@ -1,10 +1,62 @@
 #include "toolcli.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <streambuf>
 
 namespace {
+
+// Standard output of a tool: a block buffer written with `write`, which keeps the system's
+// reason for the first write that fails. Through stdio the reason of a write that fails
+// before the end is gone by the time the tool asks; a tool that writes much (a scenario, a
+// table of periods) would report its loss without saying why.
+class OutputBuffer : public std::streambuf {
+ public:
+  OutputBuffer() { setp(f_block, f_block + sizeof f_block); }
+  // The errno of the first failed write, 0 while none failed.
+  int Error() const { return f_error; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  // Writes what the block holds, over short writes and interruptions.
+  bool Drain() {
+    const char* next = pbase();
+    while (f_error == 0 && next < pptr()) {
+      const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
+      if (written > 0) {
+        next += written;
+      } else if (written < 0 && errno == EINTR) {
+        continue;
+      } else {
+        f_error = written < 0 ? errno : EIO;
+      }
+    }
+    setp(f_block, f_block + sizeof f_block);
+    return f_error == 0;
+  }
+
+  char f_block[1 << 16];
+  int f_error = 0;
+};
+
+// Never destroyed: std::cout is flushed at the very end of the program, after every
+// object with static storage that could hold the buffer is gone.
+OutputBuffer& TheOutputBuffer() {
+  static OutputBuffer* buffer = new OutputBuffer;
+  return *buffer;
+}
 
 // Thrown by the --version flag's callback, so that CLI11 stops parsing there and the
 // program prints its version whatever else is on the line, as it does for --help.
@@ -20,6 +72,7 @@ void AddVersionFlag(CLI::App& app) {
 }
 
 int ParseCommandLine(CLI::App& app, int argc, char** argv) {
+  std::cout.rdbuf(&TheOutputBuffer());
   try {
     app.parse(argc, argv);
   } catch (const VersionRequested&) {
@@ -37,9 +90,8 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
 }
 
 int FinishOutput(const CLI::App& app, int status) {
-  errno = 0;
   if (std::cout.flush()) return status;
-  const int reason = errno;
+  const int reason = std::cout.rdbuf() == &TheOutputBuffer() ? TheOutputBuffer().Error() : 0;
   std::cerr << app.get_name() << ": cannot write standard output"
             << (reason ? std::string(": ") + std::strerror(reason) : std::string()) << '\n';
   return kOutputStatus;

@@ -17,7 +17,9 @@ constexpr int kOutputStatus = 74;
 void AddVersionFlag(CLI::App& app);
 
 // Parses the command line into `app`. Returns -1 when the program goes on, else the exit
-// status, after printing what --help, --version or the usage error call for.
+// status, after printing what --help, --version or the usage error call for. Standard
+// output goes through a buffer of the tools' own from here on, which keeps the reason of a
+// failed write for FinishOutput.
 int ParseCommandLine(CLI::App& app, int argc, char** argv);
 
 // Flushes standard output. Returns `status` when everything written reached it, else

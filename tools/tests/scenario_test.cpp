@@ -125,7 +125,15 @@ TEST(ScenarioProgramTest, OptionsAndPlansAreChecked) {
        "junctra-scenario: --min-headway: '-1' is no number of seconds, 0 or more (see "
        "junctra-scenario --help)"},
       {"--seed x d.csv", 64,
-       "junctra-scenario: Could not convert: --seed = x (see junctra-scenario --help)"},
+       "junctra-scenario: --seed: 'x' is no seed: a whole number from 0 to "
+       "18446744073709551615 (see junctra-scenario --help)"},
+      // Read as a 64-bit number, -1 would wrap round and 2^64 would be cut.
+      {"--seed -1 d.csv", 64,
+       "junctra-scenario: --seed: '-1' is no seed: a whole number from 0 to "
+       "18446744073709551615 (see junctra-scenario --help)"},
+      {"--seed 18446744073709551616 d.csv", 64,
+       "junctra-scenario: --seed: '18446744073709551616' is no seed: a whole number from 0 "
+       "to 18446744073709551615 (see junctra-scenario --help)"},
   };
   for (const Case& c : kCases) {
     const ProgramRun run = Scenario(directory, c.arguments);
@@ -147,7 +155,9 @@ TEST(ScenarioProgramTest, NamesAreWrittenAsTheDemandSpellsThem) {
 
 TEST(ScenarioProgramTest, ALostScenarioIsAnError) {
   ScratchDirectory directory;
-  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,3600,100\n");
+  // More records than one block of output holds: the first write fails long before the
+  // end, and its reason must still be told.
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,360000,100000\n");
   EXPECT_EQ(RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
                      ShellWord(JUNCTRA_SCENARIO_BINARY) + " d.csv >/dev/full 2>err.txt"),
             74);
