@@ -2,7 +2,7 @@
 //
 //   junctra_compare_bench [--runs N] [--seeds S]
 //
-// The example intersection, its hour of demand drawn with S seeds (default 50) and Side
+// The example intersection, its hour of demand drawn with S seeds (default 200) and Side
 // green's minimum green swept over 5 to 60 s: 12 S runs of junctra. It times the whole of
 // junctra-compare, from start to exit, with 1 job and then 2, 4, 8 ... jobs up to the
 // number of processors, and prints the runs per second and the speed-up over 1 job. Every
@@ -54,7 +54,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   int runs = 3;
-  int seeds = 50;
+  int seeds = 200;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
