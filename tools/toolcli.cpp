@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,11 @@ struct VersionRequested : CLI::Success {
   VersionRequested() : CLI::Success("version", 0) {}
 };
 
+int UsageError(const CLI::App& app, const CLI::Error& error) {
+  std::cerr << app.get_name() << ": " << error.what() << " (see " << app.get_name() << " --help)\n";
+  return kUsageStatus;
+}
+
 }  // namespace
 
 void AddVersionFlag(CLI::App& app) {
@@ -81,10 +88,14 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return FinishOutput(app, 0);
+  } catch (const CLI::RequiredError& error) {
+    // CLI11 asks for what is missing before it looks at what is left over, but an
+    // argument the program does not know is the likelier mistake: it is named first.
+    const std::vector<std::string> unknown = app.remaining();
+    if (!unknown.empty()) return UsageError(app, CLI::ExtrasError(unknown));
+    return UsageError(app, error);
   } catch (const CLI::ParseError& error) {
-    std::cerr << app.get_name() << ": " << error.what() << " (see " << app.get_name()
-              << " --help)\n";
-    return kUsageStatus;
+    return UsageError(app, error);
   }
   return -1;
 }

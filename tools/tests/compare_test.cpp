@@ -225,6 +225,11 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
     const char* output;  // some text the output must hold, or null
   } kCases[] = {
       {"", 64, "junctra-compare: PLAN is required (see junctra-compare --help)\n", nullptr},
+      // An unknown option is named even when no plan follows it.
+      {"--bogus", 64,
+       "junctra-compare: The following argument was not expected: --bogus (see "
+       "junctra-compare --help)\n",
+       nullptr},
       {"--format xml main-street", 64,
        "junctra-compare: --format: xml not in {text,csv,json} (see junctra-compare --help)\n",
        nullptr},
