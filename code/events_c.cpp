@@ -326,8 +326,14 @@ void EventManagerCLI::Release(unsigned int position) {
 }
 
 unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
-  const unsigned int found = Find(text);
-  if (found != DetectorEvent::kNoEntry) return found;
+  // One hash and one probe for a name already entered, the common case; a new name's slot
+  // is the one that probe stopped at, unless the table grows.
+  const std::size_t hash = HashText(text);
+  std::size_t slot = 0;
+  if (!f_slots.empty()) {
+    slot = Probe(text, hash);
+    if (f_slots[slot] != DetectorEvent::kNoEntry) return f_slots[slot];
+  }
   const String name = known ? *known : String(text);
   unsigned int position;
   if (f_free == DetectorEvent::kNoEntry) {
@@ -342,7 +348,7 @@ unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
   if (2 * ++f_in_use > f_slots.size()) {
     Grow();
   } else {
-    f_slots[Probe(text, HashText(text))] = position;
+    f_slots[slot] = position;
   }
   return position;
 }
