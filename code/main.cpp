@@ -108,9 +108,6 @@ int HandleCommandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   const int command_line_status = HandleCommandLine(argc, argv);
   if (command_line_status >= 0) return command_line_status;
-  // Standard output is written through std::cout alone, never through C's stdio, so the
-  // two need not be kept in step; each line is still flushed at its end.
-  std::ios_base::sync_with_stdio(false);
   try {
     IntersectionConfiguration configuration(IXKEY_MAIN_MAPLE);
     Intersection intersection(configuration);
