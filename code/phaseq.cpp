@@ -1,6 +1,7 @@
 #include "phaseq.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <istream>
 
 #include "delptr.h"

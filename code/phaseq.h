@@ -1,9 +1,7 @@
 #ifndef JUNCTRA_PHASEQ_H
 #define JUNCTRA_PHASEQ_H
 
-#include <cstddef>
 #include <iosfwd>
-#include <vector>
 
 #include "phvector.h"
 #include "posset.h"
