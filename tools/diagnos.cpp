@@ -45,7 +45,7 @@ void Diagnostics::Add(const std::string& file, long long line, bool is_error,
   f_texts.back() += text;
 }
 
-void Diagnostics::Print(std::ostream& out) const {
+void Diagnostics::Print(std::ostream& out, bool errors_only) const {
   // Sorted by position alone, so that the findings themselves are not copied.
   std::vector<std::uint32_t> order(f_findings.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
@@ -56,6 +56,7 @@ void Diagnostics::Print(std::ostream& out) const {
   });
   for (const std::uint32_t i : order) {
     const Finding& finding = f_findings[i];
+    if (errors_only && !finding.is_error) continue;
     out << f_files[finding.file];
     if (finding.line > 0) out << ':' << finding.line;
     out << (finding.is_error ? ": error: " : ": warning: ") << f_pieces[finding.pieces[0]]

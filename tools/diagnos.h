@@ -26,7 +26,8 @@ class Diagnostics {
   int ErrorCount() const { return f_errors; }
   int WarningCount() const { return f_warnings; }
 
-  void Print(std::ostream& out) const;
+  // Every finding, or with `errors_only` the errors alone, one per line.
+  void Print(std::ostream& out, bool errors_only = false) const;
 
  private:
   // A finding is a few numbers and a place in f_texts: a check of a large file can make

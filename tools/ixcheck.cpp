@@ -111,8 +111,9 @@ void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* d
 }
 
 struct ScenarioName {
-  long long first_line;
-  std::size_t records;
+  const std::string* name = nullptr;  // the key it is kept under
+  long long first_line = 0;
+  std::size_t records = 0;
   // When the first record's time goes on with a point, a colon or a comma, as in 58.5 or
   // 1:30: the time as written, and the seconds junctra reads from it.
   std::string written_time;
@@ -131,19 +132,18 @@ std::string TimeWithFraction(const std::string& line) {
   return line.substr(0, end);
 }
 
-void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& names,
-                     const Plan& plan, const NameIndex& streams, const std::string& path,
-                     Diagnostics* diagnostics) {
-  for (const auto& entry : names) {
-    const std::string& name = entry.first;
+void CheckEventNames(const std::vector<const ScenarioName*>& names, const Plan& plan,
+                     const NameIndex& streams, const std::string& path, Diagnostics* diagnostics) {
+  for (const ScenarioName* entry : names) {
+    const std::string& name = *entry->name;
     if (streams.Find(name) >= 0) continue;
-    std::string text = Quoted(name) + " matches no stream (" +
-                       Plural(entry.second.records, "record") + "): its detections are lost";
-    if (!entry.second.written_time.empty()) {
-      text = "scenario times are whole seconds: junctra reads " +
-             Quoted(entry.second.written_time) + " as the time " +
-             std::to_string(entry.second.time) + " and the rest of the line as the name " +
-             Quoted(name) + ", which matches no stream (" + Plural(entry.second.records, "record") +
+    std::string text = Quoted(name) + " matches no stream (" + Plural(entry->records, "record") +
+                       "): its detections are lost";
+    if (!entry->written_time.empty()) {
+      text = "scenario times are whole seconds: junctra reads " + Quoted(entry->written_time) +
+             " as the time " + std::to_string(entry->time) +
+             " and the rest of the line as the name " + Quoted(name) +
+             ", which matches no stream (" + Plural(entry->records, "record") +
              "): its detections are lost";
     }
     const long long near = streams.Suggest(name);
@@ -152,7 +152,7 @@ void CheckEventNames(const std::vector<std::pair<std::string, ScenarioName>>& na
       text += "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) +
               ")? names must match exactly, case and blanks included";
     }
-    diagnostics->Warning(path, entry.second.first_line, text);
+    diagnostics->Warning(path, entry->first_line, text);
   }
 }
 
@@ -201,8 +201,9 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const Nam
   }
   LineCountingBuffer lines(file.rdbuf());
   std::istream in(&lines);
-  std::vector<std::pair<std::string, ScenarioName>> names;
-  std::unordered_map<std::string, std::size_t> known;
+  // Each name once, with what is said about it, and the names in the order first read.
+  std::unordered_map<std::string, ScenarioName> known;
+  std::vector<const ScenarioName*> names;
   std::size_t events = 0;
   for (;;) {
     lines.SkipWhiteSpace();
@@ -233,13 +234,14 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const Nam
       CheckCutName(files.scenario, lines.LineOfNext(), "the name of the record", lines.RestOfLine(),
                    diagnostics);
     }
-    auto entry = known.find(name);
-    if (entry == known.end()) {
-      known.emplace(name, names.size());
-      names.push_back(
-          {name, ScenarioName{record.line, 1, TimeWithFraction(rest), record.event.GetTime()}});
+    const auto entry = known.try_emplace(name);
+    ScenarioName& seen = entry.first->second;
+    if (entry.second) {
+      seen = ScenarioName{&entry.first->first, record.line, 1, TimeWithFraction(rest),
+                          record.event.GetTime()};
+      names.push_back(&seen);
     } else {
-      ++names[entry->second].second.records;
+      ++seen.records;
     }
   }
   if (plan.streams_read) CheckEventNames(names, plan, streams, files.scenario, diagnostics);

@@ -1,5 +1,7 @@
 #include "linebuf.h"
 
+#include <algorithm>
+
 namespace {
 
 // The white space of the "C" locale, which the stream extractions skip.
@@ -77,7 +79,9 @@ void LineCountingBuffer::SkipWhiteSpace() {
 std::string LineCountingBuffer::RestOfLine(std::size_t limit) {
   if (AtEnd()) return std::string();
   if (static_cast<std::size_t>(egptr() - gptr()) <= limit) ReadAhead(limit + 1);
-  std::string rest(gptr(), egptr());
+  // Only what can be returned is copied: the get area may hold a block of a long line.
+  const std::size_t ahead = static_cast<std::size_t>(egptr() - gptr());
+  std::string rest(gptr(), std::min(ahead, limit + 1));
   if (!rest.empty() && rest.back() == '\n') rest.pop_back();
   if (rest.size() > limit) rest.resize(limit);
   return rest;

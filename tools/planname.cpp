@@ -6,30 +6,15 @@
 #include "tools/ixplan.h"
 #include "tools/nearname.h"
 
-namespace {
-
-// The error findings of `diagnostics`, one per line, without the last line end.
-std::string ErrorLines(const Diagnostics& diagnostics) {
-  std::ostringstream printed;
-  diagnostics.Print(printed);
-  std::istringstream lines(printed.str());
-  std::string errors;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find(": error: ") == std::string::npos) continue;
-    if (!errors.empty()) errors += '\n';
-    errors += line;
-  }
-  return errors;
-}
-
-}  // namespace
-
 bool CheckPlanStreams(const std::string& config, const std::string& file,
                       const std::vector<NamedStream>& names, std::string* error) {
   Diagnostics diagnostics;
   const Plan plan = ReadPlan(config, &diagnostics);
   if (!plan.streams_read) {
-    *error = ErrorLines(diagnostics);
+    std::ostringstream errors;
+    diagnostics.Print(errors, true);
+    *error = errors.str();
+    if (!error->empty()) error->pop_back();  // the caller ends the message
     if (error->empty()) *error = config + ": error: the streams cannot be read";
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -48,5 +49,18 @@ INSTANTIATE_TEST_SUITE_P(Table, QuoteTest, ::testing::ValuesIn(kQuoteCases),
                          [](const ::testing::TestParamInfo<QuoteCase>& info) {
                            return info.param.name;
                          });
+
+TEST(DiagnosticsTest, PrintsTheErrorsAloneWhenAskedTo) {
+  Diagnostics diagnostics;
+  diagnostics.Warning("a.ixc", 2, "x: error: y");
+  diagnostics.Error("a.ixc", 3, "z");
+  diagnostics.Warning("a.ixc", 0, "w");
+  std::ostringstream errors;
+  diagnostics.Print(errors, true);
+  EXPECT_EQ(errors.str(), "a.ixc:3: error: z\n");
+  std::ostringstream all;
+  diagnostics.Print(all);
+  EXPECT_EQ(all.str(), "a.ixc: warning: w\na.ixc:2: warning: x: error: y\na.ixc:3: error: z\n");
+}
 
 }  // namespace

@@ -143,6 +143,19 @@ TEST(ScenarioProgramTest, OptionsAndPlansAreChecked) {
   }
 }
 
+// A warning about a stream name stays out of the message, whatever the name holds.
+TEST(ScenarioProgramTest, AnUnreadablePlanIsToldByItsErrorsAlone) {
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,veh_per_hour\nMain Street,0,900,600\n");
+  directory.Write("plan.ixc", "2\nx: error: y  \n");
+  const ProgramRun run = Scenario(directory, "--config plan.ixc d.csv");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "plan.ixc:3: error: expected the name of stream 2 (2 streams counted on line 1), "
+            "found the end of the file\n");
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(ScenarioProgramTest, NamesAreWrittenAsTheDemandSpellsThem) {
   ScratchDirectory directory;
   directory.Write("d.csv",
