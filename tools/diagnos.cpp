@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "tools/utf8.h"
+
 void Diagnostics::Error(const std::string& file, long long line, const std::string& text) {
   Add(file, line, true, text, {0, 0, 0});
   ++f_errors;
@@ -69,43 +71,10 @@ void Diagnostics::Print(std::ostream& out, bool errors_only) const {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[at], or 0 when the byte there
-// starts none: no overlong form, no surrogate, nothing beyond U+10FFFF.
-std::size_t Utf8Length(const std::string& text, std::size_t at) {
-  const auto byte = [&text](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-  };
-  const unsigned lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned low = 0x80;
-  unsigned high = 0xbf;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
-  }
-  return length;
-}
-
 // Characters that show nothing, or not themselves: the byte-order mark U+FEFF and the C1
 // controls U+0080 to U+009F.
-bool IsInvisible(const std::string& text, std::size_t at, std::size_t length) {
-  const auto byte = [&text, at](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  if (length == 2) return byte(0) == 0xc2 && byte(1) < 0xa0;
-  return length == 3 && byte(0) == 0xef && byte(1) == 0xbb && byte(2) == 0xbf;
+bool IsInvisible(long code_point) {
+  return code_point == 0xfeff || (code_point >= 0x80 && code_point <= 0x9f);
 }
 
 void AppendEscape(unsigned char byte, std::string* quoted) {
@@ -121,14 +90,15 @@ std::string Quoted(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) {
     const char c = text[at];
     const unsigned char byte = static_cast<unsigned char>(c);
-    const std::size_t length = Utf8Length(text, at);
+    const Utf8Char character = DecodeUtf8(text, at);
+    const std::size_t length = character.code_point < 0 ? 0 : character.length;
     if (c == '\t') {
       quoted += "\\t";
     } else if (c == '\r') {
       quoted += "\\r";
     } else if (length == 0 || byte < 0x20 || byte == 0x7f) {
       AppendEscape(byte, &quoted);
-    } else if (IsInvisible(text, at, length)) {
+    } else if (IsInvisible(character.code_point)) {
       for (std::size_t i = 0; i < length; ++i)
         AppendEscape(static_cast<unsigned char>(text[at + i]), &quoted);
     } else {
