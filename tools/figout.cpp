@@ -100,6 +100,18 @@ std::string JsonText(const nlohmann::ordered_json& value) {
   return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// `text` with every line after its first moved right by `indent`, in one pass: inserting
+// in place would move the rest of the text once per line.
+std::string IndentFollowingLines(const std::string& text, const std::string& indent) {
+  std::string indented;
+  indented.reserve(text.size() + indent.size() * std::count(text.begin(), text.end(), '\n'));
+  for (char c : text) {
+    indented += c;
+    if (c == '\n') indented += indent;
+  }
+  return indented;
+}
+
 }  // namespace
 
 void WriteFiguresText(const RunFigures& figures, const std::string& end_note, PeriodCutter* periods,
@@ -159,14 +171,11 @@ void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, Pe
   out << document << ",\n  \"periods\": [";
   const char* separator = "\n    ";
   for (PeriodFigures period; periods->Next(&period); separator = ",\n    ") {
-    std::string text = JsonText({{"start", period.start},
-                                 {"end", period.end},
-                                 {"lost_detections", period.lost_detections},
-                                 {"streams", JsonStreams(period.streams)}});
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 5)) {
-      text.insert(at + 1, "    ");
-    }
-    out << separator << text;
+    const std::string text = JsonText({{"start", period.start},
+                                       {"end", period.end},
+                                       {"lost_detections", period.lost_detections},
+                                       {"streams", JsonStreams(period.streams)}});
+    out << separator << IndentFollowingLines(text, "    ");
   }
   out << "\n  ]\n}\n";
 }

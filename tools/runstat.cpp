@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 #include <streambuf>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -299,16 +300,20 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
     std::stable_sort(records.begin(), records.end(), earlier);
   }
   // Records due at the same second may be replayed in any order among themselves, so
-  // names are compared as a group.
+  // names are compared as a group: as views into the records and the log's name table,
+  // in two lists kept from one group to the next, so that a group copies no name and
+  // seldom needs room of its own.
+  std::vector<std::string_view> replayed;
+  std::vector<std::string_view> due;
   for (std::size_t first = 0; first < detections.size();) {
     const long long group_time = records[first].event.GetTime();
     std::size_t last = first;
     while (last < records.size() && records[last].event.GetTime() == group_time) ++last;
     const std::size_t group_end = std::min(last, detections.size());
-    std::vector<std::string> replayed;
-    std::vector<std::string> due;
+    replayed.clear();
+    due.clear();
     for (std::size_t index = first; index < last; ++index) {
-      if (index < group_end) replayed.push_back(detections[index].stream);
+      if (index < group_end) replayed.push_back(detections[index].stream.str());
       due.push_back(records[index].event.GetName().data());
     }
     std::sort(replayed.begin(), replayed.end());
