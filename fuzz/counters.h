@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_COUNTERS_H
-#define JUNCTRA_COUNTERS_H
+#ifndef JUNCTRA_FUZZ_COUNTERS_H
+#define JUNCTRA_FUZZ_COUNTERS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -9,4 +9,4 @@
 uint8_t* CountersBegin();
 std::size_t CounterCount();
 
-#endif  // JUNCTRA_COUNTERS_H
+#endif  // JUNCTRA_FUZZ_COUNTERS_H

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_DIAGNOS_H
-#define JUNCTRA_DIAGNOS_H
+#ifndef JUNCTRA_TOOLS_DIAGNOS_H
+#define JUNCTRA_TOOLS_DIAGNOS_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -62,4 +62,4 @@ std::string Quoted(const std::string& text);
 // "1 word" or "N words".
 std::string Plural(unsigned long long count, const char* word);
 
-#endif  // JUNCTRA_DIAGNOS_H
+#endif  // JUNCTRA_TOOLS_DIAGNOS_H

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_IXCHECK_H
-#define JUNCTRA_IXCHECK_H
+#ifndef JUNCTRA_TOOLS_IXCHECK_H
+#define JUNCTRA_TOOLS_IXCHECK_H
 
 #include <iosfwd>
 #include <string>
@@ -20,4 +20,4 @@ struct CheckedFiles {
 // controller is run on the files in a child process to tell (tools/ixrun.h).
 int CheckFiles(const CheckedFiles& files, std::ostream& out);
 
-#endif  // JUNCTRA_IXCHECK_H
+#endif  // JUNCTRA_TOOLS_IXCHECK_H

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_IXPLAN_H
-#define JUNCTRA_IXPLAN_H
+#ifndef JUNCTRA_TOOLS_IXPLAN_H
+#define JUNCTRA_TOOLS_IXPLAN_H
 
 #include <string>
 #include <vector>
@@ -80,4 +80,4 @@ void CheckCutName(const std::string& path, long long line, const std::string& wh
 // hexadecimal times, setting lines that are no colour word, text after the last record).
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics);
 
-#endif  // JUNCTRA_IXPLAN_H
+#endif  // JUNCTRA_TOOLS_IXPLAN_H

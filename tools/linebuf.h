@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_LINEBUF_H
-#define JUNCTRA_LINEBUF_H
+#ifndef JUNCTRA_TOOLS_LINEBUF_H
+#define JUNCTRA_TOOLS_LINEBUF_H
 
 #include <streambuf>
 #include <string>
@@ -56,4 +56,4 @@ class LineCountingBuffer : public std::streambuf {
   bool f_line_begun;  // line f_number has passed on a character
 };
 
-#endif  // JUNCTRA_LINEBUF_H
+#endif  // JUNCTRA_TOOLS_LINEBUF_H

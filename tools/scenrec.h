@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_SCENREC_H
-#define JUNCTRA_SCENREC_H
+#ifndef JUNCTRA_TOOLS_SCENREC_H
+#define JUNCTRA_TOOLS_SCENREC_H
 
 #include <iosfwd>
 #include <streambuf>
@@ -24,4 +24,4 @@ bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRec
 // `expected`, the number of records the caller expects, reserves their room at once.
 std::vector<ScenarioRecord> ReadScenario(std::streambuf* source, std::size_t expected = 0);
 
-#endif  // JUNCTRA_SCENREC_H
+#endif  // JUNCTRA_TOOLS_SCENREC_H
