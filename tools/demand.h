@@ -39,7 +39,8 @@ constexpr long long kLatestDemandEnd = 2147483648LL;
 // column, a row with another number of fields than the header, an unreadable time or
 // count, a negative count, `to` not after `from` or beyond kLatestDemandEnd, or a stream
 // name that junctra could not read back from a scenario (empty, starting with a blank,
-// holding a line end or a NUL byte, or longer than 79 characters).
+// holding a line end, a NUL or a Ctrl-Z byte, ending with a carriage return, or longer
+// than 79 characters).
 bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::string* error);
 
 // How arrivals are drawn. Each stream's rows are summed into one demand over time, a

@@ -384,8 +384,11 @@ bool ConvertEventLog(const std::string& path, const std::vector<DetectorChannel>
                              ? options.from
                              : FloorDivide(reader.Earliest(), kDayMicroseconds) * kDayMicroseconds;
   if (!KeepWindow(path, options, from, &candidates, summary, error)) return false;
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.second < b.second; });
+  // Rows of one second keep the log's order; each row has a line of its own, so sorting by
+  // line among them needs no stable sort and its buffer of another copy of the rows.
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return a.second != b.second ? a.second < b.second : a.line < b.line;
+  });
   ScenarioWriter writer(out);
   for (const Candidate& candidate : candidates) {
     for (const std::string* stream : channels.Streams(candidate.channel)) {

@@ -69,10 +69,14 @@ struct PlanFile {
 // One scenario the plans run on: its bytes, and the text junctra reads from them (without
 // the carriage returns before line feeds). Each run reads the records from the text on
 // its own, in its own thread: the records hold junctra's names, whose sharing is not
-// safe between threads.
+// safe between threads. A drawn scenario is held once: it has no byte that junctra's
+// text reading drops or stops at, so its text is its bytes.
 struct Scenario {
   std::string bytes;
   std::string text;
+  bool text_is_bytes = false;
+
+  const std::string& Text() const { return text_is_bytes ? bytes : text; }
 };
 
 bool ReadBytes(const std::string& path, std::string* text) {
@@ -143,7 +147,10 @@ bool DrawScenarios(const Options& options, std::vector<Scenario>* scenarios, std
     arrivals.seed = options.seed_from + replication;
     std::ostringstream text;
     WriteScenario(rows, arrivals, text);
-    scenarios->push_back(Scenario{text.str(), text.str()});
+    Scenario drawn;
+    drawn.bytes = text.str();
+    drawn.text_is_bytes = true;
+    scenarios->push_back(std::move(drawn));
   }
   const std::uint64_t last = options.seed_from + options.seeds - 1;
   *label = "drawn from " + options.demand +
@@ -261,7 +268,7 @@ Outcome OutcomeOf(RunOutput&& output, const Plan& plan, const Scenario& scenario
     outcome.error = JunctraMessage(output);
     return outcome;
   }
-  std::stringbuf source(scenario.text);
+  std::stringbuf source(scenario.Text());
   std::string error;
   outcome.ran = FiguresOfRun(output.out, plan, ReadScenario(&source), &outcome.figures, &error);
   if (!outcome.ran) outcome.error = "junctra's output: " + error;

@@ -36,5 +36,10 @@ std::string UnreadableStreamName(const std::string& name) {
   if (name.size() > kLongestNameLine)
     return "stream name " + Quoted(name) + " is longer than the " +
            std::to_string(kLongestNameLine) + " characters junctra reads";
+  // junctra's text reading stops at a Ctrl-Z and drops a carriage return before a line end.
+  if (name.find('\x1a') != std::string::npos)
+    return "stream name " + Quoted(name) + " holds a Ctrl-Z byte, which ends junctra's reading";
+  if (name.back() == '\r')
+    return "stream name " + Quoted(name) + " ends with a carriage return, which junctra drops";
   return std::string();
 }

@@ -26,8 +26,9 @@ class ScenarioWriter {
 
 // What keeps junctra from reading `name` back whole from a scenario record, as a text
 // for an error message ("stream name 'X' starts with a blank, which junctra skips"), or
-// empty when nothing does: an empty name, a line end or NUL byte in it, a blank at its
-// start, or more than the 79 characters junctra reads.
+// empty when nothing does: an empty name, a line end or NUL byte in it, a Ctrl-Z byte in
+// it, a blank at its start, a carriage return at its end, or more than the 79 characters
+// junctra reads.
 std::string UnreadableStreamName(const std::string& name);
 
 #endif  // JUNCTRA_TOOLS_SCENOUT_H

@@ -77,6 +77,14 @@ TEST(ScenarioProgramTest, BadDemandFilesAreReportedAtTheirRow) {
        "d.csv:2: error: stream name ' A' starts with a blank, which junctra skips"},
       {"name with a line end", kHeader + std::string("\"A\nB\",0,900,4\n"),
        "d.csv:2: error: stream name 'A\\x0aB' holds a line end or a NUL byte"},
+      {"name with a Ctrl-Z",
+       kHeader + std::string("A\x1a"
+                             "B,0,900,4\n"),
+       "d.csv:2: error: stream name 'A\\x1aB' holds a Ctrl-Z byte, which ends junctra's "
+       "reading"},
+      {"name ending with a carriage return", kHeader + std::string("\"A\r\",0,900,4\n"),
+       "d.csv:2: error: stream name 'A\\r' ends with a carriage return, which junctra "
+       "drops"},
       {"name too long", kHeader + std::string(80, 'n') + ",0,900,4\n",
        "d.csv:2: error: stream name '" + std::string(80, 'n') +
            "' is longer than the 79 characters junctra reads"},
