@@ -18,9 +18,12 @@
 #include "fuzz/child.h"
 #include "fuzz/scratch.h"
 #include "tests/guarded_run.h"
-#include "tools/ixcheck.h"
+#include "tools/check/configuration_check.h"
 
 namespace {
+
+using junctra::tools::CheckedFiles;
+using junctra::tools::CheckFiles;
 
 void RunJunctra() { ExitWithCounters(RunJunctraMain()); }
 

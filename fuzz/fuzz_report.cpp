@@ -10,11 +10,23 @@
 #include <streambuf>
 #include <string>
 
-#include "tools/figout.h"
-#include "tools/runlog.h"
-#include "tools/runstat.h"
+#include "tools/lib/figures/figure_writers.h"
+#include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/run_reader.h"
 
 namespace {
+
+using junctra::tools::CheckPeriods;
+using junctra::tools::ComputeFigures;
+using junctra::tools::PeriodCutter;
+using junctra::tools::PeriodFigures;
+using junctra::tools::ReadRunLog;
+using junctra::tools::RunFigures;
+using junctra::tools::RunLog;
+using junctra::tools::StreamFigures;
+using junctra::tools::WriteFiguresCsv;
+using junctra::tools::WriteFiguresJson;
+using junctra::tools::WriteFiguresText;
 
 // A stream buffer that takes everything and keeps nothing.
 class NullBuffer : public std::streambuf {

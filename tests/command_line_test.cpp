@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/tests/scratch.h"
+#include "tools/tests/support/scratch.h"
 
 namespace {
 

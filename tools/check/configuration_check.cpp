@@ -1,4 +1,4 @@
-#include "ixcheck.h"
+#include "tools/check/configuration_check.h"
 
 #include <algorithm>
 #include <istream>
@@ -10,12 +10,14 @@
 #include "code/events_c.h"
 #include "code/siglist.h"
 #include "code/textfile.h"
-#include "tools/diagnos.h"
-#include "tools/ixplan.h"
-#include "tools/ixrun.h"
-#include "tools/linebuf.h"
-#include "tools/nearname.h"
-#include "tools/scenrec.h"
+#include "tools/check/controller_run.h"
+#include "tools/lib/input/line_counting_buffer.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/text/name_index.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -335,3 +337,5 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   if (diagnostics.ErrorCount() > 0 || rejection) return 2;
   return diagnostics.WarningCount() > 0 ? 1 : 0;
 }
+
+}  // namespace junctra::tools

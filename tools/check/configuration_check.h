@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_IXCHECK_H
-#define JUNCTRA_TOOLS_IXCHECK_H
+#ifndef JUNCTRA_TOOLS_CHECK_CONFIGURATION_CHECK_H
+#define JUNCTRA_TOOLS_CHECK_CONFIGURATION_CHECK_H
 
 #include <iosfwd>
 #include <string>
+
+namespace junctra::tools {
 
 // The files junctra-check looks at. A scenario that was not named may be missing, as
 // junctra allows; a named one that cannot be opened is worth a warning.
@@ -20,4 +22,6 @@ struct CheckedFiles {
 // controller is run on the files in a child process to tell (tools/ixrun.h).
 int CheckFiles(const CheckedFiles& files, std::ostream& out);
 
-#endif  // JUNCTRA_TOOLS_IXCHECK_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_CHECK_CONFIGURATION_CHECK_H

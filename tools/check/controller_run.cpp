@@ -1,4 +1,4 @@
-#include "tools/ixrun.h"
+#include "tools/check/controller_run.h"
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -19,6 +19,8 @@
 #include "code/globals.h"
 #include "code/intrsect.h"
 #include "code/ixconfig.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -120,3 +122,5 @@ RunVerdict RunController(const std::string& configuration, const std::string& sc
   verdict.ran = true;
   return verdict;
 }
+
+}  // namespace junctra::tools

@@ -1,7 +1,9 @@
-#ifndef JUNCTRA_TOOLS_IXRUN_H
-#define JUNCTRA_TOOLS_IXRUN_H
+#ifndef JUNCTRA_TOOLS_CHECK_CONTROLLER_RUN_H
+#define JUNCTRA_TOOLS_CHECK_CONTROLLER_RUN_H
 
 #include <string>
+
+namespace junctra::tools {
 
 // How junctra's own controller ends a run of a pair of files.
 struct RunVerdict {
@@ -20,4 +22,6 @@ struct RunVerdict {
 // that junctra loads. The run costs what junctra's own run costs, less its output.
 RunVerdict RunController(const std::string& configuration, const std::string& scenario);
 
-#endif  // JUNCTRA_TOOLS_IXRUN_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_CHECK_CONTROLLER_RUN_H

@@ -5,10 +5,12 @@
 // reject the configuration, 64 for a usage error, 74 when the findings cannot be written.
 #include <iostream>
 
-#include "tools/ixcheck.h"
-#include "tools/toolcli.h"
+#include "tools/check/configuration_check.h"
+#include "tools/lib/cli/command_line.h"
 
-int main(int argc, char** argv) {
+namespace junctra::tools {
+
+int Main(int argc, char** argv) {
   CLI::App app("Explains what junctra makes of an intersection configuration and a scenario.",
                "junctra-check");
   AddVersionFlag(app);
@@ -21,3 +23,7 @@ int main(int argc, char** argv) {
   files.scenario_named = app.count("SCENARIO") > 0;
   return FinishOutput(app, CheckFiles(files, std::cout));
 }
+
+}  // namespace junctra::tools
+
+int main(int argc, char** argv) { return junctra::tools::Main(argc, argv); }

@@ -1,7 +1,9 @@
-#include "cmpfig.h"
+#include "tools/compare/comparison.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -98,3 +100,5 @@ std::size_t BasePlan(const Comparison& comparison, std::size_t point) {
   }
   return comparison.cells.size();
 }
+
+}  // namespace junctra::tools

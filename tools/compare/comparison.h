@@ -1,12 +1,14 @@
-#ifndef JUNCTRA_TOOLS_CMPFIG_H
-#define JUNCTRA_TOOLS_CMPFIG_H
+#ifndef JUNCTRA_TOOLS_COMPARE_COMPARISON_H
+#define JUNCTRA_TOOLS_COMPARE_COMPARISON_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "tools/runstat.h"
-#include "tools/sweep.h"
+#include "tools/compare/sweep.h"
+#include "tools/lib/figures/run_figures.h"
+
+namespace junctra::tools {
 
 // The figures that plans are compared by, over the replications of a scenario: for each
 // stream and for all streams together, the detections at red, the mean and the longest
@@ -75,4 +77,6 @@ struct FigureName {
 };
 extern const FigureName kFigures[4];
 
-#endif  // JUNCTRA_TOOLS_CMPFIG_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_COMPARE_COMPARISON_H

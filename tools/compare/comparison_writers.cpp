@@ -1,4 +1,4 @@
-#include "cmpout.h"
+#include "tools/compare/comparison_writers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "tools/csvout.h"
+#include "tools/lib/text/csv_writer.h"
+#include "tools/lib/text/text_table.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -319,3 +322,5 @@ void WriteComparisonJson(const Comparison& comparison, std::ostream& out) {
   // Names are bytes as junctra read them: any that are no UTF-8 are written as U+FFFD.
   out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }
+
+}  // namespace junctra::tools

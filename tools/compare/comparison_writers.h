@@ -1,9 +1,11 @@
-#ifndef JUNCTRA_TOOLS_CMPOUT_H
-#define JUNCTRA_TOOLS_CMPOUT_H
+#ifndef JUNCTRA_TOOLS_COMPARE_COMPARISON_WRITERS_H
+#define JUNCTRA_TOOLS_COMPARE_COMPARISON_WRITERS_H
 
 #include <iosfwd>
 
-#include "tools/cmpfig.h"
+#include "tools/compare/comparison.h"
+
+namespace junctra::tools {
 
 // A comparison written three ways. Without a sweep, the text table has a row per stream
 // and a group of columns per plan; with one, a table per plan with a row per sweep point
@@ -27,4 +29,6 @@ std::string SweepTitle(const Sweep& sweep);
 // A plan at a sweep point, as messages name it: "PLAN, PHASE: green 20 s".
 std::string CellName(const Comparison& comparison, std::size_t plan, std::size_t point);
 
-#endif  // JUNCTRA_TOOLS_CMPOUT_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_COMPARE_COMPARISON_WRITERS_H

@@ -16,17 +16,20 @@
 #include <thread>
 
 #include "code/textfile.h"
-#include "tools/cmpfig.h"
-#include "tools/cmpout.h"
-#include "tools/demand.h"
-#include "tools/diagnos.h"
-#include "tools/ixplan.h"
-#include "tools/runpool.h"
-#include "tools/runstat.h"
-#include "tools/scenrec.h"
-#include "tools/sweep.h"
-#include "tools/sweepsvg.h"
-#include "tools/toolcli.h"
+#include "tools/compare/comparison.h"
+#include "tools/compare/comparison_writers.h"
+#include "tools/compare/run_pool.h"
+#include "tools/compare/sweep.h"
+#include "tools/compare/sweep_chart.h"
+#include "tools/lib/cli/command_line.h"
+#include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/traffic/arrivals.h"
+#include "tools/lib/traffic/demand.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -357,7 +360,7 @@ void Work::Summarise() {
         runs.push_back(std::move(outcome.figures));
       }
       cell.ran = cell.error.empty();
-      if (cell.ran) cell.summary = ::Summarise(runs);
+      if (cell.ran) cell.summary = tools::Summarise(runs);
     }
   }
 }
@@ -440,7 +443,7 @@ bool WriteChart(const std::string& path, const Comparison& comparison) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app("Runs junctra on several plans with the same traffic and compares their figures.",
                kProgram);
   AddVersionFlag(app);
@@ -485,3 +488,7 @@ int main(int argc, char** argv) {
   if (!options.svg.empty() && !WriteChart(options.svg, comparison)) return 1;
   return FinishOutput(app, failed ? 1 : 0);
 }
+
+}  // namespace junctra::tools
+
+int main(int argc, char** argv) { return junctra::tools::Main(argc, argv); }

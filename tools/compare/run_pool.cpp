@@ -1,4 +1,4 @@
-#include "runpool.h"
+#include "tools/compare/run_pool.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +19,8 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -279,3 +281,5 @@ std::string FindBesideOrOnPath(const std::string& name) {
   }
   return "";
 }
+
+}  // namespace junctra::tools

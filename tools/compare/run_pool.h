@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_RUNPOOL_H
-#define JUNCTRA_TOOLS_RUNPOOL_H
+#ifndef JUNCTRA_TOOLS_COMPARE_RUN_POOL_H
+#define JUNCTRA_TOOLS_COMPARE_RUN_POOL_H
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace junctra::tools {
 
 // Runs junctra many times in parallel, each run on a plan and a scenario held in memory.
 //
@@ -57,4 +59,6 @@ bool RunAll(const PoolOptions& options, const std::vector<RunInput>& inputs,
 // executable of that name in a directory of PATH; empty when neither.
 std::string FindBesideOrOnPath(const std::string& name);
 
-#endif  // JUNCTRA_TOOLS_RUNPOOL_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_COMPARE_RUN_POOL_H

@@ -1,7 +1,9 @@
-#include "sweep.h"
+#include "tools/compare/sweep.h"
 
 #include <cerrno>
 #include <cstdlib>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -106,3 +108,5 @@ std::string SweptPlan(const std::string& text, const Sweep& sweep, long long sec
   }
   return swept;
 }
+
+}  // namespace junctra::tools

@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_SWEEP_H
-#define JUNCTRA_TOOLS_SWEEP_H
+#ifndef JUNCTRA_TOOLS_COMPARE_SWEEP_H
+#define JUNCTRA_TOOLS_COMPARE_SWEEP_H
 
 #include <string>
 #include <vector>
 
-#include "tools/ixplan.h"
+#include "tools/lib/input/plan_reader.h"
+
+namespace junctra::tools {
 
 // A sweep of one phase's minimum green or amber time over FROM, FROM + STEP, ... up to TO,
 // written "PHASE=FROM:TO:STEP". The phase's name is split from the range at the last '=',
@@ -40,4 +42,6 @@ bool PlanHasPhase(const Plan& plan, const std::string& phase);
 // is updated to read as the new text does.
 std::string SweptPlan(const std::string& text, const Sweep& sweep, long long seconds, Plan* plan);
 
-#endif  // JUNCTRA_TOOLS_SWEEP_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_COMPARE_SWEEP_H

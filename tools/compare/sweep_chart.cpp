@@ -1,4 +1,4 @@
-#include "sweepsvg.h"
+#include "tools/compare/sweep_chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/cmpout.h"
-#include "tools/svgstyle.h"
+#include "tools/compare/comparison_writers.h"
+#include "tools/lib/drawing/svg_style.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -346,3 +348,5 @@ void Chart::Write() {
 void WriteSweepChart(const Comparison& comparison, std::ostream& out) {
   Chart(comparison, out).Write();
 }
+
+}  // namespace junctra::tools

@@ -1,9 +1,11 @@
-#ifndef JUNCTRA_TOOLS_SWEEPSVG_H
-#define JUNCTRA_TOOLS_SWEEPSVG_H
+#ifndef JUNCTRA_TOOLS_COMPARE_SWEEP_CHART_H
+#define JUNCTRA_TOOLS_COMPARE_SWEEP_CHART_H
 
 #include <iosfwd>
 
-#include "tools/cmpfig.h"
+#include "tools/compare/comparison.h"
+
+namespace junctra::tools {
 
 // Draws a comparison with at least one sweep as a self-contained SVG line chart: the
 // first sweep's value along x, the mean wait along y, a line for each stream and a
@@ -19,4 +21,6 @@
 // * data-y-scale.
 void WriteSweepChart(const Comparison& comparison, std::ostream& out);
 
-#endif  // JUNCTRA_TOOLS_SWEEPSVG_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_COMPARE_SWEEP_CHART_H

@@ -13,15 +13,17 @@
 #include <memory>
 
 #include "code/textfile.h"
-#include "tools/clock.h"
-#include "tools/diagnos.h"
-#include "tools/figout.h"
-#include "tools/ixplan.h"
-#include "tools/runlog.h"
-#include "tools/runstat.h"
-#include "tools/runsvg.h"
-#include "tools/scenrec.h"
-#include "tools/toolcli.h"
+#include "tools/lib/cli/command_line.h"
+#include "tools/lib/drawing/timing_diagram.h"
+#include "tools/lib/figures/figure_writers.h"
+#include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/run_reader.h"
+#include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/diagnostics.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -150,7 +152,7 @@ int WriteDiagram(const char* path, const RunLog& log, long long end, const Diagr
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // The report reads and writes only through the standard streams, never through C's
   // stdio, so the streams need not keep in step with it.
   std::ios_base::sync_with_stdio(false);
@@ -203,3 +205,7 @@ int main(int argc, char** argv) {
   status = options.svg ? WriteDiagram(options.svg, log, end, options.window) : 0;
   return FinishOutput(app, status);
 }
+
+}  // namespace junctra::tools
+
+int main(int argc, char** argv) { return junctra::tools::Main(argc, argv); }

@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <iostream>
 
-#include "tools/demand.h"
-#include "tools/eventlog.h"
-#include "tools/planname.h"
-#include "tools/toolcli.h"
+#include "tools/lib/cli/command_line.h"
+#include "tools/lib/input/plan_streams.h"
+#include "tools/lib/traffic/arrivals.h"
+#include "tools/lib/traffic/demand.h"
+#include "tools/lib/traffic/event_log.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -170,7 +173,7 @@ void AddEventOptions(CLI::App& app, EventSettings* events) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app(
       "Writes a junctra scenario on standard output, drawn from the traffic counts in DEMAND, "
       "or replayed from a controller's detector event log with --events and --detectors.",
@@ -190,3 +193,7 @@ int main(int argc, char** argv) {
   }
   return RunDemand(app, demand);
 }
+
+}  // namespace junctra::tools
+
+int main(int argc, char** argv) { return junctra::tools::Main(argc, argv); }

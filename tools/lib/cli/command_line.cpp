@@ -1,4 +1,4 @@
-#include "toolcli.h"
+#include "tools/lib/cli/command_line.h"
 
 #include <unistd.h>
 
@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 #include <vector>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -107,3 +109,5 @@ int FinishOutput(const CLI::App& app, int status) {
             << (reason ? std::string(": ") + std::strerror(reason) : std::string()) << '\n';
   return kOutputStatus;
 }
+
+}  // namespace junctra::tools

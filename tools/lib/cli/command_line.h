@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_TOOLCLI_H
-#define JUNCTRA_TOOLS_TOOLCLI_H
+#ifndef JUNCTRA_TOOLS_LIB_CLI_COMMAND_LINE_H
+#define JUNCTRA_TOOLS_LIB_CLI_COMMAND_LINE_H
 
 #include <CLI/CLI.hpp>
 #include <iosfwd>
+
+namespace junctra::tools {
 
 // The command line and the exit of every companion tool, so that all of them read
 // `--opt VALUE` and `--opt=VALUE` alike, lay out `--help` alike and end alike:
@@ -26,4 +28,6 @@ int ParseCommandLine(CLI::App& app, int argc, char** argv);
 // reports the loss on standard error and returns kOutputStatus.
 int FinishOutput(const CLI::App& app, int status);
 
-#endif  // JUNCTRA_TOOLS_TOOLCLI_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_CLI_COMMAND_LINE_H

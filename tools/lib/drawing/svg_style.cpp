@@ -1,8 +1,10 @@
-#include "svgstyle.h"
+#include "tools/lib/drawing/svg_style.h"
 
 #include <cstdio>
 
-#include "tools/utf8.h"
+#include "tools/lib/text/utf8.h"
+
+namespace junctra::tools {
 
 const char* const kSignalColours[3] = {"#2ca02c", "#ffb000", "#d62728"};
 const char* const kSignalColourNames[3] = {"green", "amber", "red"};
@@ -73,3 +75,5 @@ std::string SvgNumber(double value) {
   if (number.back() == '.') number.pop_back();
   return number == "-0" ? "0" : number;
 }
+
+}  // namespace junctra::tools

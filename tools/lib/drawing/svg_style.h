@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_SVGSTYLE_H
-#define JUNCTRA_TOOLS_SVGSTYLE_H
+#ifndef JUNCTRA_TOOLS_LIB_DRAWING_SVG_STYLE_H
+#define JUNCTRA_TOOLS_LIB_DRAWING_SVG_STYLE_H
 
 #include <cstddef>
 #include <string>
 
 #include "code/signal.h"
+
+namespace junctra::tools {
 
 // The look that every drawing of the tools shares, so that a plot beside the timing
 // diagram reads with the same colours and type, and the one way they write text and
@@ -40,4 +42,6 @@ std::size_t XmlTextLength(const std::string& text, std::size_t limit);
 // `value` with at most two decimals and no trailing zeros: "12", "3.5", "0".
 std::string SvgNumber(double value);
 
-#endif  // JUNCTRA_TOOLS_SVGSTYLE_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_DRAWING_SVG_STYLE_H

@@ -1,4 +1,4 @@
-#include "runsvg.h"
+#include "tools/lib/drawing/timing_diagram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "code/siglist.h"
-#include "tools/clock.h"
-#include "tools/svgstyle.h"
+#include "tools/lib/drawing/svg_style.h"
+#include "tools/lib/text/clock_time.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -605,3 +607,5 @@ void WriteTimingDiagram(const RunLog& log, long long end, const DiagramWindow& w
                         std::ostream& out) {
   Diagram(log, end, window, out).Write();
 }
+
+}  // namespace junctra::tools

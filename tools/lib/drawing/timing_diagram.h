@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_RUNSVG_H
-#define JUNCTRA_TOOLS_RUNSVG_H
+#ifndef JUNCTRA_TOOLS_LIB_DRAWING_TIMING_DIAGRAM_H
+#define JUNCTRA_TOOLS_LIB_DRAWING_TIMING_DIAGRAM_H
 
 #include <iosfwd>
 #include <string>
 
-#include "tools/runlog.h"
+#include "tools/lib/input/run_reader.h"
+
+namespace junctra::tools {
 
 // The stretch of a run that a diagram draws, in seconds of simulated time: from `from`
 // (the run's start when earlier) to `to` (the run's end when negative).
@@ -38,4 +40,6 @@ bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, s
 void WriteTimingDiagram(const RunLog& log, long long end, const DiagramWindow& window,
                         std::ostream& out);
 
-#endif  // JUNCTRA_TOOLS_RUNSVG_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_DRAWING_TIMING_DIAGRAM_H

@@ -1,4 +1,4 @@
-#include "figout.h"
+#include "tools/lib/figures/figure_writers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "code/signal.h"
-#include "tools/csvout.h"
+#include "tools/lib/text/csv_writer.h"
+#include "tools/lib/text/text_table.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -179,3 +182,5 @@ void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, Pe
   }
   out << "\n  ]\n}\n";
 }
+
+}  // namespace junctra::tools

@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_FIGOUT_H
-#define JUNCTRA_TOOLS_FIGOUT_H
+#ifndef JUNCTRA_TOOLS_LIB_FIGURES_FIGURE_WRITERS_H
+#define JUNCTRA_TOOLS_LIB_FIGURES_FIGURE_WRITERS_H
 
 #include <iosfwd>
 #include <string>
 
-#include "tools/runstat.h"
+#include "tools/lib/figures/run_figures.h"
+
+namespace junctra::tools {
 
 // A run's figures in the formats the tools write them in, one function per format. Each
 // writes the span of the run, the stream table and the phase table, then, with a
@@ -29,4 +31,6 @@ void WriteFiguresCsv(const RunFigures& figures, const std::string& end_note, Per
 void WriteFiguresJson(const RunFigures& figures, const std::string& end_note, PeriodCutter* periods,
                       std::ostream& out);
 
-#endif  // JUNCTRA_TOOLS_FIGOUT_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_FIGURES_FIGURE_WRITERS_H

@@ -1,4 +1,4 @@
-#include "runstat.h"
+#include "tools/lib/figures/run_figures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,9 +12,10 @@
 #include <utility>
 
 #include "code/siglist.h"
-#include "tools/diagnos.h"
-#include "tools/figout.h"
-#include "tools/ixplan.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/text/diagnostics.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -175,41 +176,6 @@ class TextBuffer : public std::streambuf {
 
 }  // namespace
 
-std::size_t TextWidth(const std::string& text) {
-  std::size_t width = 0;
-  for (char c : text) width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  return width;
-}
-
-std::vector<std::size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()), 0);
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      widths[column] = std::max(widths[column], TextWidth(row[column]));
-    }
-  }
-  return widths;
-}
-
-void PrintRows(const std::vector<std::vector<std::string>>& rows,
-               const std::vector<std::size_t>& widths, std::ostream& out) {
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t column = 0; column < row.size(); ++column) {
-      const std::size_t width = TextWidth(row[column]);
-      const std::string padding(widths[column] > width ? widths[column] - width : 0, ' ');
-      if (column == 0) {
-        line += row[column] + padding;
-      } else {
-        line += "  " + padding + row[column];
-      }
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
-  }
-}
-
 bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
                   RunFigures* figures, std::string* error) {
   TextBuffer buffer(output);
@@ -248,10 +214,6 @@ bool CheckPeriods(const RunLog& log, long long end, long long length, std::strin
   *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(start) +
            " to " + std::to_string(end) + " s into more than " + std::to_string(kMostPeriods);
   return false;
-}
-
-void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out) {
-  WriteFiguresText(figures, end_note, nullptr, out);
 }
 
 bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error) {
@@ -342,3 +304,5 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
   }
   return true;
 }
+
+}  // namespace junctra::tools

@@ -1,13 +1,15 @@
-#ifndef JUNCTRA_TOOLS_RUNSTAT_H
-#define JUNCTRA_TOOLS_RUNSTAT_H
+#ifndef JUNCTRA_TOOLS_LIB_FIGURES_RUN_FIGURES_H
+#define JUNCTRA_TOOLS_LIB_FIGURES_RUN_FIGURES_H
 
 #include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tools/runlog.h"
-#include "tools/scenrec.h"
+#include "tools/lib/input/run_reader.h"
+#include "tools/lib/input/scenario_reader.h"
+
+namespace junctra::tools {
 
 struct Plan;
 
@@ -102,17 +104,6 @@ class PeriodCutter {
 // at least 1 second, and at most kMostPeriods of them. Else false with *error.
 bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error);
 
-// Columns of text: the first left-aligned, the others right-aligned, two blanks apart,
-// each as wide as its widest cell in characters (UTF-8), no blanks at the ends of lines.
-std::vector<std::size_t> ColumnWidths(const std::vector<std::vector<std::string>>& rows);
-void PrintRows(const std::vector<std::vector<std::string>>& rows,
-               const std::vector<std::size_t>& widths, std::ostream& out);
-// The characters of a UTF-8 text: the bytes that start one.
-std::size_t TextWidth(const std::string& text);
-
-// Writes the figures as text (WriteFiguresText). `end_note` says where the end came from.
-void PrintFigures(const RunFigures& figures, const std::string& end_note, std::ostream& out);
-
 // The end of the run when the configuration is known: the last heading starts the green
 // interval of the last phase, which lasts that phase's minimum green time. The phase is
 // the one of that name whose settings the heading shows. False with *error when the
@@ -137,4 +128,6 @@ bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* 
 bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
                   RunFigures* figures, std::string* error);
 
-#endif  // JUNCTRA_TOOLS_RUNSTAT_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_FIGURES_RUN_FIGURES_H

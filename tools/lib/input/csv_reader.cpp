@@ -1,10 +1,12 @@
-#include "csvin.h"
+#include "tools/lib/input/csv_reader.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "tools/diagnos.h"
+#include "tools/lib/text/diagnostics.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -132,3 +134,5 @@ std::string FieldCountProblem(const CsvRecord& record, std::size_t width) {
 std::string ErrorAtLine(const std::string& path, long long line, const std::string& text) {
   return path + ":" + std::to_string(line) + ": error: " + text;
 }
+
+}  // namespace junctra::tools

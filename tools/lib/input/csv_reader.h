@@ -1,11 +1,13 @@
-#ifndef JUNCTRA_TOOLS_CSVIN_H
-#define JUNCTRA_TOOLS_CSVIN_H
+#ifndef JUNCTRA_TOOLS_LIB_INPUT_CSV_READER_H
+#define JUNCTRA_TOOLS_LIB_INPUT_CSV_READER_H
 
 #include <csv.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
+
+namespace junctra::tools {
 
 // One record of a CSV file, and the line of the file it starts on.
 struct CsvRecord {
@@ -75,4 +77,6 @@ int FindColumn(const CsvRecord& header, const std::string& key);
 // `field` without the blanks (spaces and tabs) around it.
 std::string TrimBlanks(const std::string& field);
 
-#endif  // JUNCTRA_TOOLS_CSVIN_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_INPUT_CSV_READER_H

@@ -1,6 +1,8 @@
-#include "linebuf.h"
+#include "tools/lib/input/line_counting_buffer.h"
 
 #include <algorithm>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -97,3 +99,5 @@ void LineCountingBuffer::SkipLine(unsigned long long limit) {
 unsigned long long LineCountingBuffer::Consumed() const {
   return f_consumed + (gptr() ? static_cast<unsigned long long>(gptr() - eback()) : 0);
 }
+
+}  // namespace junctra::tools

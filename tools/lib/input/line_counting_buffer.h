@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_LINEBUF_H
-#define JUNCTRA_TOOLS_LINEBUF_H
+#ifndef JUNCTRA_TOOLS_LIB_INPUT_LINE_COUNTING_BUFFER_H
+#define JUNCTRA_TOOLS_LIB_INPUT_LINE_COUNTING_BUFFER_H
 
 #include <streambuf>
 #include <string>
+
+namespace junctra::tools {
 
 // A filtering stream buffer: it passes the characters of another buffer through unchanged
 // and knows the line, counted from 1, of the next character to be read. It holds one line
@@ -56,4 +58,6 @@ class LineCountingBuffer : public std::streambuf {
   bool f_line_begun;  // line f_number has passed on a character
 };
 
-#endif  // JUNCTRA_TOOLS_LINEBUF_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_INPUT_LINE_COUNTING_BUFFER_H

@@ -1,4 +1,4 @@
-#include "ixplan.h"
+#include "tools/lib/input/plan_reader.h"
 
 #include <cstdint>
 #include <istream>
@@ -10,8 +10,10 @@
 #include "code/textfile.h"
 #include "code/trafflst.h"
 #include "code/tsconfig.h"
-#include "tools/diagnos.h"
-#include "tools/linebuf.h"
+#include "tools/lib/input/line_counting_buffer.h"
+#include "tools/lib/text/diagnostics.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -448,3 +450,5 @@ Plan ReadPlan(const std::string& path, Diagnostics* diagnostics) {
   PlanReader(path, diagnostics, &lines, &in).Read(&plan);
   return plan;
 }
+
+}  // namespace junctra::tools

@@ -1,13 +1,16 @@
-#ifndef JUNCTRA_TOOLS_IXPLAN_H
-#define JUNCTRA_TOOLS_IXPLAN_H
+#ifndef JUNCTRA_TOOLS_LIB_INPUT_PLAN_READER_H
+#define JUNCTRA_TOOLS_LIB_INPUT_PLAN_READER_H
 
 #include <string>
 #include <vector>
 
 #include "code/signal.h"
 
-class Diagnostics;
 class ErrorMessageKey;
+
+namespace junctra::tools {
+
+class Diagnostics;
 
 // One stream record and the line of its name.
 struct PlanStream {
@@ -80,4 +83,6 @@ void CheckCutName(const std::string& path, long long line, const std::string& wh
 // hexadecimal times, setting lines that are no colour word, text after the last record).
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics);
 
-#endif  // JUNCTRA_TOOLS_IXPLAN_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_INPUT_PLAN_READER_H

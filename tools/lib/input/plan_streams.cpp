@@ -1,10 +1,12 @@
-#include "planname.h"
+#include "tools/lib/input/plan_streams.h"
 
 #include <sstream>
 
-#include "tools/diagnos.h"
-#include "tools/ixplan.h"
-#include "tools/nearname.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/text/name_index.h"
+
+namespace junctra::tools {
 
 bool CheckPlanStreams(const std::string& config, const std::string& file,
                       const std::vector<NamedStream>& names, std::string* error) {
@@ -35,3 +37,5 @@ bool CheckPlanStreams(const std::string& config, const std::string& file,
   }
   return true;
 }
+
+}  // namespace junctra::tools

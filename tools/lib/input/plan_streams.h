@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_PLANNAME_H
-#define JUNCTRA_TOOLS_PLANNAME_H
+#ifndef JUNCTRA_TOOLS_LIB_INPUT_PLAN_STREAMS_H
+#define JUNCTRA_TOOLS_LIB_INPUT_PLAN_STREAMS_H
 
 #include <string>
 #include <vector>
+
+namespace junctra::tools {
 
 // A stream name as an input file spells it, and where.
 struct NamedStream {
@@ -18,4 +20,6 @@ struct NamedStream {
 bool CheckPlanStreams(const std::string& config, const std::string& file,
                       const std::vector<NamedStream>& names, std::string* error);
 
-#endif  // JUNCTRA_TOOLS_PLANNAME_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_INPUT_PLAN_STREAMS_H

@@ -1,4 +1,4 @@
-#include "runlog.h"
+#include "tools/lib/input/run_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,9 @@
 
 #include "code/outfmt.h"
 #include "code/siglist.h"
-#include "tools/ixplan.h"
+#include "tools/lib/input/plan_reader.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -306,3 +308,5 @@ bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* er
 bool ReadRunLog(std::istream& in, RunLog* log, std::string* error) {
   return ReadRunLog(in, nullptr, log, error);
 }
+
+}  // namespace junctra::tools

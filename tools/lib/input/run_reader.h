@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_TOOLS_RUNLOG_H
-#define JUNCTRA_TOOLS_RUNLOG_H
+#ifndef JUNCTRA_TOOLS_LIB_INPUT_RUN_READER_H
+#define JUNCTRA_TOOLS_LIB_INPUT_RUN_READER_H
 
 #include <deque>
 #include <iosfwd>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "code/signal.h"
+
+namespace junctra::tools {
 
 struct Plan;
 
@@ -97,4 +99,6 @@ std::size_t LongestRunLine();
 bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error);
 bool ReadRunLog(std::istream& in, RunLog* log, std::string* error);
 
-#endif  // JUNCTRA_TOOLS_RUNLOG_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_INPUT_RUN_READER_H

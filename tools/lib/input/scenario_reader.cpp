@@ -1,10 +1,12 @@
-#include "scenrec.h"
+#include "tools/lib/input/scenario_reader.h"
 
 #include <istream>
 #include <string>
 #include <unordered_map>
 
-#include "tools/linebuf.h"
+#include "tools/lib/input/line_counting_buffer.h"
+
+namespace junctra::tools {
 
 bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRecord* record) {
   // The record reader skips the same white space, so skipping it first changes nothing.
@@ -29,3 +31,5 @@ std::vector<ScenarioRecord> ReadScenario(std::streambuf* source, std::size_t exp
   }
   return records;
 }
+
+}  // namespace junctra::tools

@@ -1,11 +1,13 @@
-#ifndef JUNCTRA_TOOLS_SCENREC_H
-#define JUNCTRA_TOOLS_SCENREC_H
+#ifndef JUNCTRA_TOOLS_LIB_INPUT_SCENARIO_READER_H
+#define JUNCTRA_TOOLS_LIB_INPUT_SCENARIO_READER_H
 
 #include <iosfwd>
 #include <streambuf>
 #include <vector>
 
 #include "code/events_c.h"
+
+namespace junctra::tools {
 
 class LineCountingBuffer;
 
@@ -24,4 +26,6 @@ bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRec
 // `expected`, the number of records the caller expects, reserves their room at once.
 std::vector<ScenarioRecord> ReadScenario(std::streambuf* source, std::size_t expected = 0);
 
-#endif  // JUNCTRA_TOOLS_SCENREC_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_INPUT_SCENARIO_READER_H

@@ -1,6 +1,8 @@
-#include "clock.h"
+#include "tools/lib/text/clock_time.h"
 
 #include <cstdio>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -58,3 +60,5 @@ std::string FormatClockTime(long long seconds, bool with_seconds) {
   }
   return text;
 }
+
+}  // namespace junctra::tools

@@ -1,7 +1,9 @@
-#ifndef JUNCTRA_TOOLS_CLOCK_H
-#define JUNCTRA_TOOLS_CLOCK_H
+#ifndef JUNCTRA_TOOLS_LIB_TEXT_CLOCK_TIME_H
+#define JUNCTRA_TOOLS_LIB_TEXT_CLOCK_TIME_H
 
 #include <string>
+
+namespace junctra::tools {
 
 // Times of day as the tools take and show them: whole seconds ("5400"), "hh:mm" ("1:30")
 // or "hh:mm:ss" ("1:30:00"). Hours may exceed 23 (a run or a demand may last days);
@@ -18,4 +20,6 @@ bool ParseClockTime(const std::string& text, long long* seconds);
 // padded. `seconds` must not be negative.
 std::string FormatClockTime(long long seconds, bool with_seconds);
 
-#endif  // JUNCTRA_TOOLS_CLOCK_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TEXT_CLOCK_TIME_H

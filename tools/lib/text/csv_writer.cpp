@@ -1,8 +1,10 @@
-#include "csvout.h"
+#include "tools/lib/text/csv_writer.h"
 
 #include <csv.h>
 
 #include <ostream>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -26,3 +28,5 @@ void WriteCsvRecord(const std::vector<std::string>& fields, std::ostream& out) {
   }
   out << "\r\n";
 }
+
+}  // namespace junctra::tools

@@ -1,10 +1,12 @@
-#include "diagnos.h"
+#include "tools/lib/text/diagnostics.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
-#include "tools/utf8.h"
+#include "tools/lib/text/utf8.h"
+
+namespace junctra::tools {
 
 void Diagnostics::Error(const std::string& file, long long line, const std::string& text) {
   Add(file, line, true, text, {0, 0, 0});
@@ -112,3 +114,5 @@ std::string Quoted(const std::string& text) {
 std::string Plural(unsigned long long count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
+
+}  // namespace junctra::tools

@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_DIAGNOS_H
-#define JUNCTRA_TOOLS_DIAGNOS_H
+#ifndef JUNCTRA_TOOLS_LIB_TEXT_DIAGNOSTICS_H
+#define JUNCTRA_TOOLS_LIB_TEXT_DIAGNOSTICS_H
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+namespace junctra::tools {
 
 // The findings of a check, in the style of a compiler: "FILE:LINE: error: TEXT" or
 // "FILE:LINE: warning: TEXT", or "FILE: ..." for a finding about a whole file (line 0).
@@ -62,4 +64,6 @@ std::string Quoted(const std::string& text);
 // "1 word" or "N words".
 std::string Plural(unsigned long long count, const char* word);
 
-#endif  // JUNCTRA_TOOLS_DIAGNOS_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TEXT_DIAGNOSTICS_H

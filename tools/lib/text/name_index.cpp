@@ -1,6 +1,8 @@
-#include "tools/nearname.h"
+#include "tools/lib/text/name_index.h"
 
 #include <functional>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -83,3 +85,5 @@ std::string NameIndex::Loose(std::string_view name) {
   }
   return loose;
 }
+
+}  // namespace junctra::tools

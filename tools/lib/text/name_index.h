@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_NEARNAME_H
-#define JUNCTRA_TOOLS_NEARNAME_H
+#ifndef JUNCTRA_TOOLS_LIB_TEXT_NAME_INDEX_H
+#define JUNCTRA_TOOLS_LIB_TEXT_NAME_INDEX_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace junctra::tools {
 
 // Names indexed by their exact text and by their lowered, blank-stripped form, so that a
 // name is found, or a near miss of it suggested, in time that does not grow with the
@@ -54,4 +56,6 @@ class NameIndex {
   std::size_t f_mask = 0;  // the tables' size less 1; the size is a power of two
 };
 
-#endif  // JUNCTRA_TOOLS_NEARNAME_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TEXT_NAME_INDEX_H

@@ -1,4 +1,6 @@
-#include "utf8.h"
+#include "tools/lib/text/utf8.h"
+
+namespace junctra::tools {
 
 Utf8Char DecodeUtf8(const std::string& text, std::size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
@@ -33,3 +35,5 @@ Utf8Char DecodeUtf8(const std::string& text, std::size_t at) {
   }
   return {code_point, length};
 }
+
+}  // namespace junctra::tools

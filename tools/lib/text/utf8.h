@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_UTF8_H
-#define JUNCTRA_TOOLS_UTF8_H
+#ifndef JUNCTRA_TOOLS_LIB_TEXT_UTF8_H
+#define JUNCTRA_TOOLS_LIB_TEXT_UTF8_H
 
 #include <cstddef>
 #include <string>
+
+namespace junctra::tools {
 
 // One character read from strict UTF-8: its code point, or -1 for an invalid part, and the
 // bytes it takes.
@@ -17,4 +19,6 @@ struct Utf8Char {
 // standing alone. A sequence cut short is one invalid part of the bytes it has.
 Utf8Char DecodeUtf8(const std::string& text, std::size_t at);
 
-#endif  // JUNCTRA_TOOLS_UTF8_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TEXT_UTF8_H

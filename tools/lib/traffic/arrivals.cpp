@@ -1,6 +1,8 @@
-// The arrival generator of tools/demand.h. Every number here comes from integer arithmetic
-// and correctly rounded double operations, in a fixed order, so that the scenario is the
-// same bytes wherever it is made (see tools/randgen.h).
+// Every number here comes from integer arithmetic and correctly rounded double operations,
+// in a fixed order, so that the scenario is the same bytes wherever it is made (see
+// tools/lib/traffic/random.h).
+#include "tools/lib/traffic/arrivals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +13,12 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "tools/clock.h"
-#include "tools/demand.h"
-#include "tools/diagnos.h"
-#include "tools/randgen.h"
-#include "tools/scenout.h"
+#include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/traffic/random.h"
+#include "tools/lib/traffic/scenario_writer.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -264,3 +267,5 @@ void WriteScenario(const std::vector<DemandRow>& rows, const ArrivalOptions& opt
     if (arrivals[next.stream].Next(&next.second, &next.row)) pending.push(next);
   }
 }
+
+}  // namespace junctra::tools

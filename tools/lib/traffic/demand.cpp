@@ -1,12 +1,14 @@
-#include "demand.h"
+#include "tools/lib/traffic/demand.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "tools/clock.h"
-#include "tools/csvin.h"
-#include "tools/diagnos.h"
-#include "tools/scenout.h"
+#include "tools/lib/input/csv_reader.h"
+#include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/traffic/scenario_writer.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -153,3 +155,5 @@ bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::stri
   }
   return true;
 }
+
+}  // namespace junctra::tools

@@ -1,4 +1,4 @@
-#include "eventlog.h"
+#include "tools/lib/traffic/event_log.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tools/csvin.h"
-#include "tools/diagnos.h"
-#include "tools/scenout.h"
+#include "tools/lib/input/csv_reader.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/traffic/scenario_writer.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -417,3 +419,5 @@ std::string SummaryLine(const std::string& path, const EventLogSummary& summary,
   }
   return line + ")";
 }
+
+}  // namespace junctra::tools

@@ -1,10 +1,12 @@
-#ifndef JUNCTRA_TOOLS_EVENTLOG_H
-#define JUNCTRA_TOOLS_EVENTLOG_H
+#ifndef JUNCTRA_TOOLS_LIB_TRAFFIC_EVENT_LOG_H
+#define JUNCTRA_TOOLS_LIB_TRAFFIC_EVENT_LOG_H
 
 #include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace junctra::tools {
 
 // A controller's detector event log replayed as a junctra scenario.
 //
@@ -83,4 +85,6 @@ bool ConvertEventLog(const std::string& path, const std::vector<DetectorChannel>
 // with ", N of other signals" after the codes when `signal_given`.
 std::string SummaryLine(const std::string& path, const EventLogSummary& summary, bool signal_given);
 
-#endif  // JUNCTRA_TOOLS_EVENTLOG_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TRAFFIC_EVENT_LOG_H

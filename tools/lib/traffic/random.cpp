@@ -1,6 +1,8 @@
-#include "randgen.h"
+#include "tools/lib/traffic/random.h"
 
 #include <cmath>
+
+namespace junctra::tools {
 
 namespace {
 
@@ -69,3 +71,5 @@ double NaturalLog(double x) {
   const double ln_m = 2 * s + 2 * s * series;
   return exponent * kLn2High + (ln_m + exponent * kLn2Low);
 }
+
+}  // namespace junctra::tools

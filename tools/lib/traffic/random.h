@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_RANDGEN_H
-#define JUNCTRA_TOOLS_RANDGEN_H
+#ifndef JUNCTRA_TOOLS_LIB_TRAFFIC_RANDOM_H
+#define JUNCTRA_TOOLS_LIB_TRAFFIC_RANDOM_H
 
 #include <cstdint>
 #include <string>
+
+namespace junctra::tools {
 
 // Random numbers that are the same on every machine and with every compiler: the
 // generator, the uniform and the exponential variates are written out here, and use
@@ -11,7 +13,7 @@
 // the C library's mathematics enters them, because those may round differently from one
 // library to the next. The file that uses them must be compiled without contracting a
 // multiplication and an addition into one fused operation, which rounds once instead of
-// twice (tools/CMakeLists.txt sets -ffp-contract=off).
+// twice (tools/lib/CMakeLists.txt sets -ffp-contract=off).
 
 // xoshiro256** (Blackman and Vigna), its 256-bit state filled from a 64-bit seed through
 // splitmix64.
@@ -42,4 +44,6 @@ std::uint64_t Fnv1a64(const std::string& text);
 // of the correctly rounded value.
 double NaturalLog(double x);
 
-#endif  // JUNCTRA_TOOLS_RANDGEN_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TRAFFIC_RANDOM_H

@@ -1,10 +1,12 @@
-#include "scenout.h"
+#include "tools/lib/traffic/scenario_writer.h"
 
 #include <charconv>
 #include <ostream>
 
-#include "tools/diagnos.h"
-#include "tools/ixplan.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/text/diagnostics.h"
+
+namespace junctra::tools {
 
 namespace {
 
@@ -43,3 +45,5 @@ std::string UnreadableStreamName(const std::string& name) {
     return "stream name " + Quoted(name) + " ends with a carriage return, which junctra drops";
   return std::string();
 }
+
+}  // namespace junctra::tools

@@ -1,8 +1,10 @@
-#ifndef JUNCTRA_TOOLS_SCENOUT_H
-#define JUNCTRA_TOOLS_SCENOUT_H
+#ifndef JUNCTRA_TOOLS_LIB_TRAFFIC_SCENARIO_WRITER_H
+#define JUNCTRA_TOOLS_LIB_TRAFFIC_SCENARIO_WRITER_H
 
 #include <iosfwd>
 #include <string>
+
+namespace junctra::tools {
 
 // Writes junctra scenario records, "TIME NAME" and a newline each, through a buffer of its
 // own, so that millions of records cost one write per block. The stream is borrowed;
@@ -31,4 +33,6 @@ class ScenarioWriter {
 // junctra reads.
 std::string UnreadableStreamName(const std::string& name);
 
-#endif  // JUNCTRA_TOOLS_SCENOUT_H
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TRAFFIC_SCENARIO_WRITER_H

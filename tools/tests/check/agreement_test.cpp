@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/tests/scratch.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 class PlanMaker {
@@ -104,3 +105,4 @@ TEST(AgreementTest, CheckerPredictsJunctrasEndOnRandomPlans) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

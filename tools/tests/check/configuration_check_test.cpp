@@ -1,7 +1,7 @@
 // junctra-check against a table of configurations and scenarios, and against junctra
 // itself: whatever the checker says of a configuration, junctra must agree that it loads
 // it or must stop with the message the checker names.
-#include "tools/ixcheck.h"
+#include "tools/check/configuration_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/tests/scratch.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 const char kExample[] =
@@ -545,3 +546,4 @@ TEST(CheckTest, FailsWhenItsOutputCannotBeWritten) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

@@ -13,14 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/cmpfig.h"
-#include "tools/demand.h"
-#include "tools/diagnos.h"
-#include "tools/ixplan.h"
-#include "tools/sweep.h"
-#include "tools/tests/browser.h"
-#include "tools/tests/scratch.h"
+#include "tools/compare/comparison.h"
+#include "tools/compare/sweep.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/lib/traffic/arrivals.h"
+#include "tools/lib/traffic/demand.h"
+#include "tools/tests/support/browser.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 // An hour of counts for the example's two streams, in 15-minute periods.
@@ -205,12 +207,12 @@ TEST_F(CompareProgramTest, FormatsReadBackInPython) {
       Compare(std::string("--format ") + format + " " + test.arguments);
       f_directory.Write(std::string("out.") + format, Out());
     }
-    EXPECT_EQ(
-        0, RunShell("python3 " + ShellWord(JUNCTRA_SOURCE_DIR "/tools/tests/compare_formats.py") +
-                    " " + ShellWord(f_directory.File("out.text")) + " " +
-                    ShellWord(f_directory.File("out.csv")) + " " +
-                    ShellWord(f_directory.File("out.json")) + " >" +
-                    ShellWord(f_directory.File("python.out"))))
+    EXPECT_EQ(0, RunShell("python3 " +
+                          ShellWord(JUNCTRA_SOURCE_DIR "/tools/tests/compare/compare_formats.py") +
+                          " " + ShellWord(f_directory.File("out.text")) + " " +
+                          ShellWord(f_directory.File("out.csv")) + " " +
+                          ShellWord(f_directory.File("out.json")) + " >" +
+                          ShellWord(f_directory.File("python.out"))))
         << test.name << ": " << f_directory.Read("python.out");
   }
 }
@@ -474,82 +476,5 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
       << "no circle";
 }
 
-// The sweep rewrites the one number and leaves every other byte: line ends, comments,
-// the other time on its line, and a second sweep of the same phase.
-TEST(SweptPlanTest, ChangesOnlyTheSweptNumber) {
-  ScratchDirectory directory;
-  const std::string text =
-      "2\r\nMain Street\r\nSide Street\r\n2\r\nMain green\r\ninitial\r\n  030 5\r\nGreen\r\n"
-      "red\r\nSide green\r\n20\r\n   10\r\nred\r\nGREEN\r\nanything after the last record\r\n";
-  directory.Write("plan.ixc", text);
-  Diagnostics diagnostics;
-  Plan plan = ReadPlan(directory.File("plan.ixc"), &diagnostics);
-  ASSERT_EQ(nullptr, plan.rejection);
-  Sweep green, amber, side;
-  std::string error;
-  ASSERT_TRUE(ParseSweep("Main green=100:100:1", Sweep::kGreen, &green, &error)) << error;
-  ASSERT_TRUE(ParseSweep("Main green=7:7:1", Sweep::kAmber, &amber, &error)) << error;
-  ASSERT_TRUE(ParseSweep("Side green=9:9:1", Sweep::kAmber, &side, &error)) << error;
-  std::string swept = SweptPlan(text, green, 100, &plan);
-  swept = SweptPlan(swept, amber, 7, &plan);
-  swept = SweptPlan(swept, side, 9, &plan);
-  EXPECT_EQ(
-      "2\r\nMain Street\r\nSide Street\r\n2\r\nMain green\r\ninitial\r\n  100 7\r\nGreen\r\n"
-      "red\r\nSide green\r\n20\r\n   9\r\nred\r\nGREEN\r\nanything after the last record\r\n",
-      swept);
-  EXPECT_EQ(100, plan.phases[0].min_green);
-  EXPECT_EQ(7, plan.phases[0].min_amber);
-  EXPECT_EQ(9, plan.phases[1].min_amber);
-  // The plan read back from the new text is the plan the sweep describes.
-  directory.Write("swept.ixc", swept);
-  const Plan read = ReadPlan(directory.File("swept.ixc"), &diagnostics);
-  EXPECT_EQ(100, read.phases[0].min_green);
-  EXPECT_EQ(7, read.phases[0].min_amber);
-  EXPECT_EQ(9, read.phases[1].min_amber);
-}
-
-TEST(SweepTest, TakesEveryStepUpToTo) {
-  Sweep sweep;
-  std::string error;
-  ASSERT_TRUE(ParseSweep("Walk = now=5:17:5", Sweep::kGreen, &sweep, &error)) << error;
-  EXPECT_EQ("Walk = now", sweep.phase);
-  EXPECT_EQ((std::vector<long long>{5, 10, 15}), SweepValues(sweep));
-  ASSERT_TRUE(ParseSweep("P=-3:-3:1", Sweep::kAmber, &sweep, &error)) << error;
-  EXPECT_EQ((std::vector<long long>{-3}), SweepValues(sweep));
-}
-
-RunFigures OneRun(std::size_t at_red, std::size_t served, long long total, long long longest) {
-  RunFigures run;
-  StreamFigures stream;
-  stream.at_red = at_red;
-  stream.served = served;
-  stream.unserved = at_red - served;
-  stream.total_wait = total;
-  stream.longest_wait = longest;
-  run.streams = {stream, StreamFigures()};
-  return run;
-}
-
-TEST(SummariseTest, GivesMeanSpreadAndRangeOfTheKnownFigures) {
-  // Waits of 10 and 20 s on average; the third run served nobody, so it has no wait.
-  const Summary summary =
-      Summarise({OneRun(2, 2, 20, 12), OneRun(4, 3, 60, 30), OneRun(1, 0, 0, 0)});
-  const FigureRow& row = summary.streams[0];
-  EXPECT_EQ(3u, row.at_red.count);
-  EXPECT_DOUBLE_EQ(7.0 / 3, row.at_red.mean);
-  EXPECT_DOUBLE_EQ(1, row.at_red.min);
-  EXPECT_DOUBLE_EQ(4, row.at_red.max);
-  EXPECT_EQ(2u, row.mean_wait.count);
-  EXPECT_DOUBLE_EQ(15, row.mean_wait.mean);
-  EXPECT_DOUBLE_EQ(std::sqrt(50.0), row.mean_wait.sd);
-  EXPECT_DOUBLE_EQ(21, row.longest_wait.mean);
-  EXPECT_DOUBLE_EQ(2.0 / 3, row.unserved.mean);
-  // The second stream saw nothing: no wait is known, the counts are 0.
-  EXPECT_EQ(0u, summary.streams[1].mean_wait.count);
-  EXPECT_DOUBLE_EQ(0, summary.streams[1].at_red.sd);
-  // Over all streams the first stream's figures, since the other adds nothing.
-  EXPECT_DOUBLE_EQ(15, summary.all.mean_wait.mean);
-  EXPECT_DOUBLE_EQ(30, summary.all.longest_wait.max);
-}
-
 }  // namespace
+}  // namespace junctra::tools

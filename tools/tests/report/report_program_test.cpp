@@ -13,10 +13,11 @@
 
 #include "bench/workload.h"
 #include "code/siglist.h"
-#include "tools/runlog.h"
-#include "tools/tests/browser.h"
-#include "tools/tests/scratch.h"
+#include "tools/lib/input/run_reader.h"
+#include "tools/tests/support/browser.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 std::string Command(const char* binary, const std::string& arguments) {
@@ -36,21 +37,6 @@ void RunExample(const ScratchDirectory& directory) {
 int Report(const ScratchDirectory& directory, const std::string& arguments) {
   return RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
                   Command(JUNCTRA_REPORT_BINARY, arguments) + " <run.out >report.out 2>report.err");
-}
-
-TEST(CheckProgramTest, ReadsTheWorkingDirectorysFilesByDefault) {
-  ScratchDirectory directory;
-  RunExample(directory);
-  const std::string in_directory = "cd " + ShellWord(directory.Path().string()) + " && ";
-  EXPECT_EQ(0, RunShell(in_directory + ShellWord(JUNCTRA_CHECK_BINARY) + " >check.out"));
-  EXPECT_EQ(
-      "0 errors, 0 warnings: junctra loads mainmapl.ixc and replays 1 detection from "
-      "scenario.txt\n",
-      directory.Read("check.out"));
-  EXPECT_EQ(64, RunShell(in_directory + ShellWord(JUNCTRA_CHECK_BINARY) +
-                         " a b c >check.out 2>check.err"));
-  EXPECT_EQ(64, RunShell(in_directory + ShellWord(JUNCTRA_CHECK_BINARY) +
-                         " --strict >check.out 2>check.err"));
 }
 
 TEST(ReportProgramTest, ReportsTheExampleRun) {
@@ -446,3 +432,4 @@ TEST(ReportProgramTest, DiagramsOfAFourHourRunDrawInABrowser) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

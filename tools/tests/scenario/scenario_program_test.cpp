@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "tools/tests/scratch.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 struct ProgramRun {
@@ -350,3 +351,4 @@ TEST(ScenarioProgramTest, ATerminalIsToldTheSeedAndOptions) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_TOOLS_TESTS_BROWSER_H
-#define JUNCTRA_TOOLS_TESTS_BROWSER_H
+#ifndef JUNCTRA_TOOLS_TESTS_SUPPORT_BROWSER_H
+#define JUNCTRA_TOOLS_TESTS_SUPPORT_BROWSER_H
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/runpool.h"
-#include "tools/tests/scratch.h"
+#include "tools/compare/run_pool.h"
+#include "tools/tests/support/scratch.h"
 
 // Drawings as a browser shows them: headless Chromium takes a picture of an SVG file, and
 // the test reads its pixels.
@@ -29,7 +29,7 @@ inline double Attribute(const std::string& svg, const std::string& name, std::si
 }
 
 // Chromium on PATH, or empty.
-inline std::string FindChromium() { return FindBesideOrOnPath("chromium"); }
+inline std::string FindChromium() { return junctra::tools::FindBesideOrOnPath("chromium"); }
 
 struct Picture {
   png_uint_32 width = 0;
@@ -75,4 +75,4 @@ inline bool TakeScreenshot(const std::string& chromium, const ScratchDirectory& 
          ReadPng(png, picture);
 }
 
-#endif  // JUNCTRA_TOOLS_TESTS_BROWSER_H
+#endif  // JUNCTRA_TOOLS_TESTS_SUPPORT_BROWSER_H

@@ -1,5 +1,5 @@
-#ifndef JUNCTRA_TOOLS_TESTS_SCRATCH_H
-#define JUNCTRA_TOOLS_TESTS_SCRATCH_H
+#ifndef JUNCTRA_TOOLS_TESTS_SUPPORT_SCRATCH_H
+#define JUNCTRA_TOOLS_TESTS_SUPPORT_SCRATCH_H
 
 #include <sys/wait.h>
 
@@ -56,4 +56,4 @@ inline int RunShell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-#endif  // JUNCTRA_TOOLS_TESTS_SCRATCH_H
+#endif  // JUNCTRA_TOOLS_TESTS_SUPPORT_SCRATCH_H

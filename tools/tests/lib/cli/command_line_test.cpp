@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "tools/tests/scratch.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 struct Tool {
@@ -38,3 +39,4 @@ TEST(ToolVersionTest, EveryToolPrintsItsVersionAndUsage) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

@@ -1,6 +1,6 @@
 // The timing diagram as data: names written safely wherever they are drawn, and intervals
 // and detections at the places the root's and rows' geometry attributes say.
-#include "tools/runsvg.h"
+#include "tools/lib/drawing/timing_diagram.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "tools/runlog.h"
-#include "tools/tests/readrun.h"
-#include "tools/tests/scratch.h"
+#include "tools/lib/input/run_reader.h"
+#include "tools/tests/support/read_run.h"
+#include "tools/tests/support/scratch.h"
 
+namespace junctra::tools {
 namespace {
 
 // A run of two phases over the streams `first` and `second`: `phase` with both red then
@@ -453,3 +454,4 @@ TEST(TimingDiagramTest, GrowsWithThePlotsWidthNotWithTheRunsLength) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

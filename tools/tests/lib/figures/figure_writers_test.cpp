@@ -1,11 +1,12 @@
 // The figure writers on names that their formats must quote or cannot hold as they are.
-#include "tools/figout.h"
+#include "tools/lib/figures/figure_writers.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+namespace junctra::tools {
 namespace {
 
 RunFigures Figures(const std::string& name) {
@@ -44,3 +45,4 @@ TEST(FigureWritersTest, QuoteNamesAsEachFormatRequires) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

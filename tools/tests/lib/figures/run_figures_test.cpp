@@ -1,5 +1,5 @@
 // The report's figures on small runs whose numbers are worked out by hand in the comments.
-#include "tools/runstat.h"
+#include "tools/lib/figures/run_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +9,14 @@
 
 #include "code/outfmt.h"
 #include "code/siglist.h"
-#include "tools/ixplan.h"
-#include "tools/runlog.h"
-#include "tools/scenrec.h"
-#include "tools/tests/readrun.h"
+#include "tools/lib/figures/figure_writers.h"
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/run_reader.h"
+#include "tools/lib/input/scenario_reader.h"
+#include "tools/tests/support/read_run.h"
 
+namespace junctra::tools {
 namespace {
-
-// Two streams, N and E. N is green 0-10, amber 10-15, red 15-40 and flashing amber from
-// 40; E is red until 15, green 15-35, amber 35-40 and flashing red from 40.
-const char kRun[] =
-    "   0 : N go\n"                                     // line 1
-    "\tTraffic Stream: N is Red\n"                      //
-    "\tTraffic Stream: E is Red\n"                      //
-    "   0 : N go\n"                                     // 4
-    "\tTraffic Stream: N is Green\n"                    //
-    "\tTraffic Stream: E is Red\n"                      //
-    "   0 : Vehicle Waiting on E\n"                     // 7: E at red, green at 15
-    "   0 : Vehicle Waiting on N\n"                     // 8: N moving, ignored
-    "\tStream is already active -- ignoring request\n"  //
-    "  10 : E go\n"                                     // 10
-    "\tTraffic Stream: N is Amber\n"                    //
-    "\tTraffic Stream: E is Red\n"                      //
-    "  10 : Vehicle Waiting on E\n"                     // 13: E at red, green at 15
-    "  15 : E go\n"                                     // 14
-    "\tTraffic Stream: N is Red\n"                      //
-    "\tTraffic Stream: E is Green\n"                    //
-    "  15 : Vehicle Waiting on X\n"                     // 17: no such stream
-    "  15 : Vehicle Waiting on N\n"                     // 18: N at red, never green again
-    "  35 : Night\n"                                    // 19
-    "\tTraffic Stream: N is Red\n"                      //
-    "\tTraffic Stream: E is Amber\n"                    //
-    "  40 : Night\n"                                    // 22
-    "\tTraffic Stream: N is Flashing Amber\n"           //
-    "\tTraffic Stream: E is Flashing Red\n"             //
-    "  40 : Vehicle Waiting on N\n"                     // 25: flashing is moving, ignored
-    "\tStream is already active -- ignoring request\n";
 
 const long long kEnd = 50;
 const long long kLatest = 9223372036854775807LL;
@@ -52,105 +24,6 @@ const long long kLatest = 9223372036854775807LL;
 std::vector<ScenarioRecord> ReadRecords(const std::string& text) {
   std::stringbuf source(text);
   return ReadScenario(&source);
-}
-
-TEST(RunLogTest, TakesHeadingsStreamsAndDetectionsApart) {
-  const RunLog log = ReadRun(kRun);
-  EXPECT_EQ((std::vector<std::string>{"N", "E"}), log.streams);
-  ASSERT_EQ(6u, log.headings.size());
-  EXPECT_EQ("Night", log.headings[5].phase);
-  EXPECT_EQ(40, log.headings[5].time);
-  EXPECT_TRUE(log.headings[5].settings[0] == SignalFace::sf_flash_amber);
-  EXPECT_TRUE(log.headings[5].settings[1] == SignalFace::sf_flash_red);
-  ASSERT_EQ(6u, log.detections.size());
-  EXPECT_EQ("X", log.detections[3].stream);
-  EXPECT_EQ(3u, log.detections[3].heading);
-  EXPECT_EQ(17, log.detections[3].line);
-}
-
-// Lines laid out from the output format's one definition, as the console device writes
-// them: a time padded to the time width, the separator, and the texts.
-std::string Timed(long long time, const std::string& text) {
-  std::string digits = std::to_string(time);
-  if (digits.size() < outfmt::kTimeWidth) digits.insert(0, outfmt::kTimeWidth - digits.size(), ' ');
-  return digits + outfmt::kTimeSeparator + text + "\n";
-}
-
-std::string StreamLine(const std::string& name, bool flashing, const char* colour) {
-  return std::string(outfmt::kStreamPrefix) + name + outfmt::kStreamIs +
-         (flashing ? outfmt::kFlashing : "") + colour + "\n";
-}
-
-TEST(RunLogTest, ReadsTheLinesOfTheOutputFormat) {
-  const std::string run =
-      Timed(7, "P") + StreamLine("A", true, outfmt::kGreen) +
-      StreamLine("B", false, outfmt::kAmber) + Timed(12345, "P") +
-      StreamLine("A", false, outfmt::kRed) + StreamLine("B", true, outfmt::kRed) +
-      Timed(12345, std::string(outfmt::kDetection) + "A") + outfmt::kNotice + "\n";
-  const RunLog log = ReadRun(run);
-  EXPECT_EQ((std::vector<std::string>{"A", "B"}), log.streams);
-  ASSERT_EQ(2u, log.headings.size());
-  EXPECT_EQ(7, log.headings[0].time);
-  EXPECT_EQ("P", log.headings[0].phase);
-  EXPECT_TRUE(log.headings[0].settings[0] == SignalFace::sf_flash_green);
-  EXPECT_TRUE(log.headings[0].settings[1] == SignalFace::sf_amber);
-  EXPECT_TRUE(log.headings[1].settings[0] == SignalFace::sf_red);
-  EXPECT_TRUE(log.headings[1].settings[1] == SignalFace::sf_flash_red);
-  ASSERT_EQ(1u, log.detections.size());
-  EXPECT_EQ(12345, log.detections[0].stamp);
-  EXPECT_EQ("A", log.detections[0].stream);
-  EXPECT_EQ(1u, log.detections[0].heading);
-}
-
-TEST(RunLogTest, APhaseNamedLikeADetectionIsAHeading) {
-  const RunLog log = ReadRun(
-      "   0 : Vehicle Waiting on Godot\n\tTraffic Stream: A is Red\n"
-      "   0 : Vehicle Waiting on Godot\n\tTraffic Stream: A is Green\n"
-      "   0 : Vehicle Waiting on A\n\tStream is already active -- ignoring request\n");
-  EXPECT_EQ(2u, log.headings.size());
-  ASSERT_EQ(1u, log.detections.size());
-  EXPECT_EQ("A", log.detections[0].stream);
-}
-
-TEST(RunLogTest, RejectsWhatJunctraDoesNotWrite) {
-  const char kHeading[] = "   0 : P\n\tTraffic Stream: A is Red\n";
-  const struct {
-    std::string text;
-    const char* error;
-  } kCases[] = {
-      {"", "no phase heading: is this junctra's standard output?"},
-      {"Cannot Open Intersection Configuration File\n",
-       "line 1: not a line of junctra's standard output"},
-      {"11529215046068469760 : p\n", "line 1: a time later than junctra's clock can show"},
-      {"9223372036854775808 : p\n", "line 1: a time later than junctra's clock can show"},
-      {"  00 : P\n", "line 1: not a line of junctra's standard output"},
-      {"0 : P\n", "line 1: not a line of junctra's standard output"},
-      {std::string(200, '\0'), "line 1: longer than any line junctra writes"},
-      {std::string(kHeading) + std::string(LongestRunLine(), 'x') + "x\n",
-       "line 3: longer than any line junctra writes"},
-      {std::string(kHeading) + "\tStream is already active -- ignoring request\n",
-       "line 3: a notice that follows no detection"},
-      {std::string(kHeading) +
-           "   0 : P\n\tTraffic Stream: A is Red\n   5 : Vehicle Waiting on A\n",
-       "line 5: a detection stamped after its interval's start"},
-      {std::string(kHeading) + "   0 : P\n\tTraffic Stream: A is Purple\n",
-       "line 4: a stream line without a signal junctra shows"},
-      {std::string(kHeading) + "   0 : P\n\tTraffic Stream: B is Red\n",
-       "line 4: the streams differ from those under the first heading"},
-      {std::string(kHeading) + "   0 : P\n   5 : Q\n\tTraffic Stream: A is Red\n",
-       "line 3: the heading lists fewer streams than the first one"},
-      {std::string(kHeading) + "   0 : Q\n\tTraffic Stream: A is Red\n",
-       "line 3: the phase's green starts under another name than its change"},
-      {"   9 : P\n\tTraffic Stream: A is Red\n   5 : P\n\tTraffic Stream: A is Red\n",
-       "line 3: the time goes back"},
-  };
-  for (const auto& test : kCases) {
-    RunLog log;
-    std::string error;
-    std::istringstream in(test.text);
-    EXPECT_FALSE(ReadRunLog(in, &log, &error)) << test.text;
-    EXPECT_EQ(test.error, error) << test.text;
-  }
 }
 
 // The figures of one stream, in the order of StreamFigures.
@@ -174,7 +47,7 @@ void ExpectFigures(const Expected& expected, const StreamFigures& stream) {
 }
 
 TEST(RunFiguresTest, CountsDetectionsGreensWaitsAndSignalTimes) {
-  const RunFigures figures = ComputeFigures(ReadRun(kRun), kEnd);
+  const RunFigures figures = ComputeFigures(ReadRun(kTwoStreamRun), kEnd);
   ASSERT_EQ(2u, figures.streams.size());
   // N: three detections, the one at red never served; flashing amber counts as amber.
   ExpectFigures({3, 1, 1, 0, 1, 0, 0, 10, 5 + 10, 20 + 5}, figures.streams[0]);
@@ -224,7 +97,7 @@ TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
   EXPECT_EQ(2.0L * kLatest, figures.streams[0].total_wait);
   EXPECT_EQ(kLatest, figures.streams[0].seconds[SignalSetting::ecRed]);
   std::ostringstream out;
-  PrintFigures(figures, "", out);
+  WriteFiguresText(figures, "", nullptr, out);
   EXPECT_NE(std::string::npos, out.str().find(" 9223372036854775807.0 ")) << out.str();
 
   // The last green would end past the clock's reach.
@@ -243,7 +116,7 @@ TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
 
 TEST(RunFiguresTest, PrintsTheTables) {
   std::ostringstream out;
-  PrintFigures(ComputeFigures(ReadRun(kRun), kEnd), "a note", out);
+  WriteFiguresText(ComputeFigures(ReadRun(kTwoStreamRun), kEnd), "a note", nullptr, out);
   EXPECT_EQ(
       "Run from 0 to 50 s (a note)\n"
       "\n"
@@ -272,7 +145,7 @@ std::vector<PeriodFigures> Cut(const RunLog& log, long long end, long long lengt
 }
 
 TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
-  const RunLog log = ReadRun(kRun);
+  const RunLog log = ReadRun(kTwoStreamRun);
   std::vector<PeriodFigures> periods = Cut(log, kEnd, 20);
   ASSERT_EQ(3u, periods.size());
   EXPECT_EQ(0, periods[0].start);
@@ -314,7 +187,7 @@ TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
 }
 
 TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
-  RunLog log = ReadRun(kRun);
+  RunLog log = ReadRun(kTwoStreamRun);
   std::string error;
   // Listed out of order, as a scenario may be; N and E share second 0.
   ASSERT_TRUE(TimeDetections(ReadRecords("12 E\n0 N\n15 X\n0 E\n20 N\n40 N\n"), kEnd, &log, &error))
@@ -336,7 +209,7 @@ TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
 }
 
 TEST(TimeDetectionsTest, AnOverdueEventWaitsFromTheIntervalThatReplayedIt) {
-  RunLog log = ReadRun(kRun);
+  RunLog log = ReadRun(kTwoStreamRun);
   std::string error;
   ASSERT_TRUE(TimeDetections(ReadRecords("-5 E\n0 N\n3 E\n4 X\n5 N\n6 N\n"), kEnd, &log, &error))
       << error;
@@ -359,7 +232,7 @@ TEST(TimeDetectionsTest, AnEventDueAtTheLastSecondOfItsIntervalIsTimedThere) {
        "at 10 (line 13 of standard input)"},
   };
   for (const auto& test : kCases) {
-    RunLog log = ReadRun(kRun);
+    RunLog log = ReadRun(kTwoStreamRun);
     std::string error;
     const bool timed = TimeDetections(ReadRecords(test.scenario), kEnd, &log, &error);
     EXPECT_EQ(test.time >= 0, timed) << test.scenario;
@@ -392,7 +265,7 @@ TEST(TimeDetectionsTest, RefusesAScenarioThatIsNotTheRunsOwn) {
        "10 (line 13 of standard input)"},
   };
   for (const auto& test : kCases) {
-    RunLog log = ReadRun(kRun);
+    RunLog log = ReadRun(kTwoStreamRun);
     std::string error;
     EXPECT_FALSE(TimeDetections(ReadRecords(test.scenario), kEnd, &log, &error)) << test.scenario;
     EXPECT_EQ(test.error, error) << test.scenario;
@@ -414,7 +287,7 @@ TEST(RunFiguresTest, WithThePlanListsThePhasesThatNeverRan) {
   Plan plan = RunPlan(10);
   plan.phases.insert(plan.phases.begin(),
                      {"Walk", 1, false, 5, 0, {SignalFace::sf_red, SignalFace::sf_red}});
-  const RunFigures figures = ComputeFigures(ReadRun(kRun), kEnd, &plan);
+  const RunFigures figures = ComputeFigures(ReadRun(kTwoStreamRun), kEnd, &plan);
   ASSERT_EQ(4u, figures.phases.size());
   EXPECT_EQ("Night", figures.phases[2].name);  // both phases of the name in one row
   EXPECT_EQ(1u, figures.phases[2].runs);
@@ -422,7 +295,7 @@ TEST(RunFiguresTest, WithThePlanListsThePhasesThatNeverRan) {
   EXPECT_EQ(0u, figures.phases[3].runs);
   EXPECT_EQ(0, figures.phases[3].seconds);
   std::ostringstream out;
-  PrintFigures(figures, "", out);
+  WriteFiguresText(figures, "", nullptr, out);
   EXPECT_NE(std::string::npos, out.str().find("\nNight     1       15\nWalk      0        0\n"))
       << out.str();
 }
@@ -431,7 +304,7 @@ TEST(EndFromPlanTest, EndsTheLastGreenAfterItsPhasesMinimumGreen) {
   long long end = 0;
   std::string error;
   // The second phase named Night is the one whose signals the last heading shows.
-  ASSERT_TRUE(EndFromPlan(ReadRun(kRun), RunPlan(10), &end, &error)) << error;
+  ASSERT_TRUE(EndFromPlan(ReadRun(kTwoStreamRun), RunPlan(10), &end, &error)) << error;
   EXPECT_EQ(40 + 10, end);
 }
 
@@ -440,19 +313,20 @@ TEST(EndFromPlanTest, RefusesAConfigurationThatIsNotTheRunsOwn) {
   std::string error;
   Plan other_streams = RunPlan(10);
   other_streams.streams[1].name = "W";
-  EXPECT_FALSE(EndFromPlan(ReadRun(kRun), other_streams, &end, &error));
+  EXPECT_FALSE(EndFromPlan(ReadRun(kTwoStreamRun), other_streams, &end, &error));
   EXPECT_EQ("the configuration's streams are not the run's", error);
 
   Plan no_night = RunPlan(10);
   no_night.phases.pop_back();
-  EXPECT_FALSE(EndFromPlan(ReadRun(kRun), no_night, &end, &error));
+  EXPECT_FALSE(EndFromPlan(ReadRun(kTwoStreamRun), no_night, &end, &error));
   EXPECT_EQ("the configuration has no phase named 'Night' with the signals of the last heading",
             error);
 
   // Output cut short after a phase change.
-  const std::string cut(kRun, std::string(kRun).find("  40 : Night"));
+  const std::string cut(kTwoStreamRun, std::string(kTwoStreamRun).find("  40 : Night"));
   EXPECT_FALSE(EndFromPlan(ReadRun(cut), RunPlan(10), &end, &error));
   EXPECT_EQ("the output stops before the last phase's green interval starts", error);
 }
 
 }  // namespace
+}  // namespace junctra::tools

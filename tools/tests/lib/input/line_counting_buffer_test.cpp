@@ -1,4 +1,4 @@
-#include "tools/linebuf.h"
+#include "tools/lib/input/line_counting_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+namespace junctra::tools {
 namespace {
 
 TEST(LineCountingBufferTest, KnowsTheLineOfTheNextCharacter) {
@@ -73,3 +74,4 @@ TEST(LineCountingBufferTest, RestOfLineSeesPastBlockEndsWithoutConsuming) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

@@ -1,7 +1,8 @@
-#include "tools/clock.h"
+#include "tools/lib/text/clock_time.h"
 
 #include <gtest/gtest.h>
 
+namespace junctra::tools {
 namespace {
 
 TEST(ClockTest, ReadsSecondsAndClockForms) {
@@ -39,3 +40,4 @@ TEST(ClockTest, FormatsHoursMinutesAndSeconds) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

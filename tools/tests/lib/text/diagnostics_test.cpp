@@ -1,12 +1,13 @@
 // How the checker quotes what a file holds: every byte that does not show as itself is
 // escaped, and nothing else is.
-#include "tools/diagnos.h"
+#include "tools/lib/text/diagnostics.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+namespace junctra::tools {
 namespace {
 
 struct QuoteCase {
@@ -64,3 +65,4 @@ TEST(DiagnosticsTest, PrintsTheErrorsAloneWhenAskedTo) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

@@ -1,11 +1,12 @@
 // Finding names and their near misses through NameIndex.
-#include "tools/nearname.h"
+#include "tools/lib/text/name_index.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+namespace junctra::tools {
 namespace {
 
 const std::vector<std::string> kNames = {"Main Street", "Side Street", "main street  ",
@@ -43,3 +44,4 @@ TEST(NameIndexTest, OutlivesTheListItWasBuiltFrom) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

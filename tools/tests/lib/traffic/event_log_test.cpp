@@ -1,7 +1,8 @@
-#include "tools/eventlog.h"
+#include "tools/lib/traffic/event_log.h"
 
 #include <gtest/gtest.h>
 
+namespace junctra::tools {
 namespace {
 
 TEST(EventLogTest, DaysFromCivilCountsTheGregorianCalendar) {
@@ -52,3 +53,4 @@ TEST(EventLogTest, RejectsWhatIsNoTimestamp) {
 }
 
 }  // namespace
+}  // namespace junctra::tools

@@ -1,0 +1,38 @@
+// junctra-check as a user runs it: its default files, and its usage errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tools/tests/support/scratch.h"
+
+namespace junctra::tools {
+namespace {
+
+// Copies the example into `directory` and runs junctra there; its output is run.out.
+void RunExample(const ScratchDirectory& directory) {
+  for (const char* name : {"mainmapl.ixc", "scenario.txt"}) {
+    std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
+                               directory.Path() / name);
+  }
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+}
+
+TEST(CheckProgramTest, ReadsTheWorkingDirectorysFilesByDefault) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const std::string in_directory = "cd " + ShellWord(directory.Path().string()) + " && ";
+  EXPECT_EQ(0, RunShell(in_directory + ShellWord(JUNCTRA_CHECK_BINARY) + " >check.out"));
+  EXPECT_EQ(
+      "0 errors, 0 warnings: junctra loads mainmapl.ixc and replays 1 detection from "
+      "scenario.txt\n",
+      directory.Read("check.out"));
+  EXPECT_EQ(64, RunShell(in_directory + ShellWord(JUNCTRA_CHECK_BINARY) +
+                         " a b c >check.out 2>check.err"));
+  EXPECT_EQ(64, RunShell(in_directory + ShellWord(JUNCTRA_CHECK_BINARY) +
+                         " --strict >check.out 2>check.err"));
+}
+
+}  // namespace
+}  // namespace junctra::tools
