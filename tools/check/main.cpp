@@ -1,8 +1,9 @@
 // junctra-check: explains what junctra makes of an intersection configuration and a
 // scenario before it runs them. Usage: junctra-check [CONFIGURATION [SCENARIO]], by
-// default mainmapl.ixc and scenario.txt in the working directory. Exit status 0 when
-// both load and nothing looks mistaken, 1 with warnings only, 2 when junctra would
-// reject the configuration, 64 for a usage error, 74 when the findings cannot be written.
+// default mainmapl.ixc and scenario.txt in the working directory. Exit status
+// (tools/lib/cli/exit_status.h): 0 when both load and nothing looks mistaken, 1 with
+// warnings only, 2 when junctra would reject the configuration, 3 when the controller's
+// run that tells how junctra ends could not be made, 64, 74.
 #include <iostream>
 
 #include "tools/check/configuration_check.h"
@@ -18,10 +19,10 @@ int Main(int argc, char** argv) {
   app.add_option("CONFIGURATION", files.configuration,
                  "The intersection configuration (default: mainmapl.ixc)");
   app.add_option("SCENARIO", files.scenario, "The scenario (default: scenario.txt)");
-  const int status = ParseCommandLine(app, argc, argv);
-  if (status >= 0) return status;
+  int status = kSuccess;
+  if (!ParseCommandLine(app, argc, argv, &status)) return status;
   files.scenario_named = app.count("SCENARIO") > 0;
-  return FinishOutput(app, CheckFiles(files, std::cout));
+  return FinishOutput(CheckFiles(files, std::cout));
 }
 
 }  // namespace junctra::tools

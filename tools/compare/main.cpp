@@ -3,11 +3,14 @@
 // Usage: junctra-compare [--scenario FILE | --demand FILE [--seeds N] [--seed-from K]]
 //          [--green|--amber 'PHASE=FROM:TO:STEP']... [--format text|csv|json] [--svg FILE]
 //          [--jobs N] PLAN PLAN...
-// Exit status 0, 1 when a plan could not be read or junctra rejected it at some point (the
-// others are still compared) or the plans' streams differ, 64 for a usage error, 74 when
-// the table cannot be written, 128 + the signal when interrupted.
+// Exit status (tools/lib/cli/exit_status.h): 0; 2 when a plan, the scenario or the demand
+// cannot be read or the plans' streams differ; 3 when junctra rejected a plan at some
+// point or a run could not be made (the other plans are still compared); 64 for a usage
+// error; 74 when the table or the chart cannot be written; 128 + the signal when
+// interrupted.
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,18 +37,6 @@ namespace junctra::tools {
 namespace {
 
 const char kProgram[] = "junctra-compare";
-
-void Report(const std::string& text) { std::cerr << kProgram << ": " << text << '\n'; }
-
-int Fail(const std::string& text) {
-  Report(text);
-  return 1;
-}
-
-int UsageError(const std::string& text) {
-  std::cerr << kProgram << ": " << text << " (see " << kProgram << " --help)\n";
-  return kUsageStatus;
-}
 
 struct Options {
   std::vector<std::string> plans;
@@ -193,29 +184,36 @@ bool SameStreams(const std::vector<PlanFile>& plans, std::vector<std::string>* s
   return true;
 }
 
-int ReadSweeps(const Options& options, const std::vector<PlanFile>& plans,
-               std::vector<Sweep>* sweeps) {
+// Reads the sweeps of the command line. False, with the usage error reported, for one
+// that is malformed, given twice or of a phase that a plan lacks.
+bool ReadSweeps(const Options& options, const std::vector<PlanFile>& plans,
+                std::vector<Sweep>* sweeps) {
   for (Sweep::Time time : {Sweep::kGreen, Sweep::kAmber}) {
     for (const std::string& text : time == Sweep::kGreen ? options.greens : options.ambers) {
       Sweep sweep;
       std::string error;
-      if (!ParseSweep(text, time, &sweep, &error)) return UsageError(error);
+      if (!ParseSweep(text, time, &sweep, &error)) {
+        UsageFailure(error);
+        return false;
+      }
       for (const Sweep& other : *sweeps) {
         if (other.time == sweep.time && other.phase == sweep.phase) {
-          return UsageError("--" + std::string(SweepTimeName(time)) + " '" + sweep.phase +
-                            "=...' is given twice");
+          UsageFailure("--" + std::string(SweepTimeName(time)) + " '" + sweep.phase +
+                       "=...' is given twice");
+          return false;
         }
       }
       for (const PlanFile& file : plans) {
         if (file.read && file.plan.phases_read && !PlanHasPhase(file.plan, sweep.phase)) {
-          return UsageError("--" + std::string(SweepTimeName(time)) + " '" + text +
-                            "': " + file.name + " has no phase named '" + sweep.phase + "'");
+          UsageFailure("--" + std::string(SweepTimeName(time)) + " '" + text + "': " + file.name +
+                       " has no phase named '" + sweep.phase + "'");
+          return false;
         }
       }
       sweeps->push_back(sweep);
     }
   }
-  return -1;
+  return true;
 }
 
 // Every combination of the sweeps' values, the first sweep's changing slowest.
@@ -365,18 +363,20 @@ void Work::Summarise() {
   }
 }
 
-// Reports every plan that did not run at some point; true when there was one.
-bool ReportFailures(const Comparison& comparison) {
-  bool failed = false;
+// Reports every plan that did not run at some point. Returns the status they call for:
+// kBadInput for a plan that could not be read, kRunFailed for one that junctra rejected
+// or whose run could not be made, the higher when both happened, else kSuccess.
+int ReportFailures(const Comparison& comparison, const std::vector<PlanFile>& plans) {
+  int status = kSuccess;
   for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
     for (std::size_t point = 0; point < comparison.points.size(); ++point) {
       const Cell& cell = comparison.cells[plan][point];
       if (cell.ran) continue;
       Report(CellName(comparison, plan, point) + ": " + cell.error);
-      failed = true;
+      status = std::max<int>(status, plans[plan].read ? kRunFailed : kBadInput);
     }
   }
-  return failed;
+  return status;
 }
 
 void AddOptions(CLI::App& app, Options* options) {
@@ -433,12 +433,17 @@ void WriteComparison(const Options& options, const Comparison& comparison) {
   }
 }
 
+// Draws the chart into `path`. False after saying why the system refused it.
 bool WriteChart(const std::string& path, const Comparison& comparison) {
+  errno = 0;
   std::ofstream svg(path, std::ios::binary);
-  WriteSweepChart(comparison, svg);
-  svg.close();
-  if (!svg) Report(path + ": cannot write the chart");
-  return static_cast<bool>(svg);
+  if (svg) {
+    WriteSweepChart(comparison, svg);
+    svg.close();
+  }
+  if (svg) return true;
+  Report(path + ": cannot write the chart" + Reason(errno));
+  return false;
 }
 
 }  // namespace
@@ -449,26 +454,28 @@ int Main(int argc, char** argv) {
   AddVersionFlag(app);
   Options options;
   AddOptions(app, &options);
-  int status = ParseCommandLine(app, argc, argv);
-  if (status >= 0) return status;
+  int status = kSuccess;
+  if (!ParseCommandLine(app, argc, argv, &status)) return status;
   // From here on a signal stops the work: no run starts after it.
   CatchInterrupts();
 
   std::vector<PlanFile> plans;
   for (const std::string& name : options.plans) plans.push_back(LoadPlan(name));
   Comparison comparison;
-  if ((status = ReadSweeps(options, plans, &comparison.sweeps)) >= 0) return status;
+  if (!ReadSweeps(options, plans, &comparison.sweeps)) return kUsage;
   if (!options.svg.empty() && comparison.sweeps.empty()) {
-    return UsageError("--svg draws a sweep: give --green or --amber");
+    return UsageFailure("--svg draws a sweep: give --green or --amber");
   }
-  if (!SameStreams(plans, &comparison.streams)) return 1;
+  if (!SameStreams(plans, &comparison.streams)) return kBadInput;
   std::vector<Scenario> scenarios(1);
   if (options.demand.empty() ? !LoadScenario(options, &scenarios[0], &comparison.scenario)
                              : !DrawScenarios(options, &scenarios, &comparison.scenario)) {
-    return 1;
+    return kBadInput;
   }
   const std::string junctra = FindBesideOrOnPath("junctra");
-  if (junctra.empty()) return Fail("cannot find junctra beside this program or on PATH");
+  if (junctra.empty()) {
+    return Fail(kRunFailed, "cannot find junctra beside this program or on PATH");
+  }
 
   comparison.plans = options.plans;
   comparison.replications = scenarios.size();
@@ -479,14 +486,16 @@ int Main(int argc, char** argv) {
   pool.progress = ::isatty(2) != 0;
   pool.program = kProgram;
   if (!Work(plans, scenarios, &comparison).Run(pool)) {
-    if (!Interruption()) return 1;
+    if (!Interruption()) return kRunFailed;
     Report("interrupted: no run is left and the temporary files are removed");
-    return 128 + Interruption();
+    return InterruptedStatus(Interruption());
   }
-  const bool failed = ReportFailures(comparison);
+  status = ReportFailures(comparison, plans);
   WriteComparison(options, comparison);
-  if (!options.svg.empty() && !WriteChart(options.svg, comparison)) return 1;
-  return FinishOutput(app, failed ? 1 : 0);
+  // The table reaches standard output first; a chart that cannot be written then loses
+  // nothing of it, and both losses are told.
+  if (!options.svg.empty() && !WriteChart(options.svg, comparison)) status = kOutputLost;
+  return FinishOutput(status);
 }
 
 }  // namespace junctra::tools

@@ -3,11 +3,10 @@
 // Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE [--from T] [--to T]]
 //                       [--format FORMAT] [--period SECONDS] < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
-// end of the run's last green interval, which the output does not show. Exit status 0,
-// 1 when an input cannot be read or does not belong to the run, 64 for a usage error,
-// 74 when the figures cannot be written.
+// end of the run's last green interval, which the output does not show. Exit status
+// (tools/lib/cli/exit_status.h): 0, 2 when an input cannot be read or does not belong to
+// the run, 64 for a usage error, 74 when the figures or the diagram cannot be written.
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -27,11 +26,6 @@ namespace junctra::tools {
 
 namespace {
 
-int Fail(const std::string& text) {
-  std::cerr << "junctra-report: " << text << '\n';
-  return 1;
-}
-
 struct Options {
   const char* scenario = nullptr;
   const char* configuration = nullptr;
@@ -44,38 +38,47 @@ const char* Given(const CLI::App& app, const char* name, const std::string& valu
   return app.count(name) ? value.c_str() : nullptr;
 }
 
-// Reads the run's configuration as junctra does; a status to exit with when it does not
-// load.
-int LoadPlan(const char* configuration, Plan* plan) {
+// Reads the run's configuration as junctra does. False, with junctra's findings and the
+// reason reported, when junctra does not load it.
+bool LoadPlan(const char* configuration, Plan* plan) {
   Diagnostics diagnostics;
   *plan = ReadPlan(configuration, &diagnostics);
-  if (!plan->rejection) return -1;
+  if (!plan->rejection) return true;
   diagnostics.Print(std::cerr);
-  return Fail(std::string(configuration) + ": junctra does not load this configuration");
+  Report(std::string(configuration) + ": junctra does not load this configuration");
+  return false;
 }
 
-// The end of the run, and a note saying where it came from.
-int FindEnd(const Options& options, const Plan* plan, const RunLog& log, long long* end,
-            std::string* note) {
+// The end of the run, and a note saying where it came from. False, reported, when the
+// configuration is not the run's.
+bool FindEnd(const Options& options, const Plan* plan, const RunLog& log, long long* end,
+             std::string* note) {
   *end = log.headings.back().time;
   *note = "the end is the last heading's time: give --config for the last green's end";
-  if (!plan) return -1;
+  if (!plan) return true;
   std::string error;
   if (!EndFromPlan(log, *plan, end, &error)) {
-    return Fail(std::string(options.configuration) + ": " + error);
+    Report(std::string(options.configuration) + ": " + error);
+    return false;
   }
   *note = "the last green's end from " + std::string(options.configuration);
-  return -1;
+  return true;
 }
 
-int TimeFromScenario(const char* scenario, long long end, RunLog* log) {
+// Times the detections from the scenario. False, reported, when it cannot be read or is
+// not the run's.
+bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   TextFile file(scenario);
-  if (!file) return Fail(std::string(scenario) + ": cannot open the scenario");
+  if (!file) {
+    Report(std::string(scenario) + ": cannot open the scenario");
+    return false;
+  }
   std::string error;
   if (!TimeDetections(ReadScenario(file.rdbuf(), log->detections.size()), end, log, &error)) {
-    return Fail(std::string(scenario) + ": " + error);
+    Report(std::string(scenario) + ": " + error);
+    return false;
   }
-  return -1;
+  return true;
 }
 
 // Reads --from and --to as seconds, h:mm or h:mm:ss; --from must come before --to.
@@ -113,16 +116,18 @@ std::string CheckPeriod(const std::string& text) {
   return "'" + text + "' is no length of time of at least 1 second";
 }
 
-// The figures in `format`, with those of every period when `period` is not empty.
-int WriteFigures(const std::string& format, const std::string& period, const RunLog& log,
-                 const RunFigures& figures, const std::string& note) {
+// The figures in `format`, with those of every period when `period` is not empty. False,
+// reported, when the run cannot be cut into such periods.
+bool WriteFigures(const std::string& format, const std::string& period, const RunLog& log,
+                  const RunFigures& figures, const std::string& note) {
   std::unique_ptr<PeriodCutter> periods;
   if (!period.empty()) {
     long long length = 0;
     ParseClockTime(period, &length);
     std::string error;
     if (!CheckPeriods(log, figures.end, length, &error)) {
-      return Fail("--period " + period + ": " + error);
+      Report("--period " + period + ": " + error);
+      return false;
     }
     periods = std::make_unique<PeriodCutter>(log, figures.end, length);
   }
@@ -133,21 +138,20 @@ int WriteFigures(const std::string& format, const std::string& period, const Run
   } else {
     WriteFiguresText(figures, note, periods.get(), std::cout);
   }
-  return -1;
+  return true;
 }
 
-// Writes the diagram to `path`: 0, or 1 after saying why the system refused it.
-int WriteDiagram(const char* path, const RunLog& log, long long end, const DiagramWindow& window) {
+// Writes the diagram to `path`. False after saying why the system refused it.
+bool WriteDiagram(const char* path, const RunLog& log, long long end, const DiagramWindow& window) {
   errno = 0;
   std::ofstream svg(path, std::ios::binary);
   if (svg) {
     WriteTimingDiagram(log, end, window, svg);
     svg.close();
   }
-  if (svg) return 0;
-  const int reason = errno;
-  return Fail(std::string(path) + ": cannot write the diagram" +
-              (reason ? std::string(": ") + std::strerror(reason) : std::string()));
+  if (svg) return true;
+  Report(std::string(path) + ": cannot write the diagram" + Reason(errno));
+  return false;
 }
 
 }  // namespace
@@ -179,31 +183,34 @@ int Main(int argc, char** argv) {
   app.add_option("--period", period, "Also the stream table of every period of SECONDS")
       ->type_name("SECONDS")
       ->check(CLI::Validator(CheckPeriod, ""));
-  int status = ParseCommandLine(app, argc, argv);
-  if (status >= 0) return status;
+  int status = kSuccess;
+  if (!ParseCommandLine(app, argc, argv, &status)) return status;
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
 
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
-  if (run_plan && (status = LoadPlan(options.configuration, &plan)) >= 0) return status;
+  if (run_plan && !LoadPlan(options.configuration, &plan)) return kBadInput;
   RunLog log;
   std::string error;
-  if (!ReadRunLog(std::cin, run_plan, &log, &error)) return Fail("standard input: " + error);
+  if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
+    return Fail(kBadInput, "standard input: " + error);
+  }
   long long end = 0;
   std::string note;
-  if ((status = FindEnd(options, run_plan, log, &end, &note)) >= 0) return status;
-  if (options.scenario && (status = TimeFromScenario(options.scenario, end, &log)) >= 0) {
-    return status;
+  if (!FindEnd(options, run_plan, log, &end, &note)) return kBadInput;
+  if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
+  if (options.svg && !FitDiagramWindow(log, end, &options.window, &error)) {
+    return Fail(kBadInput, error);
   }
 
-  if (options.svg && !FitDiagramWindow(log, end, &options.window, &error)) return Fail(error);
-
   const RunFigures figures = ComputeFigures(log, end, run_plan);
-  if ((status = WriteFigures(format, period, log, figures, note)) >= 0) return status;
-  status = options.svg ? WriteDiagram(options.svg, log, end, options.window) : 0;
-  return FinishOutput(app, status);
+  if (!WriteFigures(format, period, log, figures, note)) return kBadInput;
+  // The figures reach standard output first; a diagram that cannot be written then
+  // loses nothing of them, and both losses are told.
+  const bool drawn = !options.svg || WriteDiagram(options.svg, log, end, options.window);
+  return FinishOutput(drawn ? kSuccess : kOutputLost);
 }
 
 }  // namespace junctra::tools

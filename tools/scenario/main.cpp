@@ -1,13 +1,14 @@
 // junctra-scenario: writes a junctra scenario on standard output, either drawn from
 // traffic counts (a demand CSV file) or replayed from a controller's detector event log.
-// Exit status 0 when the scenario was written, 2 for a bad input file, 64 for a usage
-// error, 74 when the scenario cannot be written.
+// Exit status (tools/lib/cli/exit_status.h): 0 when the scenario was written, 2 for a bad
+// input file, 64 for a usage error, 74 when the scenario cannot be written.
 #include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <sstream>
 
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/input/plan_streams.h"
@@ -18,8 +19,6 @@
 namespace junctra::tools {
 
 namespace {
-
-constexpr int kInputStatus = 2;
 
 struct DemandSettings {
   std::string demand;
@@ -61,32 +60,35 @@ struct EventSettings {
   EventLogOptions options;
 };
 
-int Fail(const CLI::App& app, const std::string& error) {
-  std::cerr << error << '\n';
-  return FinishOutput(app, kInputStatus);
+// A bad input file: its findings, and whatever standard output still holds, which is
+// nothing of the scenario, since that is written only once every row is read.
+int BadInput(const std::string& findings) {
+  return FinishOutput(FailWithFindings(kBadInput, findings));
 }
 
 // The seed and options, so that a scenario made at a terminal can be made again.
-void ShowSettings(const CLI::App& app, const DemandSettings& settings) {
+void ShowSettings(const DemandSettings& settings) {
   if (!isatty(STDERR_FILENO)) return;
-  std::cerr << app.get_name() << ": seed " << settings.options.seed << ", " << settings.arrivals
-            << " arrivals, minimum headway " << settings.options.min_headway << " s\n";
+  std::ostringstream line;
+  line << "seed " << settings.options.seed << ", " << settings.arrivals
+       << " arrivals, minimum headway " << settings.options.min_headway << " s";
+  Report(line.str());
 }
 
-int RunDemand(const CLI::App& app, DemandSettings& settings) {
+int RunDemand(DemandSettings& settings) {
   settings.options.uniform = settings.arrivals == "uniform";
   std::vector<DemandRow> rows;
   std::string error;
-  if (!ReadDemand(settings.demand, &rows, &error)) return Fail(app, error);
+  if (!ReadDemand(settings.demand, &rows, &error)) return BadInput(error);
   if (!settings.config.empty()) {
     std::vector<NamedStream> names;
     for (const DemandRow& row : rows) names.push_back({row.stream, row.line});
-    if (!CheckPlanStreams(settings.config, settings.demand, names, &error)) return Fail(app, error);
+    if (!CheckPlanStreams(settings.config, settings.demand, names, &error)) return BadInput(error);
   }
-  if (!CheckHeadway(settings.demand, rows, settings.options, &error)) return Fail(app, error);
-  ShowSettings(app, settings);
+  if (!CheckHeadway(settings.demand, rows, settings.options, &error)) return BadInput(error);
+  ShowSettings(settings);
   WriteScenario(rows, settings.options, std::cout);
-  return FinishOutput(app, 0);
+  return FinishOutput(kSuccess);
 }
 
 // The window's ends as ParseLogTimestamp reads them; false after reporting a usage error.
@@ -101,10 +103,9 @@ bool ReadWindow(const CLI::App& app, EventSettings& settings) {
   for (const auto& end : kEnds) {
     if (app.count(end.option) == 0) continue;
     if (!ParseLogTimestamp(end.text, true, end.time)) {
-      std::cerr << app.get_name() << ": " << end.option << ": '" << end.text
-                << "' is no timestamp (YYYY-MM-DD, or YYYY-MM-DD HH:MM:SS with an optional "
-                   "fraction) (see "
-                << app.get_name() << " --help)\n";
+      UsageFailure(std::string(end.option) + ": '" + end.text +
+                   "' is no timestamp (YYYY-MM-DD, or YYYY-MM-DD HH:MM:SS with an optional "
+                   "fraction)");
       return false;
     }
     *end.given = true;
@@ -113,22 +114,21 @@ bool ReadWindow(const CLI::App& app, EventSettings& settings) {
 }
 
 int RunEvents(const CLI::App& app, EventSettings& settings, const std::string& config) {
-  if (!ReadWindow(app, settings)) return kUsageStatus;
+  if (!ReadWindow(app, settings)) return kUsage;
   settings.options.signal_given = app.count("--signal") > 0;
   std::vector<DetectorChannel> map;
   std::string error;
-  if (!ReadDetectorMap(settings.detectors, &map, &error)) return Fail(app, error);
+  if (!ReadDetectorMap(settings.detectors, &map, &error)) return BadInput(error);
   if (!config.empty()) {
     std::vector<NamedStream> names;
     for (const DetectorChannel& entry : map) names.push_back({entry.stream, entry.line});
-    if (!CheckPlanStreams(config, settings.detectors, names, &error)) return Fail(app, error);
+    if (!CheckPlanStreams(config, settings.detectors, names, &error)) return BadInput(error);
   }
   EventLogSummary summary;
   if (!ConvertEventLog(settings.events, map, settings.options, std::cout, &summary, &error))
-    return Fail(app, error);
-  const int status = FinishOutput(app, 0);
-  std::cerr << app.get_name() << ": "
-            << SummaryLine(settings.events, summary, settings.options.signal_given) << '\n';
+    return BadInput(error);
+  const int status = FinishOutput(kSuccess);
+  Report(SummaryLine(settings.events, summary, settings.options.signal_given));
   return status;
 }
 
@@ -183,15 +183,11 @@ int Main(int argc, char** argv) {
   EventSettings events;
   AddDemandOptions(app, &demand);
   AddEventOptions(app, &events);
-  const int status = ParseCommandLine(app, argc, argv);
-  if (status >= 0) return status;
+  int status = kSuccess;
+  if (!ParseCommandLine(app, argc, argv, &status)) return status;
   if (app.count("--events")) return RunEvents(app, events, demand.config);
-  if (app.count("DEMAND") == 0) {
-    std::cerr << app.get_name() << ": give DEMAND, or --events and --detectors (see "
-              << app.get_name() << " --help)\n";
-    return kUsageStatus;
-  }
-  return RunDemand(app, demand);
+  if (app.count("DEMAND") == 0) return UsageFailure("give DEMAND, or --events and --detectors");
+  return RunDemand(demand);
 }
 
 }  // namespace junctra::tools

@@ -68,11 +68,6 @@ struct VersionRequested : CLI::Success {
   VersionRequested() : CLI::Success("version", 0) {}
 };
 
-int UsageError(const CLI::App& app, const CLI::Error& error) {
-  std::cerr << app.get_name() << ": " << error.what() << " (see " << app.get_name() << " --help)\n";
-  return kUsageStatus;
-}
-
 }  // namespace
 
 void AddVersionFlag(CLI::App& app) {
@@ -80,34 +75,37 @@ void AddVersionFlag(CLI::App& app) {
       "--version", [] { throw VersionRequested(); }, "Print the version and exit");
 }
 
-int ParseCommandLine(CLI::App& app, int argc, char** argv) {
+bool ParseCommandLine(CLI::App& app, int argc, char** argv, int* status) {
+  SetProgramName(app.get_name());
   std::cout.rdbuf(&TheOutputBuffer());
   try {
     app.parse(argc, argv);
+    return true;
   } catch (const VersionRequested&) {
     std::cout << app.get_name() << ' ' << JUNCTRA_VERSION << '\n';
-    return FinishOutput(app, 0);
+    *status = FinishOutput(kSuccess);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return FinishOutput(app, 0);
+    *status = FinishOutput(kSuccess);
   } catch (const CLI::RequiredError& error) {
     // CLI11 asks for what is missing before it looks at what is left over, but an
     // argument the program does not know is the likelier mistake: it is named first.
     const std::vector<std::string> unknown = app.remaining();
-    if (!unknown.empty()) return UsageError(app, CLI::ExtrasError(unknown));
-    return UsageError(app, error);
+    *status = UsageFailure(unknown.empty() ? error.what() : CLI::ExtrasError(unknown).what());
   } catch (const CLI::ParseError& error) {
-    return UsageError(app, error);
+    *status = UsageFailure(error.what());
   }
-  return -1;
+  return false;
 }
 
-int FinishOutput(const CLI::App& app, int status) {
+int FinishOutput(int status) {
   if (std::cout.flush()) return status;
   const int reason = std::cout.rdbuf() == &TheOutputBuffer() ? TheOutputBuffer().Error() : 0;
-  std::cerr << app.get_name() << ": cannot write standard output"
-            << (reason ? std::string(": ") + std::strerror(reason) : std::string()) << '\n';
-  return kOutputStatus;
+  return Fail(kOutputLost, "cannot write standard output" + Reason(reason));
+}
+
+std::string Reason(int reason) {
+  return reason ? std::string(": ") + std::strerror(reason) : std::string();
 }
 
 }  // namespace junctra::tools

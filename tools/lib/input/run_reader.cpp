@@ -150,7 +150,7 @@ class LogParser {
   // Takes the heading on the current line and the stream lines under it.
   bool TakeHeading(long long time, std::string_view phase, std::string* error);
   bool TakeDetection(long long time, std::string_view text, std::string* error);
-  bool Fail(const std::string& why, std::string* error) const {
+  bool Refuse(const std::string& why, std::string* error) const {
     return FailAt(f_number, why, error);
   }
   bool FailAt(long long line, const std::string& why, std::string* error) const {
@@ -211,10 +211,10 @@ bool LogParser::IsHeading(long long time, std::string_view text) const {
 bool LogParser::TakeHeading(long long time, std::string_view phase, std::string* error) {
   const long long heading_line = f_number;
   const bool first = f_log->headings.empty();
-  if (!first && time < f_log->headings.back().time) return Fail("the time goes back", error);
+  if (!first && time < f_log->headings.back().time) return Refuse("the time goes back", error);
   const std::size_t index = f_log->headings.size();
   if (!f_log->StartsCycle(index) && f_log->headings.back().phase != phase) {
-    return Fail("the phase's green starts under another name than its change", error);
+    return Refuse("the phase's green starts under another name than its change", error);
   }
   RunHeading heading{time, std::string(phase), {}, heading_line};
   heading.settings.reserve(f_log->streams.size());
@@ -223,13 +223,13 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     std::string_view name;
     SignalSetting setting = SignalFace::sf_red;
     if (!SplitStream(f_line, &name, &setting)) {
-      return Fail("a stream line without a signal junctra shows", error);
+      return Refuse("a stream line without a signal junctra shows", error);
     }
     const std::size_t position = heading.settings.size();
     if (first) {
       f_log->streams.emplace_back(name);
     } else if (position >= f_log->streams.size() || f_log->streams[position] != name) {
-      return Fail("the streams differ from those under the first heading", error);
+      return Refuse("the streams differ from those under the first heading", error);
     }
     heading.settings.push_back(setting);
   }
@@ -242,8 +242,8 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
 
 bool LogParser::TakeDetection(long long time, std::string_view text, std::string* error) {
   const RunHeading& last = f_log->headings.back();
-  if (time < last.time) return Fail("the time goes back", error);
-  if (time > last.time) return Fail("a detection stamped after its interval's start", error);
+  if (time < last.time) return Refuse("the time goes back", error);
+  if (time > last.time) return Refuse("a detection stamped after its interval's start", error);
   const RunName stream = f_log->names->Share(text.substr(outfmt::Length(kDetection)));
   f_log->detections.push_back(
       RunDetection{time, time, stream, f_log->headings.size() - 1, f_number});
@@ -252,19 +252,19 @@ bool LogParser::TakeDetection(long long time, std::string_view text, std::string
 
 bool LogParser::Parse(std::string* error) {
   for (Advance(); f_result != LineSource::kEnd; Advance()) {
-    if (f_result == LineSource::kTooLong) return Fail("longer than any line junctra writes", error);
+    if (f_result == LineSource::kTooLong) return Refuse("longer than any line junctra writes", error);
     const bool after_detection = f_after_detection;
     f_after_detection = false;
     if (f_line == kNotice) {
-      if (!after_detection) return Fail("a notice that follows no detection", error);
+      if (!after_detection) return Refuse("a notice that follows no detection", error);
       f_after_detection = true;
       continue;
     }
     long long time = 0;
     std::string_view text;
     const Timed timed = SplitTimed(f_line, &time, &text);
-    if (timed == Timed::kTooLate) return Fail("a time later than junctra's clock can show", error);
-    if (timed == Timed::kNone) return Fail("not a line of junctra's standard output", error);
+    if (timed == Timed::kTooLate) return Refuse("a time later than junctra's clock can show", error);
+    if (timed == Timed::kNone) return Refuse("not a line of junctra's standard output", error);
     if (IsHeading(time, text)) {
       if (!TakeHeading(time, text, error)) return false;
       continue;

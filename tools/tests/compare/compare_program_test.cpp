@@ -246,19 +246,19 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
        "junctra-compare: --svg draws a sweep: give --green or --amber (see junctra-compare "
        "--help)\n",
        nullptr},
-      {"--scenario missing.txt main-street", 1,
+      {"--scenario missing.txt main-street", 2,
        "junctra-compare: missing.txt: cannot open the scenario\n", nullptr},
-      {"--demand missing.csv main-street", 1, nullptr, nullptr},
-      {"main-street other.ixc", 1,
+      {"--demand missing.csv main-street", 2, nullptr, nullptr},
+      {"main-street other.ixc", 2,
        "junctra-compare: the plans' streams differ: main-street has 'Main Street', 'Side "
        "Street', other.ixc has 'Main Street'\n",
        nullptr},
       // The plan junctra rejects is reported with its message; the others are compared.
-      {"main-street broken.ixc side10.ixc", 1,
+      {"main-street broken.ixc side10.ixc", 3,
        "junctra-compare: broken.ixc: junctra: No Intersection Phase information in "
        "Configuration File\n",
        "side10.ixc"},
-      {"main-street missing.ixc", 1, "junctra-compare: missing.ixc: cannot read the plan\n",
+      {"main-street missing.ixc", 2, "junctra-compare: missing.ixc: cannot read the plan\n",
        "Not run:\nmissing.ixc: cannot read the plan\n"},
   };
   for (const auto& test : kCases) {
@@ -306,7 +306,7 @@ TEST_F(CompareProgramTest, RefusesBadSweepsWithTheirMessages) {
 }
 
 TEST_F(CompareProgramTest, GoesOnPastAValueJunctraRejects) {
-  ASSERT_EQ(1, Compare("--scenario busy.txt --format csv --green 'Side green=-10:10:10' "
+  ASSERT_EQ(3, Compare("--scenario busy.txt --format csv --green 'Side green=-10:10:10' "
                        "main-street"));
   EXPECT_EQ(
       "junctra-compare: main-street, Side green: green -10 s: junctra: No Intersection Phase "

@@ -85,21 +85,21 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
     int status;
     const char* error;
   } kCases[] = {
-      {"--config other.ixc", 1,
+      {"--config other.ixc", 2,
        "junctra-report: other.ixc: the configuration's streams are not the run's\n"},
-      {"--config missing.ixc", 1,
+      {"--config missing.ixc", 2,
        "missing.ixc: error: cannot open the configuration file\n"
        "junctra-report: missing.ixc: junctra does not load this configuration\n"},
-      {"--scenario missing.txt", 1, "junctra-report: missing.txt: cannot open the scenario\n"},
+      {"--scenario missing.txt", 2, "junctra-report: missing.txt: cannot open the scenario\n"},
       // Read as a scenario, other.ixc holds events for Main Street and Go at second 1. The
       // scenario's line comes first, the detection's line of the run's output after it.
-      {"--scenario other.ixc", 1,
+      {"--scenario other.ixc", 2,
        "junctra-report: other.ixc: line 1: the scenario's events due at 1 are not the "
        "detections the run replays there (line 7 of standard input)\n"},
-      {"--scenario late.txt", 1,
+      {"--scenario late.txt", 2,
        "junctra-report: late.txt: line 3: the scenario's event due at 45 cannot be replayed in "
        "the interval that starts at 0 (line 7 of standard input)\n"},
-      {"--scenario /dev/null", 1,
+      {"--scenario /dev/null", 2,
        "junctra-report: /dev/null: the run replays 1 detection, more than the scenario's 0 "
        "events\n"},
       {"--svg", 64, nullptr},
@@ -120,7 +120,7 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
     }
   }
   directory.Write("run.out", "Cannot Open Intersection Configuration File\n");
-  EXPECT_EQ(1, Report(directory, ""));
+  EXPECT_EQ(2, Report(directory, ""));
   EXPECT_EQ("junctra-report: standard input: line 1: not a line of junctra's standard output\n",
             directory.Read("report.err"));
 }
@@ -148,7 +148,7 @@ TEST(ReportProgramTest, RefusesUntrustedInputAtItsFirstBadLine) {
       {"(printf '   0 : P\\n'; yes)", "line 2: not a line of junctra's standard output"},
   };
   for (const auto& test : kCases) {
-    EXPECT_EQ(1, ReportOn(directory, test.input, "--svg x.svg")) << test.input;
+    EXPECT_EQ(2, ReportOn(directory, test.input, "--svg x.svg")) << test.input;
     EXPECT_EQ(std::string("junctra-report: standard input: ") + test.error + "\n",
               directory.Read("report.err"))
         << test.input;
@@ -167,11 +167,11 @@ TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
   } kCases[] = {
       {"<run.out >/dev/full", 74,
        "junctra-report: cannot write standard output: No space left on device\n"},
-      {"--svg /dev/full <run.out >report.out", 1,
+      {"--svg /dev/full <run.out >report.out", 74,
        "junctra-report: /dev/full: cannot write the diagram: No space left on device\n"},
-      {"--svg missing/x.svg <run.out >report.out", 1,
+      {"--svg missing/x.svg <run.out >report.out", 74,
        "junctra-report: missing/x.svg: cannot write the diagram: No such file or directory\n"},
-      // The tables are lost as well as the diagram: the lost tables decide the status.
+      // The tables are lost as well as the diagram: both losses are told.
       {"--svg . <run.out >/dev/full", 74,
        "junctra-report: .: cannot write the diagram: Is a directory\n"
        "junctra-report: cannot write standard output: No space left on device\n"},
@@ -283,11 +283,11 @@ TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
       {"--svg run.svg --from 10 --to 10", 64,
        "junctra-report: --from: the window must start before --to (see junctra-report --help)"},
       {"--from 10", 64, "junctra-report: --from requires --svg (see junctra-report --help)"},
-      {"--config mainmapl.ixc --svg run.svg --to 2:00", 1,
+      {"--config mainmapl.ixc --svg run.svg --to 2:00", 2,
        "junctra-report: --to 2:00:00 (7200 s) is after the run's end, 60 s"},
-      {"--config mainmapl.ixc --svg run.svg --from 60", 1,
+      {"--config mainmapl.ixc --svg run.svg --from 60", 2,
        "junctra-report: --from 60 s is not before the run's end, 60 s"},
-      {"--svg run.svg --to 50", 1, "junctra-report: --to 50 s is after the run's end, 40 s"},
+      {"--svg run.svg --to 50", 2, "junctra-report: --to 50 s is after the run's end, 40 s"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
