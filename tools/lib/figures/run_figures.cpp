@@ -176,18 +176,23 @@ class TextBuffer : public std::streambuf {
 
 }  // namespace
 
-bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
+bool FiguresOfRun(std::istream& output, const Plan& plan, std::vector<ScenarioRecord> records,
                   RunFigures* figures, std::string* error) {
-  TextBuffer buffer(output);
-  std::istream in(&buffer);
   RunLog log;
   long long end = 0;
-  if (!ReadRunLog(in, &plan, &log, error) || !EndFromPlan(log, plan, &end, error) ||
+  if (!ReadRunLog(output, &plan, &log, error) || !EndFromPlan(log, plan, &end, error) ||
       !TimeDetections(std::move(records), end, &log, error)) {
     return false;
   }
   *figures = ComputeFigures(log, end, &plan);
   return true;
+}
+
+bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
+                  RunFigures* figures, std::string* error) {
+  TextBuffer buffer(output);
+  std::istream in(&buffer);
+  return FiguresOfRun(in, plan, std::move(records), figures, error);
 }
 
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {

@@ -121,10 +121,14 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
 bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
                     std::string* error);
 
-// The figures of a run of `plan` on the scenario `records` from junctra's standard output
-// `output`: the output read, its end found from the plan, its detections timed from the
-// scenario, as junctra-report does with --config and --scenario. False with *error when
-// the output is not junctra's or the plan or scenario cannot be this run's.
+// The figures of a run of `plan` on the scenario `records` from junctra's standard output,
+// read from `output` as it comes: the output read, its end found from the plan, its
+// detections timed from the scenario, as junctra-report does with --config and --scenario.
+// False with *error when the output is not junctra's or the plan or scenario cannot be
+// this run's.
+bool FiguresOfRun(std::istream& output, const Plan& plan, std::vector<ScenarioRecord> records,
+                  RunFigures* figures, std::string* error);
+// The same from an output held in memory.
 bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
                   RunFigures* figures, std::string* error);
 

@@ -1,0 +1,86 @@
+#include "tools/lib/text/decimal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace junctra::tools {
+
+namespace {
+
+std::string Digits(WideUnsigned value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+// Adds one to the decimal number `units`, carrying.
+void AddOneUnit(std::string* units) {
+  std::size_t at = units->size();
+  while (at > 0 && (*units)[at - 1] == '9') (*units)[--at] = '0';
+  if (at == 0) {
+    units->insert(units->begin(), '1');
+  } else {
+    ++(*units)[at - 1];
+  }
+}
+
+// `units` hundredths (for places 2) and so on, as "I.FF", with a sign unless it is zero.
+std::string Place(bool negative, const std::string& units, int places) {
+  std::string digits = units;
+  if (digits.size() <= static_cast<std::size_t>(places)) {
+    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+  }
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string text = negative && !zero ? "-" : "";
+  text += digits.substr(0, digits.size() - static_cast<std::size_t>(places));
+  if (places > 0) text += "." + digits.substr(digits.size() - static_cast<std::size_t>(places));
+  return text;
+}
+
+}  // namespace
+
+std::string FormatQuotient(WideInteger numerator, unsigned long long denominator, int places) {
+  const bool negative = numerator < 0;
+  const WideUnsigned magnitude = negative ? WideUnsigned(0) - static_cast<WideUnsigned>(numerator)
+                                          : static_cast<WideUnsigned>(numerator);
+  // Long division, one decimal place at a time, then one more to round: no product can
+  // outgrow 128 bits, however large the numerator.
+  WideUnsigned whole = magnitude / denominator;
+  WideUnsigned remainder = magnitude % denominator;
+  std::string units = Digits(whole);
+  for (int place = 0; place < places; ++place) {
+    remainder *= 10;
+    units += static_cast<char>('0' + static_cast<int>(remainder / denominator));
+    remainder %= denominator;
+  }
+  // Halves go away from zero: round up when twice the remainder reaches the denominator.
+  if (remainder * 2 >= denominator) AddOneUnit(&units);
+  return Place(negative, units, places);
+}
+
+std::string FormatDouble(double value, int places) {
+  // A double is m * 2^e exactly; its decimal expansion ends after -e places when e < 0.
+  // glibc's printf writes exact digits, so the expansion to one place beyond the last
+  // shown, and whether anything follows, tell the exact rounding.
+  int exponent = 0;
+  std::frexp(value, &exponent);
+  const int exact_places = std::max(places + 1, 53 - exponent);
+  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", exact_places, value)),
+                   '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.*f", exact_places, value);
+  const bool negative = text[0] == '-';
+  const std::size_t point = text.find('.');
+  const std::string integer = text.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+  const std::string fraction = text.substr(point + 1);
+  std::string units = integer + fraction.substr(0, static_cast<std::size_t>(places));
+  // The digit after the last shown decides: 5 or more is at least half a unit.
+  if (fraction[static_cast<std::size_t>(places)] >= '5') AddOneUnit(&units);
+  return Place(negative, units, places);
+}
+
+}  // namespace junctra::tools

@@ -1,0 +1,29 @@
+#ifndef JUNCTRA_TOOLS_LIB_TEXT_DECIMAL_H
+#define JUNCTRA_TOOLS_LIB_TEXT_DECIMAL_H
+
+#include <string>
+
+namespace junctra::tools {
+
+// Figures written as decimals, with one rounding rule for every tool and format: the
+// exact value is rounded to the places shown, halves away from zero (what a spreadsheet's
+// ROUND does), so that 15.65 shows as 15.7 and -15.65 as -15.7 whatever binary fraction
+// comes nearest. "-0.0" is never written: a value that rounds to zero is "0.0".
+
+// 128-bit integers, for sums of figures that outgrow 64 bits (a wait can last up to the
+// latest second junctra's clock shows). __extension__ keeps -Wpedantic quiet about them.
+__extension__ typedef __int128 WideInteger;
+__extension__ typedef unsigned __int128 WideUnsigned;
+
+// `numerator / denominator` to `places` decimals (0 to 30), worked out exactly: a mean of
+// whole seconds is the quotient of two integers. `denominator` must be above 0.
+std::string FormatQuotient(WideInteger numerator, unsigned long long denominator, int places);
+
+// The exact binary value of `value`, finite, to `places` decimals (0 to 30): for a figure
+// that is itself a double, such as a standard deviation. Only values whose binary
+// fraction is a decimal tie round differently from printf's ties-to-even.
+std::string FormatDouble(double value, int places);
+
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_TEXT_DECIMAL_H

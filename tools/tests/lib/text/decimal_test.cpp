@@ -1,0 +1,61 @@
+// Figures rounded from their exact value, halves away from zero.
+#include "tools/lib/text/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace junctra::tools {
+namespace {
+
+TEST(DecimalTest, QuotientsRoundHalvesAwayFromZero) {
+  const struct {
+    WideInteger numerator;
+    unsigned long long denominator;
+    int places;
+    const char* text;
+  } kCases[] = {
+      {313, 20, 1, "15.7"},  // 15.65: printf's binary neighbour rounds it down
+      {317, 20, 1, "15.9"},  // 15.85
+      {-313, 20, 1, "-15.7"},
+      {1, 3, 1, "0.3"},
+      {2, 3, 2, "0.67"},
+      {-1, 30, 1, "0.0"},  // rounds to zero: no minus sign
+      {999, 1000, 2, "1.00"},
+      {5, 10, 0, "1"},
+      {-5, 10, 0, "-1"},
+      {0, 7, 1, "0.0"},
+      // Past 64 bits: waits that add up beyond any 64-bit integer.
+      {static_cast<WideInteger>(std::numeric_limits<long long>::max()) * 4, 2, 1,
+       "18446744073709551614.0"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.text, FormatQuotient(test.numerator, test.denominator, test.places))
+        << test.text;
+  }
+}
+
+TEST(DecimalTest, DoublesRoundFromTheirExactBinaryValue) {
+  const struct {
+    double value;
+    int places;
+    const char* text;
+  } kCases[] = {
+      {0.25, 1, "0.3"},    // an exact tie: away from zero, where printf gives 0.2
+      {-0.25, 1, "-0.3"},  //
+      {2.5, 0, "3"},       //
+      {0.15, 1, "0.1"},    // the double is 0.1499999...: below the half
+      {0.35, 1, "0.3"},    // 0.34999...
+      {1.005, 2, "1.00"},  // 1.00499...
+      {-0.04, 1, "0.0"},   // rounds to zero: no minus sign
+      {9.96, 1, "10.0"},   //
+      {1e20, 1, "100000000000000000000.0"},
+      {5e-324, 3, "0.000"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.text, FormatDouble(test.value, test.places)) << test.text;
+  }
+}
+
+}  // namespace
+}  // namespace junctra::tools
