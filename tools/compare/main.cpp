@@ -25,6 +25,7 @@
 #include "tools/compare/sweep.h"
 #include "tools/compare/sweep_chart.h"
 #include "tools/lib/cli/command_line.h"
+#include "tools/lib/cli/number_option.h"
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/scenario_reader.h"
@@ -411,16 +412,14 @@ void AddOptions(CLI::App& app, Options* options) {
                      "Run on scenarios drawn from this demand file, as junctra-scenario draws them")
           ->type_name("FILE")
           ->excludes(scenario);
-  app.add_option("--seeds", options->seeds, "Replications: one scenario per seed (default 1)")
-      ->check(CLI::Range(1u, 100000u))
-      ->needs(demand)
-      ->type_name("N");
-  app.add_option("--seed-from", options->seed_from, "The first seed (default 1)")
-      ->needs(demand)
-      ->type_name("K");
-  app.add_option("--jobs", options->jobs, "Runs at the same time (default: the number of cores)")
-      ->check(CLI::Range(1u, 1024u))
-      ->type_name("N");
+  AddWholeNumberOption(app, "--seeds", &options->seeds, 1u, 100000u,
+                       "Replications: one scenario per seed (default 1)")
+      ->needs(demand);
+  AddWholeNumberOption(app, "--seed-from", &options->seed_from, std::uint64_t{0}, UINT64_MAX,
+                       "The first seed (default 1)", "K")
+      ->needs(demand);
+  AddWholeNumberOption(app, "--jobs", &options->jobs, 1u, 1024u,
+                       "Runs at the same time (default: the number of cores)");
 }
 
 void WriteComparison(const Options& options, const Comparison& comparison) {
@@ -456,6 +455,11 @@ int Main(int argc, char** argv) {
   AddOptions(app, &options);
   int status = kSuccess;
   if (!ParseCommandLine(app, argc, argv, &status)) return status;
+  if (options.seed_from > UINT64_MAX - (options.seeds - 1)) {
+    return UsageFailure("--seed-from " + std::to_string(options.seed_from) + " with --seeds " +
+                        std::to_string(options.seeds) + " goes past the largest seed, " +
+                        std::to_string(UINT64_MAX));
+  }
   // From here on a signal stops the work: no run starts after it.
   CatchInterrupts();
 

@@ -4,13 +4,13 @@
 // input file, 64 for a usage error, 74 when the scenario cannot be written.
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
 
 #include "tools/lib/cli/command_line.h"
+#include "tools/lib/cli/number_option.h"
 #include "tools/lib/input/plan_streams.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
@@ -26,31 +26,6 @@ struct DemandSettings {
   std::string arrivals = "poisson";
   ArrivalOptions options;
 };
-
-// A finite number of seconds, 0 or more.
-const CLI::Validator kSeconds(
-    [](std::string& text) {
-      double value = -1;
-      const char* end = text.data() + text.size();
-      const auto read = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-      if (read.ec == std::errc() && read.ptr == end && std::isfinite(value) && value >= 0)
-        return std::string();
-      return "'" + text + "' is no number of seconds, 0 or more";
-    },
-    "SECONDS");
-
-// A seed is a whole number of 64 bits, written in decimal digits alone: CLI11 would take
-// "-1" and wrap it round.
-const CLI::Validator kSeed(
-    [](std::string& text) {
-      std::uint64_t value = 0;
-      const char* end = text.data() + text.size();
-      const auto read = std::from_chars(text.data(), end, value);
-      if (!text.empty() && text[0] != '-' && read.ec == std::errc() && read.ptr == end)
-        return std::string();
-      return "'" + text + "' is no seed: a whole number from 0 to 18446744073709551615";
-    },
-    "N");
 
 struct EventSettings {
   std::string events;
@@ -138,12 +113,12 @@ void AddDemandOptions(CLI::App& app, DemandSettings* demand) {
                  "and vehicles or veh_per_hour");
   app.add_option("--config", demand->config,
                  "An intersection configuration: every stream named must be one of its");
-  app.add_option("--seed", demand->options.seed, "The random seed (default: 1)")->check(kSeed);
+  AddWholeNumberOption(app, "--seed", &demand->options.seed, std::uint64_t{0}, UINT64_MAX,
+                       "The random seed (default: 1)");
   app.add_option("--arrivals", demand->arrivals, "poisson (the default) or uniform")
       ->check(CLI::IsMember({"poisson", "uniform"}));
-  app.add_option("--min-headway", demand->options.min_headway,
-                 "The least time between two vehicles of one stream, in seconds (default: 0)")
-      ->check(kSeconds);
+  AddDecimalOption(app, "--min-headway", &demand->options.min_headway, 0, HUGE_VAL,
+                   "The least time between two vehicles of one stream, in seconds (default: 0)");
 }
 
 // The options of a detector log, which exclude a demand file and its drawing options.
@@ -160,10 +135,9 @@ void AddEventOptions(CLI::App& app, EventSettings* events) {
                                      "With --events: the start, second 0 of the scenario "
                                      "(default: the midnight that starts the log's first day)");
   CLI::Option* to = app.add_option("--to", events->to, "With --events: rows after it are skipped");
-  CLI::Option* codes = app.add_option("--codes", events->options.codes,
-                                      "With --events: the event codes that count as a vehicle "
-                                      "(default: 82, detector on)")
-                           ->delimiter(',');
+  CLI::Option* codes = AddWholeNumberListOption(
+      app, "--codes", &events->options.codes, 0, 255,
+      "With --events: the event codes that count as a vehicle (default: 82, detector on)");
   log->needs(map);
   map->needs(log);
   for (CLI::Option* option : {signal, from, to, codes}) option->needs(log);

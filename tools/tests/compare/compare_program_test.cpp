@@ -236,7 +236,8 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
        "junctra-compare: --format: xml not in {text,csv,json} (see junctra-compare --help)\n",
        nullptr},
       {"--jobs 0 main-street", 64,
-       "junctra-compare: --jobs: Value 0 not in range 1 to 1024 (see junctra-compare --help)\n",
+       "junctra-compare: --jobs: '0' is not a whole number from 1 to 1024 (see junctra-compare "
+       "--help)\n",
        nullptr},
       {"--seeds 3 main-street", 64,
        "junctra-compare: --seeds requires --demand (see junctra-compare --help)\n", nullptr},

@@ -131,17 +131,17 @@ TEST(ScenarioProgramTest, OptionsAndPlansAreChecked) {
        "junctra-scenario: --arrivals: even not in {poisson,uniform} (see junctra-scenario "
        "--help)"},
       {"--min-headway -1 d.csv", 64,
-       "junctra-scenario: --min-headway: '-1' is no number of seconds, 0 or more (see "
+       "junctra-scenario: --min-headway: '-1' is not a decimal number of at least 0 (see "
        "junctra-scenario --help)"},
       {"--seed x d.csv", 64,
-       "junctra-scenario: --seed: 'x' is no seed: a whole number from 0 to "
+       "junctra-scenario: --seed: 'x' is not a whole number from 0 to "
        "18446744073709551615 (see junctra-scenario --help)"},
       // Read as a 64-bit number, -1 would wrap round and 2^64 would be cut.
       {"--seed -1 d.csv", 64,
-       "junctra-scenario: --seed: '-1' is no seed: a whole number from 0 to "
+       "junctra-scenario: --seed: '-1' is not a whole number from 0 to "
        "18446744073709551615 (see junctra-scenario --help)"},
       {"--seed 18446744073709551616 d.csv", 64,
-       "junctra-scenario: --seed: '18446744073709551616' is no seed: a whole number from 0 "
+       "junctra-scenario: --seed: '18446744073709551616' is not a whole number from 0 "
        "to 18446744073709551615 (see junctra-scenario --help)"},
   };
   for (const Case& c : kCases) {
