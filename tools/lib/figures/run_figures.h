@@ -8,14 +8,26 @@
 
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/decimal.h"
 
 namespace junctra::tools {
 
 struct Plan;
 
-// What one stream went through during a run. A wait runs from a detection that found the
-// stream at steady red to the next heading that shows it steady green; a detection whose
-// green never came before the end is unserved.
+// Times in the figures below are in ticks of the run's clock, 1 / ticks_per_second of a
+// second each (RunFigures, PeriodFigures): junctra's own runs tick in whole seconds, a
+// controller's log in tenths or finer.
+
+// What one stream went through during a run.
+//
+// The wait for a green runs from a detection that found the stream at steady red to the
+// next heading that shows it steady green; a detection whose green never came before the
+// end is unserved.
+//
+// The queue at the stop line is known only where the vehicles' arrivals are (a scenario
+// given, or a controller's log): each arrival is one vehicle, which leaves in arrival order
+// while the stream may go; its delay is its departure less its arrival. `has_queue` tells
+// whether the queue figures below were worked out.
 struct StreamFigures {
   std::string name;
   std::size_t detections = 0;  // every detection under the stream's name
@@ -28,32 +40,62 @@ struct StreamFigures {
   // double holds their sum without overflow, exactly as far as its mantissa reaches
   // (2^64 in the x86 extended format).
   long double total_wait = 0;
-  // Seconds showing each colour, flashing or steady, indexed by SignalSetting::eFaceState.
+  // Time showing each colour, flashing or steady, indexed by SignalSetting::eFaceState.
   long long seconds[3] = {0, 0, 0};
+
+  bool has_queue = false;
+  std::size_t vehicles = 0;           // arrivals
+  WideInteger total_delay = 0;        // of every vehicle, 0 for one that never stopped
+  long long delay_p95 = 0;            // the 95th percentile of the vehicles' delays
+  std::size_t longest_queue = 0;      // vehicles queued at once
+  long long longest_queue_at = 0;     // when the longest queue was first reached
+  std::size_t split_failures = 0;     // greens that ended with vehicles still queued
+  std::size_t unserved_vehicles = 0;  // still queued when the run ended
+  // Arrivals on green: detector-on events while the stream shows green, of all of them.
+  std::size_t detector_events = 0;
+  std::size_t arrivals_on_green = 0;
 };
 
 struct PhaseFigures {
   std::string name;
   std::size_t runs = 0;
   long long seconds = 0;  // from each of its phase changes to the next one, or to the end
+  // Its green intervals: from each start of its green to the next heading, and its split,
+  // the green with the amber that ends it.
+  std::size_t greens = 0;
+  long long shortest_green = 0;
+  long long longest_green = 0;
+  WideInteger total_green = 0;
+  WideInteger total_split = 0;
 };
 
-// The stream figures of one period of the run, from `start` up to `end`: the seconds
-// within it, the turns to green in it, and the detections whose time lies in it, with
-// their waits however long they last.
+// The stream figures of one period of the run, from `start` up to `end`: the time within
+// it, the turns to green in it, and the detections and arrivals whose time lies in it,
+// with their waits and delays however long they last.
 struct PeriodFigures {
+  long long ticks_per_second = 1;
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
   std::size_t lost_detections = 0;     // under a name no stream has
 };
 
+// The cycle of a run: the time between successive starts of the first phase that ran.
+struct CycleFigures {
+  std::size_t cycles = 0;
+  long long shortest = 0;
+  long long longest = 0;
+  WideInteger total = 0;
+};
+
 struct RunFigures {
+  long long ticks_per_second = 1;
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
   std::vector<PhaseFigures> phases;    // by name, in the order they first ran (see below)
   std::size_t lost_detections = 0;     // under a name no stream has
+  CycleFigures cycle;
 };
 
 // The most periods a run is cut into: the tables of more would be read by no one.
