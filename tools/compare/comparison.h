@@ -30,6 +30,12 @@ struct FigureRow {
   Spread mean_wait;
   Spread longest_wait;
   Spread unserved;
+  // The queue at the stop line: known in a replication whose run had arrival times.
+  Spread vehicles;
+  Spread delay_per_vehicle;  // seconds
+  Spread total_delay;        // vehicle-hours
+  Spread split_failures;
+  Spread arrivals_on_green;  // a share from 0 to 1
 };
 
 // The figures of one plan at one sweep point. Over all streams, the mean wait is the
