@@ -69,61 +69,6 @@ class FileSource {
   const char* f_end;
 };
 
-bool IsWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Scans one record: white space; a decimal time with an optional sign, in the signed
-// 32-bit range; white space, line ends included; then the rest of that line, at most
-// kMaxLineRead characters, into `name` (which holds kMaxLineRead + 1), the line end taken
-// but not kept. False when the record cannot be read: no digit, a time out of range, the
-// end of the input before a name, or a name that begins with a NUL byte. `*at_end` tells
-// whether the scan met the end of the input. Both readers of scenario records go through
-// it, so they take the same records and stop at the same place.
-template <class Source>
-bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
-  *at_end = false;
-  int c = in.Look();
-  while (IsWhiteSpace(c)) {
-    in.Take();
-    c = in.Look();
-  }
-  bool negative = false;
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    in.Take();
-    c = in.Look();
-  }
-  const long long kLimit = 2147483648LL;  // |INT32_MIN|
-  long long value = 0;
-  int digits = 0;
-  for (; c >= '0' && c <= '9'; c = in.Look()) {
-    if (value <= kLimit) value = value * 10 + (c - '0');
-    ++digits;
-    in.Take();
-  }
-  if (negative) value = -value;
-  *at_end = c == Source::kEnd;
-  if (digits == 0 || value > kLimit - 1 || value < -kLimit) return false;
-  for (; IsWhiteSpace(c); c = in.Look()) in.Take();
-  *at_end = c == Source::kEnd;
-  if (*at_end) return false;
-  int stored = 0;
-  while (stored < kMaxLineRead) {
-    c = in.Look();
-    if (c == Source::kEnd) {
-      *at_end = true;
-      break;
-    }
-    in.Take();
-    if (c == '\n') break;
-    name[stored++] = static_cast<char>(c);
-  }
-  name[stored] = 0;
-  *time = value;
-  return name[0] != 0;
-}
-
 std::size_t HashText(const char* text) { return std::hash<std::string_view>()(text); }
 
 }  // namespace
@@ -135,7 +80,7 @@ std::istream& operator>>(std::istream& is, DetectorEvent& de) {
   long long time;
   char name[kMaxLineRead + 1];
   bool at_end;
-  const bool read = ScanRecord(in, &time, name, &at_end);
+  const bool read = ScanScenarioRecord(in, &time, name, &at_end);
   if (read) de = DetectorEvent(String(name), time);
   is.setstate((at_end ? std::ios_base::eofbit : std::ios_base::goodbit) |
               (read ? std::ios_base::goodbit : std::ios_base::failbit));
@@ -249,7 +194,7 @@ EventManagerCLI::EventManagerCLI(const String& file_name) {
       long long time;
       char name[kMaxLineRead + 1];
       bool at_end;
-      while (ScanRecord(in, &time, name, &at_end)) {
+      while (ScanScenarioRecord(in, &time, name, &at_end)) {
         const unsigned int entry = Enter(name, nullptr);
         f_names[entry].CountEvent(true);
         load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
