@@ -15,6 +15,7 @@
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
+#include "tools/lib/figures/queue_settings.h"
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
@@ -119,17 +120,20 @@ std::string CheckPeriod(const std::string& text) {
 // The figures in `format`, with those of every period when `period` is not empty. False,
 // reported, when the run cannot be cut into such periods.
 bool WriteFigures(const std::string& format, const std::string& period, const RunLog& log,
-                  const RunFigures& figures, const std::string& note) {
+                  const RunFigures& figures, const std::string& note,
+                  const std::vector<StreamQueueSettings>& queues) {
   std::unique_ptr<PeriodCutter> periods;
   if (!period.empty()) {
     long long length = 0;
     ParseClockTime(period, &length);
     std::string error;
+    // The period is in seconds, the run's clock in ticks.
+    length *= log.ticks_per_second;
     if (!CheckPeriods(log, figures.end, length, &error)) {
       Report("--period " + period + ": " + error);
       return false;
     }
-    periods = std::make_unique<PeriodCutter>(log, figures.end, length);
+    periods = std::make_unique<PeriodCutter>(log, figures.end, length, &queues);
   }
   if (format == "csv") {
     WriteFiguresCsv(figures, note, periods.get(), std::cout);
@@ -183,6 +187,8 @@ int Main(int argc, char** argv) {
   app.add_option("--period", period, "Also the stream table of every period of SECONDS")
       ->type_name("SECONDS")
       ->check(CLI::Validator(CheckPeriod, ""));
+  QueueSettings queue;
+  AddQueueOptions(app, &queue);
   int status = kSuccess;
   if (!ParseCommandLine(app, argc, argv, &status)) return status;
   options.scenario = Given(app, "--scenario", scenario);
@@ -192,8 +198,9 @@ int Main(int argc, char** argv) {
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
   if (run_plan && !LoadPlan(options.configuration, &plan)) return kBadInput;
-  RunLog log;
   std::string error;
+  if (!ReadQueueFile(&queue, &error)) return Fail(kBadInput, error);
+  RunLog log;
   if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
     return Fail(kBadInput, "standard input: " + error);
   }
@@ -205,8 +212,10 @@ int Main(int argc, char** argv) {
     return Fail(kBadInput, error);
   }
 
-  const RunFigures figures = ComputeFigures(log, end, run_plan);
-  if (!WriteFigures(format, period, log, figures, note)) return kBadInput;
+  std::vector<StreamQueueSettings> queues;
+  if (!StreamSettings(queue, log.streams, &queues, &error)) return Fail(kBadInput, error);
+  const RunFigures figures = ComputeFigures(log, end, run_plan, &queues);
+  if (!WriteFigures(format, period, log, figures, note, queues)) return kBadInput;
   // The figures reach standard output first; a diagram that cannot be written then
   // loses nothing of them, and both losses are told.
   const bool drawn = !options.svg || WriteDiagram(options.svg, log, end, options.window);

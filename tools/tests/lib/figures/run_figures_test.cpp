@@ -21,7 +21,7 @@ namespace {
 const long long kEnd = 50;
 const long long kLatest = 9223372036854775807LL;
 
-std::vector<ScenarioRecord> ReadRecords(const std::string& text) {
+ScenarioRecords ReadRecords(const std::string& text) {
   std::stringbuf source(text);
   return ReadScenario(&source);
 }

@@ -1,0 +1,439 @@
+#include "tools/lib/figures/run_tally.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "code/siglist.h"
+
+namespace junctra::tools {
+
+// The vehicles' delays of one stream in one period, each distinct delay once with its
+// count, so that the 95th percentile is exact while the memory grows with the distinct
+// delays, not the vehicles. Delays repeat: arrivals come on whole ticks, departures a
+// headway apart, and most vehicles on green have none.
+struct RunTally::Delays {
+  std::size_t zero = 0;
+  std::unordered_map<long long, std::size_t> counts;
+
+  void Add(WideInteger delay) {
+    if (delay == 0) {
+      ++zero;
+      return;
+    }
+    ++counts[delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay)];
+  }
+  void Merge(const Delays& other) {
+    zero += other.zero;
+    for (const auto& entry : other.counts) counts[entry.first] += entry.second;
+  }
+  // By nearest rank: the least delay with at least 95 % of the vehicles at or below it.
+  long long Percentile95() const {
+    std::size_t vehicles = zero;
+    for (const auto& entry : counts) vehicles += entry.second;
+    if (vehicles == 0) return 0;
+    const WideUnsigned rank = (static_cast<WideUnsigned>(vehicles) * 95 + 99) / 100;
+    if (zero >= rank) return 0;
+    std::vector<std::pair<long long, std::size_t>> sorted(counts.begin(), counts.end());
+    std::sort(sorted.begin(), sorted.end());
+    WideUnsigned below = zero;
+    for (const auto& entry : sorted) {
+      below += entry.second;
+      if (below >= rank) return entry.first;
+    }
+    return sorted.back().first;
+  }
+};
+
+struct RunTally::StreamTally {
+  StreamFigures figures;
+  Delays delays;
+};
+
+struct RunTally::PeriodTally {
+  long long start = 0;
+  long long end = 0;  // the next period's start until the run's end is known
+  std::vector<StreamTally> streams;
+  std::size_t lost = 0;
+};
+
+// Detections at red of one period whose green has not come yet.
+struct RunTally::WaitGroup {
+  std::size_t period;
+  std::size_t count;
+  WideInteger total;  // of their times
+  long long earliest;
+};
+
+class RunTally::QueueListener : public StopLineQueue::Listener {
+ public:
+  QueueListener(RunTally* tally, std::size_t stream) : f_tally(tally), f_stream(stream) {}
+  void Joined(WideInteger time, std::size_t length) override {
+    f_tally->QueueChanged(f_stream, time, length, true);
+  }
+  void Left(WideInteger time, std::size_t length) override {
+    f_tally->QueueChanged(f_stream, time, length, false);
+  }
+  void Delayed(std::size_t tag, WideInteger delay, bool served) override {
+    f_tally->Delayed(f_stream, tag, delay, served);
+  }
+  void SplitFailure(long long start) override { f_tally->SplitFailure(f_stream, start); }
+
+ private:
+  RunTally* f_tally;
+  std::size_t f_stream;
+};
+
+struct RunTally::StreamState {
+  bool green = false;  // shows steady green; every face is steady red before the run
+  std::deque<WaitGroup> waits;
+  std::unique_ptr<QueueListener> listener;
+  std::unique_ptr<StopLineQueue> queue;
+  std::size_t queue_length = 0;
+  std::size_t queue_period = 0;  // of the latest change of the queue's length
+  bool has_green = false;
+  long long last_green = 0;  // the latest turn to steady green, and its period
+  std::size_t last_green_period = 0;
+};
+
+namespace {
+
+// Adds the figures of `from` to `into`: the counts and the times summed, the longest kept
+// (the earlier of equal longest queues, `into` being the earlier).
+void AddFigures(const StreamFigures& from, StreamFigures* into) {
+  into->detections += from.detections;
+  into->at_red += from.at_red;
+  into->greens += from.greens;
+  into->served += from.served;
+  into->unserved += from.unserved;
+  into->longest_wait = std::max(into->longest_wait, from.longest_wait);
+  into->total_wait += from.total_wait;
+  for (int colour = 0; colour < 3; ++colour) into->seconds[colour] += from.seconds[colour];
+  into->vehicles += from.vehicles;
+  into->total_delay += from.total_delay;
+  if (from.longest_queue > into->longest_queue ||
+      (from.longest_queue == into->longest_queue && from.longest_queue > 0 &&
+       from.longest_queue_at < into->longest_queue_at)) {
+    into->longest_queue = from.longest_queue;
+    into->longest_queue_at = from.longest_queue_at;
+  }
+  into->split_failures += from.split_failures;
+  into->unserved_vehicles += from.unserved_vehicles;
+  into->detector_events += from.detector_events;
+  into->arrivals_on_green += from.arrivals_on_green;
+}
+
+}  // namespace
+
+RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_second,
+                   long long start, long long length,
+                   const std::vector<StreamQueueSettings>* queues)
+    : f_stream_count(streams.size()),
+      f_ticks_per_second(ticks_per_second),
+      f_start(start),
+      f_length(length),
+      f_has_queue(queues != nullptr),
+      f_names(streams),
+      f_showing(streams.size(), SignalFace::sf_red) {
+  for (std::size_t stream = 0; stream < streams.size(); ++stream) {
+    f_streams.push_back(std::make_unique<StreamState>());
+    if (!queues) continue;
+    StreamState& state = *f_streams.back();
+    state.listener = std::make_unique<QueueListener>(this, stream);
+    state.queue =
+        std::make_unique<StopLineQueue>((*queues)[stream], ticks_per_second, state.listener.get());
+  }
+}
+
+RunTally::~RunTally() = default;
+
+std::size_t RunTally::PeriodOf(long long time) const {
+  if (f_length == 0 || time <= f_start) return 0;
+  return static_cast<std::size_t>((time - f_start) / f_length);
+}
+
+long long RunTally::PeriodStart(std::size_t period) const {
+  if (f_length == 0) return period == 0 ? f_start : LLONG_MAX;
+  const WideInteger start = static_cast<WideInteger>(f_start) +
+                            static_cast<WideInteger>(period) * static_cast<WideInteger>(f_length);
+  return start > LLONG_MAX ? LLONG_MAX : static_cast<long long>(start);
+}
+
+RunTally::PeriodTally& RunTally::Period(std::size_t period) {
+  while (f_first_open + f_open.size() <= period) {
+    const std::size_t index = f_first_open + f_open.size();
+    PeriodTally& added = f_open.emplace_back();
+    added.start = PeriodStart(index);
+    added.end = PeriodStart(index + 1);
+    added.streams.resize(f_stream_count);
+  }
+  return f_open[period - f_first_open];
+}
+
+RunTally::StreamTally& RunTally::At(std::size_t period, std::size_t stream) {
+  return Period(period).streams[stream];
+}
+
+void RunTally::AddSignalTime(long long from, long long to) {
+  if (to <= from) return;
+  for (std::size_t index = PeriodOf(from);; ++index) {
+    PeriodTally& period = Period(index);
+    const long long until = std::min(to, period.end);
+    const long long time = until - std::max(from, period.start);
+    for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+      period.streams[stream].figures.seconds[f_showing[stream].GetState()] += time;
+    }
+    if (until >= to) return;
+  }
+}
+
+void RunTally::Heading(const RunHeading& heading, std::size_t index) {
+  if (f_begun) AddSignalTime(f_now, heading.time);
+  f_begun = true;
+  f_now = heading.time;
+  const std::size_t period = PeriodOf(heading.time);
+  for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+    const SignalSetting& setting = heading.settings[stream];
+    StreamState& state = *f_streams[stream];
+    const bool green = setting == SignalFace::sf_green;
+    if (green && !state.green) {
+      ++At(period, stream).figures.greens;
+      state.has_green = true;
+      state.last_green = heading.time;
+      state.last_green_period = period;
+    }
+    if (green) EndWaits(stream, heading.time);
+    state.green = green;
+    if (state.queue) state.queue->Show(heading.time, setting);
+    f_showing[stream] = setting;
+  }
+  CountPhase(heading, index);
+  CloseReady();
+}
+
+void RunTally::EndWaits(std::size_t stream, long long green) {
+  StreamState& state = *f_streams[stream];
+  for (const WaitGroup& group : state.waits) {
+    StreamFigures& figures = At(group.period, stream).figures;
+    figures.served += group.count;
+    figures.total_wait +=
+        static_cast<long double>(static_cast<WideInteger>(green) * group.count - group.total);
+    figures.longest_wait = std::max(figures.longest_wait, green - group.earliest);
+  }
+  state.waits.clear();
+}
+
+void RunTally::Detection(long long time, const std::size_t* streams, std::size_t count) {
+  const std::size_t period = PeriodOf(time);
+  if (count == 0) ++Period(period).lost;
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::size_t stream = streams[at];
+    StreamFigures& figures = At(period, stream).figures;
+    ++figures.detections;
+    if (!(f_showing[stream] == SignalFace::sf_red)) continue;
+    ++figures.at_red;
+    std::deque<WaitGroup>& waits = f_streams[stream]->waits;
+    if (waits.empty() || waits.back().period != period) waits.push_back({period, 0, 0, time});
+    WaitGroup& group = waits.back();
+    ++group.count;
+    group.total += time;
+    group.earliest = std::min(group.earliest, time);
+  }
+}
+
+void RunTally::Arrival(long long time, const std::size_t* streams, std::size_t count) {
+  if (!f_has_queue) return;
+  const std::size_t period = PeriodOf(time);
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::size_t stream = streams[at];
+    StreamFigures& figures = At(period, stream).figures;
+    ++figures.vehicles;
+    ++figures.detector_events;
+    if (f_showing[stream].GetState() == SignalSetting::ecGreen) ++figures.arrivals_on_green;
+    f_streams[stream]->queue->Arrive(time, period);
+  }
+}
+
+void RunTally::RollQueue(std::size_t stream, std::size_t period) {
+  StreamState& state = *f_streams[stream];
+  // A queue carried into a period is that period's from its start.
+  while (state.queue_period < period) {
+    ++state.queue_period;
+    if (state.queue_length == 0) continue;
+    StreamFigures& figures = At(state.queue_period, stream).figures;
+    if (state.queue_length > figures.longest_queue) {
+      figures.longest_queue = state.queue_length;
+      figures.longest_queue_at = PeriodStart(state.queue_period);
+    }
+  }
+}
+
+void RunTally::QueueChanged(std::size_t stream, WideInteger time, std::size_t length, bool joined) {
+  const long long tick = static_cast<long long>(time / kDelayUnitsPerTick);
+  const std::size_t period = PeriodOf(tick);
+  RollQueue(stream, period);
+  f_streams[stream]->queue_length = length;
+  if (!joined) return;
+  StreamFigures& figures = At(period, stream).figures;
+  if (length > figures.longest_queue) {
+    figures.longest_queue = length;
+    figures.longest_queue_at = tick;
+  }
+}
+
+void RunTally::Delayed(std::size_t stream, std::size_t period, WideInteger delay, bool served) {
+  StreamTally& tally = At(period, stream);
+  tally.figures.total_delay += delay;
+  tally.delays.Add(delay);
+  if (!served) ++tally.figures.unserved_vehicles;
+}
+
+void RunTally::SplitFailure(std::size_t stream, long long start) {
+  const StreamState& state = *f_streams[stream];
+  // A go that held no turn to steady green, only flashing signals, is no green.
+  if (!state.has_green || state.last_green < start) return;
+  ++At(state.last_green_period, stream).figures.split_failures;
+}
+
+void RunTally::CountPhase(const RunHeading& heading, std::size_t index) {
+  const long long time = heading.time;
+  if (index % 2 == 1) {
+    // The green of the latest cycle starts, and so the amber that ended the green before.
+    if (f_split_open) {
+      f_phases[f_split_phase].total_split += time - f_split_start;
+      f_split_open = false;
+    }
+    f_green_open = true;
+    f_green_start = time;
+    return;
+  }
+  if (index > 0) f_phases[f_cycle_phase].seconds += time - f_cycle_start;
+  if (f_green_open) {
+    PhaseFigures& phase = f_phases[f_cycle_phase];
+    const long long green = time - f_green_start;
+    phase.shortest_green = phase.greens == 0 ? green : std::min(phase.shortest_green, green);
+    phase.longest_green = std::max(phase.longest_green, green);
+    ++phase.greens;
+    phase.total_green += green;
+    f_green_open = false;
+    f_split_open = true;
+    f_split_phase = f_cycle_phase;
+    f_split_start = f_green_start;
+  }
+  const auto known = f_phase_index.emplace(heading.phase, f_phases.size());
+  if (known.second) f_phases.push_back(PhaseFigures{heading.phase});
+  f_cycle_phase = known.first->second;
+  f_cycle_start = time;
+  ++f_phases[f_cycle_phase].runs;
+  if (index == 0) f_first_phase = heading.phase;
+  if (heading.phase != f_first_phase) return;
+  if (f_has_first_start) {
+    const long long cycle = time - f_first_start;
+    f_cycle.shortest = f_cycle.cycles == 0 ? cycle : std::min(f_cycle.shortest, cycle);
+    f_cycle.longest = std::max(f_cycle.longest, cycle);
+    ++f_cycle.cycles;
+    f_cycle.total += cycle;
+  }
+  f_has_first_start = true;
+  f_first_start = time;
+}
+
+void RunTally::MergeLastInto(std::size_t period) {
+  const std::size_t last = period + 1;
+  PeriodTally& into = f_open[period - f_first_open];
+  PeriodTally& from = f_open[last - f_first_open];
+  for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+    StreamState& state = *f_streams[stream];
+    if (state.queue) state.queue->Retag(last, period);
+    for (WaitGroup& group : state.waits) {
+      if (group.period == last) group.period = period;
+    }
+    if (state.last_green_period == last) state.last_green_period = period;
+    if (state.queue_period == last) state.queue_period = period;
+    AddFigures(from.streams[stream].figures, &into.streams[stream].figures);
+    into.streams[stream].delays.Merge(from.streams[stream].delays);
+  }
+  into.lost += from.lost;
+  f_open.pop_back();
+}
+
+void RunTally::Finish(long long end) {
+  AddSignalTime(f_now, end);
+  f_end = end;
+  std::size_t count = 1;
+  if (f_length > 0 && end > f_start)
+    count = static_cast<std::size_t>((end - f_start - 1) / f_length) + 1;
+  // What lies exactly at the run's end, on a period's boundary, belongs to the last one.
+  if (f_first_open + f_open.size() > count) MergeLastInto(count - 1);
+  Period(count - 1).end = end;
+  for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+    StreamState& state = *f_streams[stream];
+    if (state.queue) state.queue->Finish(end);
+    for (const WaitGroup& group : state.waits) {
+      At(group.period, stream).figures.unserved += group.count;
+    }
+    state.waits.clear();
+  }
+  if (f_begun) f_phases[f_cycle_phase].seconds += end - f_cycle_start;
+  if (f_green_open) {
+    PhaseFigures& phase = f_phases[f_cycle_phase];
+    const long long green = end - f_green_start;
+    phase.shortest_green = phase.greens == 0 ? green : std::min(phase.shortest_green, green);
+    phase.longest_green = std::max(phase.longest_green, green);
+    ++phase.greens;
+    phase.total_green += green;
+    phase.total_split += green;
+  }
+  if (f_split_open) f_phases[f_split_phase].total_split += end - f_split_start;
+  f_finished = true;
+  CloseReady();
+}
+
+bool RunTally::CanClose(const PeriodTally& period, std::size_t index) const {
+  if (f_finished) return true;
+  // A moment at the period's end may still bring arrivals and detections of the next.
+  if (f_length == 0 || period.end >= f_now) return false;
+  for (const std::unique_ptr<StreamState>& state : f_streams) {
+    if (!state->waits.empty() && state->waits.front().period <= index) return false;
+    if (!state->queue) continue;
+    std::size_t oldest = 0;
+    if (state->queue->Oldest(&oldest) && oldest <= index) return false;
+    if (state->queue->SettledUntil() < period.end) return false;
+  }
+  return true;
+}
+
+void RunTally::CloseReady() {
+  while (!f_open.empty() && CanClose(f_open.front(), f_first_open)) {
+    PeriodTally& period = f_open.front();
+    PeriodFigures& figures = f_ready.emplace_back();
+    figures.ticks_per_second = f_ticks_per_second;
+    figures.start = period.start;
+    figures.end = period.end;
+    figures.lost_detections = period.lost;
+    figures.all.has_queue = f_has_queue;
+    Delays all;
+    for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+      if (f_has_queue) RollQueue(stream, f_first_open);
+      StreamTally& tally = period.streams[stream];
+      StreamFigures& kept = figures.streams.emplace_back(std::move(tally.figures));
+      kept.name = f_names[stream];
+      kept.has_queue = f_has_queue;
+      kept.delay_p95 = tally.delays.Percentile95();
+      AddFigures(kept, &figures.all);
+      all.Merge(tally.delays);
+    }
+    figures.all.delay_p95 = all.Percentile95();
+    f_open.pop_front();
+    ++f_first_open;
+  }
+}
+
+bool RunTally::NextPeriod(PeriodFigures* figures) {
+  if (f_ready.empty()) return false;
+  *figures = std::move(f_ready.front());
+  f_ready.pop_front();
+  return true;
+}
+
+}  // namespace junctra::tools
