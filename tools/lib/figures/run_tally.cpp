@@ -271,8 +271,13 @@ void RunTally::RollQueue(std::size_t stream, std::size_t period) {
 void RunTally::QueueChanged(std::size_t stream, WideInteger time, std::size_t length, bool joined) {
   const long long tick = static_cast<long long>(time / kDelayUnitsPerTick);
   const std::size_t period = PeriodOf(tick);
-  RollQueue(stream, period);
+  // A vehicle that leaves at the very start of a period is gone from its queue.
+  const bool leaves_at_start =
+      !joined && period > 0 &&
+      time == static_cast<WideInteger>(PeriodStart(period)) * kDelayUnitsPerTick;
+  RollQueue(stream, leaves_at_start ? period - 1 : period);
   f_streams[stream]->queue_length = length;
+  RollQueue(stream, period);
   if (!joined) return;
   StreamFigures& figures = At(period, stream).figures;
   if (length > figures.longest_queue) {

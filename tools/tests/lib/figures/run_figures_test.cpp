@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/diagnostics.h"
 #include "tools/tests/support/read_run.h"
+#include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
 namespace {
@@ -326,6 +330,70 @@ TEST(EndFromPlanTest, RefusesAConfigurationThatIsNotTheRunsOwn) {
   const std::string cut(kTwoStreamRun, std::string(kTwoStreamRun).find("  40 : Night"));
   EXPECT_FALSE(EndFromPlan(ReadRun(cut), RunPlan(10), &end, &error));
   EXPECT_EQ("the output stops before the last phase's green interval starts", error);
+}
+
+// A plan of two streams whose two phases alternate for ever, a fixed cycle: A is green
+// for `green` seconds and then amber for 4, while B is green for `other` and amber for 4.
+// Uniform arrivals of `rate` vehicles an hour on A and 100 on B for `hours` hours, drawn by
+// junctra-scenario, run by junctra; the figures read from its output as it streams in.
+RunFigures FixedCycleRun(int green, int other, int rate, int hours) {
+  ScratchDirectory directory;
+  const std::string phase_a = "A go\ninitial\n" + std::to_string(green) + " 4\ngreen\nred\n";
+  const std::string phase_b = "B go\n" + std::to_string(other) + " 4\nred\ngreen\n";
+  directory.Write("mainmapl.ixc", "2\nA\nB\n2\n" + phase_a + phase_b);
+  const std::string to = std::to_string(hours) + ":00";
+  directory.Write("demand.csv", "stream,from,to,veh_per_hour\nA,0:00," + to + "," +
+                                    std::to_string(rate) + "\nB,0:00," + to + ",100\n");
+  const std::string in = "cd " + ShellWord(directory.Path().string()) + " && ";
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                        " --arrivals uniform demand.csv >scenario.txt"));
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+  std::string error;
+  Diagnostics diagnostics;
+  const Plan plan = ReadPlan(directory.File("mainmapl.ixc"), &diagnostics);
+  std::ifstream scenario_file(directory.File("scenario.txt"), std::ios::binary);
+  const ScenarioRecords scenario = ReadScenario(scenario_file.rdbuf());
+  std::ifstream output(directory.File("run.out"), std::ios::binary);
+  RunFigures figures;
+  EXPECT_TRUE(FiguresOfRun(output, plan, scenario, &figures, &error)) << error;
+  return figures;
+}
+
+// Whole vehicles leave some half a headway earlier than the fluid formula's flow, but the
+// scenario's arrivals come on whole seconds, drawn down to their second, which waits them
+// longer: these cases land from 5 % under the formula to just over it.
+TEST(QueueTextbookTest, UniformArrivalsAtAFixedCycleHaveWebstersUniformDelay) {
+  const double saturation = 1900;  // the default, vehicles an hour
+  const struct { int green, other, rate; } kCases[] = {{30, 22, 650}, {20, 32, 350}, {40, 12, 850}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE("green " + std::to_string(test.green) + ", " + std::to_string(test.rate) + "/h");
+    const RunFigures figures = FixedCycleRun(test.green, test.other, test.rate, 4);
+    const StreamFigures& a = figures.streams[0];
+    // The cycle, and the effective green: the green and its amber less the start-up and
+    // clearance lost times (2 s each).
+    const double cycle = test.green + 4 + test.other + 4;
+    const double effective = test.green + 4 - 2 - 2;
+    const double flow = test.rate / saturation;
+    ASSERT_LT(flow * cycle, effective);  // under saturation
+    const double webster = cycle * std::pow(1 - effective / cycle, 2) / (2 * (1 - flow));
+    const double delay = DelayPerVehicle(a, 1).Value();
+    EXPECT_NEAR(webster, delay, std::max(1.0, 0.08 * webster));
+    EXPECT_EQ(0u, a.split_failures);
+    EXPECT_EQ(0u, a.unserved_vehicles);
+    EXPECT_EQ(a.vehicles, std::size_t(4 * test.rate));
+  }
+}
+
+TEST(QueueTextbookTest, ADemandBeyondWhatAGreenDischargesFailsEveryGreen) {
+  // A green of 20 s and its amber discharge some 8 vehicles a cycle of 60 s; 1200 an hour
+  // bring 20.
+  const RunFigures figures = FixedCycleRun(20, 32, 1200, 1);
+  const StreamFigures& a = figures.streams[0];
+  // The first green starts with nobody queued; every later one ends with a queue, but the
+  // one still showing when the run ends.
+  EXPECT_GE(a.split_failures + 2, a.greens);
+  EXPECT_GT(a.unserved_vehicles, 0u);
+  EXPECT_GT(a.longest_queue, 20u);
 }
 
 }  // namespace
