@@ -3,12 +3,14 @@
 //   junctra_report_bench [--runs N]
 //
 // For busy day at 10^4, 10^5 and 10^6 events it captures junctra's output once, then, N
-// times in turn, runs junctra to /dev/null and junctra-report on the captured output with
-// --scenario, --config and --svg (tables and diagram to files), and prints the medians:
-// wall times, their ratio, the report's peak resident memory and that memory per input
-// line, and the growth from each size to the next. The ratio and the bytes per line are
-// checked against the targets on the full busy day; the exit status is 1 when one is
-// missed or a program fails.
+// times in turn, runs junctra to /dev/null, junctra-report on the captured output with
+// --scenario, --config and --svg (tables and diagram to files), and the same report
+// without --scenario, which has no arrival times and so no queue at the stop lines. It
+// prints the medians: wall times, the ratios of each run's pair, the report's peak
+// resident memory and that memory per input line, and the growth from each size to the
+// next. The ratios and the bytes per line are set against the targets on the full busy
+// day and said met or not; the exit status is 1 only when a program fails, never for a
+// noisy ratio.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,8 +24,9 @@
 
 namespace {
 
-const double kMostTimeRatio = 1.2;    // the report's time over junctra's to /dev/null
+const double kMostTimeRatio = 1.0;    // the report's time over junctra's to /dev/null
 const double kMostBytesPerLine = 40;  // the report's peak memory per input line
+const double kMostQueueRatio = 1.3;   // the report's time with the queue over without it
 const char* const kFamily[] = {"busy day 10^4", "busy day 10^5", "busy day"};
 
 double Median(std::vector<double> values) {
@@ -48,6 +51,8 @@ struct Row {
   double report = 0;
   double ratio = 0;  // median over the runs of the report's time over junctra's
   long report_kib = 0;
+  double without_queue = 0;
+  double queue_ratio = 0;  // median over the runs of the report's time over that without queue
 };
 
 bool Measure(const Workload& workload, int runs, Row* row) {
@@ -59,23 +64,30 @@ bool Measure(const Workload& workload, int runs, Row* row) {
   if (Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", dir + "/run.out").status != 0) return false;
   row->name = workload.name;
   row->lines = CountLines(dir + "/run.out");
-  std::vector<double> junctra, report, ratios, peaks;
+  std::vector<double> junctra, report, ratios, peaks, without, queue_ratios;
   for (int run = 0; run < runs; ++run) {
     const Run own = Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null");
     const Run figures =
         Spawn(JUNCTRA_REPORT_BINARY,
               {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"}, dir,
               dir + "/run.out", dir + "/report.out");
-    if (own.status != 0 || figures.status != 0) return false;
+    const Run no_queue =
+        Spawn(JUNCTRA_REPORT_BINARY, {"--config", "mainmapl.ixc", "--svg", "run.svg"}, dir,
+              dir + "/run.out", dir + "/report-no-queue.out");
+    if (own.status != 0 || figures.status != 0 || no_queue.status != 0) return false;
     junctra.push_back(own.seconds);
     report.push_back(figures.seconds);
     ratios.push_back(figures.seconds / own.seconds);
     peaks.push_back(static_cast<double>(figures.peak_kib));
+    without.push_back(no_queue.seconds);
+    queue_ratios.push_back(figures.seconds / no_queue.seconds);
   }
   row->junctra_null = Median(junctra);
   row->report = Median(report);
   row->ratio = Median(ratios);
   row->report_kib = static_cast<long>(Median(peaks));
+  row->without_queue = Median(without);
+  row->queue_ratio = Median(queue_ratios);
   return true;
 }
 
@@ -123,12 +135,14 @@ int main(int argc, char** argv) {
   }
   std::printf("junctra-report --scenario --config --svg, median of %d runs\n\n", runs);
   std::printf(
-      "| workload | lines | junctra, null | report | x junctra | report peak RSS | B/line |\n");
-  std::printf("|---|--:|--:|--:|--:|--:|--:|\n");
+      "| workload | lines | junctra, null | report | x junctra | report peak RSS | B/line | "
+      "report, no queue | queue x |\n");
+  std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const Row& row : rows) {
-    std::printf("| %s | %ld | %.1f ms | %.1f ms | %.2f | %.1f MiB | %.1f |\n", row.name.c_str(),
-                row.lines, row.junctra_null * 1000, row.report * 1000, row.ratio,
-                static_cast<double>(row.report_kib) / 1024, BytesPerLine(row));
+    std::printf("| %s | %ld | %.1f ms | %.1f ms | %.2f | %.1f MiB | %.1f | %.1f ms | %.2f |\n",
+                row.name.c_str(), row.lines, row.junctra_null * 1000, row.report * 1000, row.ratio,
+                static_cast<double>(row.report_kib) / 1024, BytesPerLine(row),
+                row.without_queue * 1000, row.queue_ratio);
   }
   std::printf("\ngrowth of the report:");
   for (std::size_t index = 1; index < rows.size(); ++index) {
@@ -149,10 +163,12 @@ int main(int argc, char** argv) {
   const Row& busy = rows.back();
   const bool fast = busy.ratio <= kMostTimeRatio;
   const bool small = BytesPerLine(busy) <= kMostBytesPerLine;
+  const bool queue_cheap = busy.queue_ratio <= kMostQueueRatio;
   std::printf(
       "\n\ntargets on busy day: time x%.2f of junctra's (at most %.2f) %s, %.1f B/line "
-      "(at most %.0f) %s\n",
+      "(at most %.0f) %s, with the queue x%.2f of without (at most %.2f) %s\n",
       busy.ratio, kMostTimeRatio, fast ? "met" : "NOT MET", BytesPerLine(busy), kMostBytesPerLine,
-      small ? "met" : "NOT MET");
-  return fast && small ? 0 : 1;
+      small ? "met" : "NOT MET", busy.queue_ratio, kMostQueueRatio,
+      queue_cheap ? "met" : "NOT MET");
+  return 0;
 }

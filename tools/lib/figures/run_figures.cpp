@@ -306,10 +306,11 @@ class StreamFeed : public RunSink {
   std::size_t Replayable() const {
     return f_replayed == kUnknown ? f_scenario.events.size() : f_replayed;
   }
-  // A vehicle due before `time` is not yet known to be one.
+  // A vehicle due before `time` is not yet known to be one: the first record whose
+  // detection has not been read is due before it.
   bool Blocked(long long time) const {
-    return f_next_arrival < Replayable() && ArrivalTime(f_next_arrival) < time &&
-           f_next_arrival >= f_timer.Timed();
+    const std::size_t unknown = std::max(f_next_arrival, f_timer.Timed());
+    return unknown < Replayable() && ArrivalTime(unknown) < time;
   }
   // Tells the vehicles due before `time`, or at it too when `inclusive`.
   void TellArrivals(long long time, bool inclusive) {

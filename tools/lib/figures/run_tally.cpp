@@ -11,30 +11,47 @@ namespace junctra::tools {
 // The vehicles' delays of one stream in one period, each distinct delay once with its
 // count, so that the 95th percentile is exact while the memory grows with the distinct
 // delays, not the vehicles. Delays repeat: arrivals come on whole ticks, departures a
-// headway apart, and most vehicles on green have none.
+// headway apart, and most vehicles on green have none. The counts are kept in an
+// open-addressed table (linear probing, at most half full): a delay is counted for every
+// vehicle, and a node-based map costs an allocation for each new one.
 struct RunTally::Delays {
   std::size_t zero = 0;
-  std::unordered_map<long long, std::size_t> counts;
+  std::size_t used = 0;
+  std::vector<std::pair<long long, std::size_t>> slots;  // a delay of 0 marks a free slot
 
-  void Add(WideInteger delay) {
+  void Add(WideInteger delay, std::size_t count = 1) {
     if (delay == 0) {
-      ++zero;
+      zero += count;
       return;
     }
-    ++counts[delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay)];
+    const long long key = delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay);
+    if (2 * (used + 1) > slots.size()) Grow();
+    std::pair<long long, std::size_t>& slot = Find(key, &slots);
+    if (slot.first == 0) {
+      slot.first = key;
+      ++used;
+    }
+    slot.second += count;
   }
   void Merge(const Delays& other) {
     zero += other.zero;
-    for (const auto& entry : other.counts) counts[entry.first] += entry.second;
+    for (const auto& slot : other.slots) {
+      if (slot.first != 0) Add(slot.first, slot.second);
+    }
   }
   // By nearest rank: the least delay with at least 95 % of the vehicles at or below it.
   long long Percentile95() const {
+    std::vector<std::pair<long long, std::size_t>> sorted;
+    sorted.reserve(used);
     std::size_t vehicles = zero;
-    for (const auto& entry : counts) vehicles += entry.second;
+    for (const auto& slot : slots) {
+      if (slot.first == 0) continue;
+      sorted.push_back(slot);
+      vehicles += slot.second;
+    }
     if (vehicles == 0) return 0;
     const WideUnsigned rank = (static_cast<WideUnsigned>(vehicles) * 95 + 99) / 100;
     if (zero >= rank) return 0;
-    std::vector<std::pair<long long, std::size_t>> sorted(counts.begin(), counts.end());
     std::sort(sorted.begin(), sorted.end());
     WideUnsigned below = zero;
     for (const auto& entry : sorted) {
@@ -42,6 +59,24 @@ struct RunTally::Delays {
       if (below >= rank) return entry.first;
     }
     return sorted.back().first;
+  }
+
+ private:
+  static std::pair<long long, std::size_t>& Find(
+      long long key, std::vector<std::pair<long long, std::size_t>>* table) {
+    const std::size_t mask = table->size() - 1;
+    std::size_t at = static_cast<std::size_t>(
+                         static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ULL >> 20) &
+                     mask;
+    while ((*table)[at].first != 0 && (*table)[at].first != key) at = (at + 1) & mask;
+    return (*table)[at];
+  }
+  void Grow() {
+    std::vector<std::pair<long long, std::size_t>> larger(slots.empty() ? 16 : 2 * slots.size());
+    for (const auto& slot : slots) {
+      if (slot.first != 0) Find(slot.first, &larger) = slot;
+    }
+    slots.swap(larger);
   }
 };
 

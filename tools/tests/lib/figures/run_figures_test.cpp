@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/workload.h"
 #include "code/outfmt.h"
 #include "code/siglist.h"
 #include "tools/lib/figures/figure_writers.h"
@@ -394,6 +395,86 @@ TEST(QueueTextbookTest, ADemandBeyondWhatAGreenDischargesFailsEveryGreen) {
   EXPECT_GE(a.split_failures + 2, a.greens);
   EXPECT_GT(a.unserved_vehicles, 0u);
   EXPECT_GT(a.longest_queue, 20u);
+}
+
+void ExpectSameFigures(const StreamFigures& expected, const StreamFigures& actual) {
+  SCOPED_TRACE(expected.name);
+  EXPECT_EQ(expected.name, actual.name);
+  EXPECT_EQ(expected.detections, actual.detections);
+  EXPECT_EQ(expected.at_red, actual.at_red);
+  EXPECT_EQ(expected.greens, actual.greens);
+  EXPECT_EQ(expected.served, actual.served);
+  EXPECT_EQ(expected.unserved, actual.unserved);
+  EXPECT_EQ(expected.longest_wait, actual.longest_wait);
+  EXPECT_EQ(expected.total_wait, actual.total_wait);
+  for (int colour = 0; colour < 3; ++colour) {
+    EXPECT_EQ(expected.seconds[colour], actual.seconds[colour]);
+  }
+  EXPECT_EQ(expected.has_queue, actual.has_queue);
+  EXPECT_EQ(expected.vehicles, actual.vehicles);
+  EXPECT_TRUE(expected.total_delay == actual.total_delay);
+  EXPECT_EQ(expected.delay_p95, actual.delay_p95);
+  EXPECT_EQ(expected.longest_queue, actual.longest_queue);
+  EXPECT_EQ(expected.longest_queue_at, actual.longest_queue_at);
+  EXPECT_EQ(expected.split_failures, actual.split_failures);
+  EXPECT_EQ(expected.unserved_vehicles, actual.unserved_vehicles);
+  EXPECT_EQ(expected.arrivals_on_green, actual.arrivals_on_green);
+}
+
+// The figures read as junctra's output streams in are those of the kept run, on busy
+// traffic spread over the day and on a burst that junctra replays a record a second, so
+// that vehicles become known long after they arrived.
+TEST(FiguresOfRunTest, AsTheOutputStreamsInGivesTheFiguresOfTheKeptRun) {
+  for (Workload::Timing timing : {Workload::kSpread, Workload::kBurst}) {
+    SCOPED_TRACE(timing == Workload::kSpread ? "spread" : "burst");
+    const Workload workload{"agreement", Workload::kBusy, 16, 8, 3000, timing, 0, 7};
+    ScratchDirectory directory;
+    ASSERT_TRUE(WriteWorkload(workload, directory.Path().string()));
+    ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                          ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+    Diagnostics diagnostics;
+    const Plan plan = ReadPlan(directory.File("mainmapl.ixc"), &diagnostics);
+    std::ifstream scenario_file(directory.File("scenario.txt"), std::ios::binary);
+    const ScenarioRecords scenario = ReadScenario(scenario_file.rdbuf());
+    std::string error;
+    std::ifstream output(directory.File("run.out"), std::ios::binary);
+    RunFigures streamed;
+    ASSERT_TRUE(FiguresOfRun(output, plan, scenario, &streamed, &error)) << error;
+
+    std::ifstream again(directory.File("run.out"), std::ios::binary);
+    RunLog log;
+    ASSERT_TRUE(ReadRunLog(again, &plan, &log, &error)) << error;
+    long long end = 0;
+    ASSERT_TRUE(EndFromPlan(log, plan, &end, &error)) << error;
+    ASSERT_TRUE(TimeDetections(scenario, end, &log, &error)) << error;
+    const RunFigures kept = ComputeFigures(log, end, &plan);
+
+    EXPECT_EQ(kept.end, streamed.end);
+    EXPECT_EQ(3000u, kept.all.vehicles);
+    ASSERT_EQ(kept.streams.size(), streamed.streams.size());
+    for (std::size_t stream = 0; stream < kept.streams.size(); ++stream) {
+      ExpectSameFigures(kept.streams[stream], streamed.streams[stream]);
+    }
+    ExpectSameFigures(kept.all, streamed.all);
+    ASSERT_EQ(kept.phases.size(), streamed.phases.size());
+    for (std::size_t phase = 0; phase < kept.phases.size(); ++phase) {
+      EXPECT_EQ(kept.phases[phase].seconds, streamed.phases[phase].seconds);
+      EXPECT_TRUE(kept.phases[phase].total_split == streamed.phases[phase].total_split);
+    }
+    EXPECT_EQ(kept.cycle.cycles, streamed.cycle.cycles);
+    // The periods of the kept run add up to it.
+    PeriodCutter cutter(log, end, 600);
+    std::size_t vehicles = 0, failures = 0;
+    WideInteger delay = 0;
+    for (PeriodFigures period; cutter.Next(&period);) {
+      vehicles += period.all.vehicles;
+      failures += period.all.split_failures;
+      delay += period.all.total_delay;
+    }
+    EXPECT_EQ(kept.all.vehicles, vehicles);
+    EXPECT_EQ(kept.all.split_failures, failures);
+    EXPECT_TRUE(kept.all.total_delay == delay);
+  }
 }
 
 }  // namespace
