@@ -11,40 +11,41 @@ namespace junctra::tools {
 // The vehicles' delays of one stream in one period, each distinct delay once with its
 // count, so that the 95th percentile is exact while the memory grows with the distinct
 // delays, not the vehicles. Delays repeat: arrivals come on whole ticks, departures a
-// headway apart, and most vehicles on green have none. The counts are kept in an
-// open-addressed table (linear probing, at most half full): a delay is counted for every
-// vehicle, and a node-based map costs an allocation for each new one.
+// headway apart, and most vehicles on green have none. New delays gather in a short list,
+// which is sorted and counted into an open-addressed table (linear probing, at most half
+// full) a batch at a time: the table is looked up once for each distinct delay of a
+// batch, not once for each vehicle.
 struct RunTally::Delays {
-  std::size_t zero = 0;
-  std::size_t used = 0;
-  std::vector<std::pair<long long, std::size_t>> slots;  // a delay of 0 marks a free slot
+  using Slot = std::pair<long long, std::size_t>;  // a delay and its count; 0 marks a free slot
+  static const std::size_t kBatch = 1024;
 
-  void Add(WideInteger delay, std::size_t count = 1) {
+  std::size_t zero = 0;
+  std::vector<long long> batch;
+  std::size_t used = 0;
+  std::vector<Slot> slots;
+
+  void Add(WideInteger delay) {
     if (delay == 0) {
-      zero += count;
+      ++zero;
       return;
     }
-    const long long key = delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay);
-    if (2 * (used + 1) > slots.size()) Grow();
-    std::pair<long long, std::size_t>& slot = Find(key, &slots);
-    if (slot.first == 0) {
-      slot.first = key;
-      ++used;
-    }
-    slot.second += count;
+    batch.push_back(delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay));
+    if (batch.size() == kBatch) Fold();
   }
-  void Merge(const Delays& other) {
-    zero += other.zero;
-    for (const auto& slot : other.slots) {
-      if (slot.first != 0) Add(slot.first, slot.second);
+  void Merge(Delays* other) {
+    other->Fold();
+    zero += other->zero;
+    for (const Slot& slot : other->slots) {
+      if (slot.first != 0) Count(slot.first, slot.second);
     }
   }
   // By nearest rank: the least delay with at least 95 % of the vehicles at or below it.
-  long long Percentile95() const {
-    std::vector<std::pair<long long, std::size_t>> sorted;
+  long long Percentile95() {
+    Fold();
+    std::vector<Slot> sorted;
     sorted.reserve(used);
     std::size_t vehicles = zero;
-    for (const auto& slot : slots) {
+    for (const Slot& slot : slots) {
       if (slot.first == 0) continue;
       sorted.push_back(slot);
       vehicles += slot.second;
@@ -54,7 +55,7 @@ struct RunTally::Delays {
     if (zero >= rank) return 0;
     std::sort(sorted.begin(), sorted.end());
     WideUnsigned below = zero;
-    for (const auto& entry : sorted) {
+    for (const Slot& entry : sorted) {
       below += entry.second;
       if (below >= rank) return entry.first;
     }
@@ -62,8 +63,26 @@ struct RunTally::Delays {
   }
 
  private:
-  static std::pair<long long, std::size_t>& Find(
-      long long key, std::vector<std::pair<long long, std::size_t>>* table) {
+  void Fold() {
+    std::sort(batch.begin(), batch.end());
+    for (std::size_t at = 0; at < batch.size();) {
+      std::size_t same = at + 1;
+      while (same < batch.size() && batch[same] == batch[at]) ++same;
+      Count(batch[at], same - at);
+      at = same;
+    }
+    batch.clear();
+  }
+  void Count(long long delay, std::size_t count) {
+    if (2 * (used + 1) > slots.size()) Grow();
+    Slot& slot = Find(delay, &slots);
+    if (slot.first == 0) {
+      slot.first = delay;
+      ++used;
+    }
+    slot.second += count;
+  }
+  static Slot& Find(long long key, std::vector<Slot>* table) {
     const std::size_t mask = table->size() - 1;
     std::size_t at = static_cast<std::size_t>(
                          static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ULL >> 20) &
@@ -72,8 +91,8 @@ struct RunTally::Delays {
     return (*table)[at];
   }
   void Grow() {
-    std::vector<std::pair<long long, std::size_t>> larger(slots.empty() ? 16 : 2 * slots.size());
-    for (const auto& slot : slots) {
+    std::vector<Slot> larger(slots.empty() ? 16 : 2 * slots.size());
+    for (const Slot& slot : slots) {
       if (slot.first != 0) Find(slot.first, &larger) = slot;
     }
     slots.swap(larger);
@@ -335,6 +354,17 @@ void RunTally::SplitFailure(std::size_t stream, long long start) {
   ++At(state.last_green_period, stream).figures.split_failures;
 }
 
+namespace {
+
+void CountGreen(long long green, PhaseFigures* phase) {
+  phase->shortest_green = phase->greens == 0 ? green : std::min(phase->shortest_green, green);
+  phase->longest_green = std::max(phase->longest_green, green);
+  ++phase->greens;
+  phase->total_green += green;
+}
+
+}  // namespace
+
 void RunTally::CountPhase(const RunHeading& heading, std::size_t index) {
   const long long time = heading.time;
   if (index % 2 == 1) {
@@ -349,12 +379,7 @@ void RunTally::CountPhase(const RunHeading& heading, std::size_t index) {
   }
   if (index > 0) f_phases[f_cycle_phase].seconds += time - f_cycle_start;
   if (f_green_open) {
-    PhaseFigures& phase = f_phases[f_cycle_phase];
-    const long long green = time - f_green_start;
-    phase.shortest_green = phase.greens == 0 ? green : std::min(phase.shortest_green, green);
-    phase.longest_green = std::max(phase.longest_green, green);
-    ++phase.greens;
-    phase.total_green += green;
+    CountGreen(time - f_green_start, &f_phases[f_cycle_phase]);
     f_green_open = false;
     f_split_open = true;
     f_split_phase = f_cycle_phase;
@@ -391,7 +416,7 @@ void RunTally::MergeLastInto(std::size_t period) {
     if (state.last_green_period == last) state.last_green_period = period;
     if (state.queue_period == last) state.queue_period = period;
     AddFigures(from.streams[stream].figures, &into.streams[stream].figures);
-    into.streams[stream].delays.Merge(from.streams[stream].delays);
+    into.streams[stream].delays.Merge(&from.streams[stream].delays);
   }
   into.lost += from.lost;
   f_open.pop_back();
@@ -416,13 +441,9 @@ void RunTally::Finish(long long end) {
   }
   if (f_begun) f_phases[f_cycle_phase].seconds += end - f_cycle_start;
   if (f_green_open) {
-    PhaseFigures& phase = f_phases[f_cycle_phase];
-    const long long green = end - f_green_start;
-    phase.shortest_green = phase.greens == 0 ? green : std::min(phase.shortest_green, green);
-    phase.longest_green = std::max(phase.longest_green, green);
-    ++phase.greens;
-    phase.total_green += green;
-    phase.total_split += green;
+    // No amber ends the last green: its split is the green alone.
+    CountGreen(end - f_green_start, &f_phases[f_cycle_phase]);
+    f_phases[f_cycle_phase].total_split += end - f_green_start;
   }
   if (f_split_open) f_phases[f_split_phase].total_split += end - f_split_start;
   f_finished = true;
@@ -461,7 +482,7 @@ void RunTally::CloseReady() {
       kept.has_queue = f_has_queue;
       kept.delay_p95 = tally.delays.Percentile95();
       AddFigures(kept, &figures.all);
-      all.Merge(tally.delays);
+      all.Merge(&tally.delays);
     }
     figures.all.delay_p95 = all.Percentile95();
     f_open.pop_front();

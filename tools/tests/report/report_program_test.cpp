@@ -184,6 +184,38 @@ TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
   }
 }
 
+TEST(ReportProgramTest, RefusesQueueSettingsThatDoNotFitTheRun) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  directory.Write("queues.csv", "stream,lanes\nside street,2\n");
+  directory.Write("good.csv", "stream,lanes\nSide Street,2\n");
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;  // the first line of standard error, after the program's name
+  } kCases[] = {
+      {"--scenario scenario.txt --queue-file queues.csv", 2,
+       "queues.csv:2: error: 'side street' is no stream of the run; did you mean 'Side "
+       "Street'?"},
+      {"--queue-file missing.csv", 2, "missing.csv: error: cannot open: No such file or directory"},
+      {"--lanes 0", 64,
+       "--lanes: '0' is not a whole number from 1 to 100 (see junctra-report --help)"},
+      {"--start-up-lost-time 2,5", 64, ""},
+      {"--scenario scenario.txt --config mainmapl.ixc --queue-file good.csv --lanes 3 "
+       "--saturation-flow 1800 --start-up-lost-time 1.5 --clearance-lost-time 3",
+       0, ""},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.arguments);
+    EXPECT_EQ(test.status, Report(directory, test.arguments));
+    const std::string error = directory.Read("report.err");
+    if (test.status == 0) EXPECT_EQ("", error);
+    if (*test.error) {
+      EXPECT_EQ("junctra-report: " + std::string(test.error), error.substr(0, error.find('\n')));
+    }
+  }
+}
+
 TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections) {
   // Without streams, no stream line tells a heading from a detection of the same text:
   // the plan's green times do. The scenario's events at 2 and 4 are replayed.

@@ -17,6 +17,7 @@
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/diagnostics.h"
+#include "tools/tests/support/periods.h"
 #include "tools/tests/support/read_run.h"
 #include "tools/tests/support/scratch.h"
 
@@ -88,6 +89,25 @@ TEST(RunFiguresTest, CountsEveryTurnToSteadyGreenAndEveryRunOfAPhase) {
   EXPECT_EQ(5 + 5 + 8, figures.phases[0].seconds);
   EXPECT_EQ(2u, figures.phases[1].runs);
   EXPECT_EQ(2 + 0, figures.phases[1].seconds);
+  // Greens from each green heading to the next heading; a split goes on to the next green
+  // heading, through the amber that ends the green, or to the end.
+  const struct {
+    std::size_t greens;
+    long long shortest, longest, total, split;
+  } kGreens[] = {{3, 3, 6, 5 + 3 + 6, 5 + 3 + 6}, {2, 0, 2, 2 + 0, 4 + 2}};
+  for (std::size_t phase = 0; phase < 2; ++phase) {
+    SCOPED_TRACE(figures.phases[phase].name);
+    EXPECT_EQ(kGreens[phase].greens, figures.phases[phase].greens);
+    EXPECT_EQ(kGreens[phase].shortest, figures.phases[phase].shortest_green);
+    EXPECT_EQ(kGreens[phase].longest, figures.phases[phase].longest_green);
+    EXPECT_TRUE(kGreens[phase].total == figures.phases[phase].total_green);
+    EXPECT_TRUE(kGreens[phase].split == figures.phases[phase].total_split);
+  }
+  // A, the first phase, starts at 0, 7 and 12.
+  EXPECT_EQ(2u, figures.cycle.cycles);
+  EXPECT_EQ(5, figures.cycle.shortest);
+  EXPECT_EQ(7, figures.cycle.longest);
+  EXPECT_TRUE(12 == figures.cycle.total);
 }
 
 TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
@@ -138,15 +158,6 @@ TEST(RunFiguresTest, PrintsTheTables) {
       "E go      1       25\n"
       "Night     1       15\n",
       out.str());
-}
-
-// Every period that a cutter hands out.
-std::vector<PeriodFigures> Cut(const RunLog& log, long long end, long long length) {
-  PeriodCutter cutter(log, end, length);
-  std::vector<PeriodFigures> periods;
-  for (PeriodFigures period; cutter.Next(&period);) periods.push_back(period);
-  EXPECT_EQ(cutter.Count(), periods.size());
-  return periods;
 }
 
 TEST(RunFiguresTest, CutsTheRunIntoPeriods) {

@@ -14,6 +14,7 @@
 #include "code/siglist.h"
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/scenario_reader.h"
+#include "tools/tests/support/periods.h"
 #include "tools/tests/support/read_run.h"
 
 namespace junctra::tools {
@@ -26,14 +27,6 @@ RunLog TimedRun(const std::string& run, const std::string& scenario) {
   std::string error;
   EXPECT_TRUE(TimeDetections(ReadScenario(&source), 0, &log, &error)) << error;
   return log;
-}
-
-std::vector<PeriodFigures> Cut(const RunLog& log, long long end, long long length) {
-  PeriodCutter cutter(log, end, length);
-  std::vector<PeriodFigures> periods;
-  for (PeriodFigures period; cutter.Next(&period);) periods.push_back(period);
-  EXPECT_EQ(cutter.Count(), periods.size());
-  return periods;
 }
 
 // The example's run: Main Street green 0-30 and amber to 40, Side Street green 40-60, its
