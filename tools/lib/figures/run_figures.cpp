@@ -360,6 +360,14 @@ class StreamFeed : public RunSink {
   std::deque<Waiting> f_waiting;
 };
 
+// `ticks` in seconds, with as many decimals as a tick needs: "1501821", "150.5".
+std::string Seconds(long long ticks, long long ticks_per_second) {
+  if (ticks_per_second == 1) return std::to_string(ticks);
+  int places = 0;
+  for (long long scale = 1; scale < ticks_per_second; scale *= 10) ++places;
+  return FormatQuotient(ticks, static_cast<unsigned long long>(ticks_per_second), places);
+}
+
 // Reads a text in memory without copying it.
 class TextBuffer : public std::streambuf {
  public:
@@ -511,8 +519,9 @@ bool CheckPeriods(const RunLog& log, long long end, long long length, std::strin
   const long long span = end - start;
   const std::size_t count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
   if (count <= kMostPeriods) return true;
-  *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(start) +
-           " to " + std::to_string(end) + " s into more than " + std::to_string(kMostPeriods);
+  const long long ticks = log.ticks_per_second;
+  *error = "periods of " + Seconds(length, ticks) + " s cut the run from " + Seconds(start, ticks) +
+           " to " + Seconds(end, ticks) + " s into more than " + std::to_string(kMostPeriods);
   return false;
 }
 

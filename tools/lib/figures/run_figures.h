@@ -105,8 +105,9 @@ struct PhaseFigures {
   std::string name;
   std::size_t runs = 0;
   long long seconds = 0;  // from each of its phase changes to the next one, or to the end
-  // Its green intervals: from each start of its green to the next heading, and its split,
-  // the green with the amber that ends it.
+  // Its green intervals: from each start of its green to the next heading (or the run's
+  // end), and its split, the green with the amber that ends it: from the start of its
+  // green to the start of the next phase's green, or to the run's end.
   std::size_t greens = 0;
   long long shortest_green = 0;
   long long longest_green = 0;

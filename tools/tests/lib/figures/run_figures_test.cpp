@@ -200,6 +200,11 @@ TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
   const long long long_end = 2 * static_cast<long long>(kMostPeriods) + 1;
   EXPECT_FALSE(CheckPeriods(log, long_end, 2, &error));
   EXPECT_EQ("periods of 2 s cut the run from 0 to 2000001 s into more than 1000000", error);
+  // On a clock of tenths, the same is told in seconds.
+  RunLog tenths = log;
+  tenths.ticks_per_second = 10;
+  EXPECT_FALSE(CheckPeriods(tenths, long_end, 2, &error));
+  EXPECT_EQ("periods of 0.2 s cut the run from 0.0 to 200000.1 s into more than 1000000", error);
 }
 
 TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {

@@ -64,6 +64,32 @@ TEST(RunTallyTest, ATurnToGreenAtAPeriodsStartCountsInThatPeriod) {
   EXPECT_FALSE(CheckPeriods(log, 1000001, 1, &error));
 }
 
+TEST(RunTallyTest, AClockOfTenthsGivesTheSameFiguresInItsTicks) {
+  const RunLog seconds = TimedRun(kExampleRun, "0 Side Street\n");
+  RunLog tenths = seconds;
+  tenths.ticks_per_second = 10;
+  for (RunHeading& heading : tenths.headings) heading.time *= 10;
+  for (RunDetection& detection : tenths.detections) {
+    detection.time *= 10;
+    detection.due *= 10;
+  }
+  const RunFigures one = ComputeFigures(seconds, 60);
+  const RunFigures ten = ComputeFigures(tenths, 600);
+  EXPECT_EQ(10, ten.ticks_per_second);
+  for (std::size_t stream = 0; stream < 2; ++stream) {
+    const StreamFigures& a = one.streams[stream];
+    const StreamFigures& b = ten.streams[stream];
+    EXPECT_EQ(10 * a.seconds[SignalSetting::ecGreen], b.seconds[SignalSetting::ecGreen]);
+    EXPECT_EQ(10 * a.longest_wait, b.longest_wait);
+    EXPECT_EQ(DelayPerVehicle(a, 1).Value(), DelayPerVehicle(b, 10).Value());
+    EXPECT_EQ(DelayPercentileSeconds(a, 1).Value(), DelayPercentileSeconds(b, 10).Value());
+    EXPECT_EQ(TotalDelayHours(a, 1).Value(), TotalDelayHours(b, 10).Value());
+    EXPECT_EQ(10 * a.longest_queue_at, b.longest_queue_at);
+    EXPECT_EQ(LevelOfService(a, 1), LevelOfService(b, 10));
+  }
+  EXPECT_EQ(3u, Cut(tenths, 600, 200).size());
+}
+
 TEST(RunTallyTest, TheFiguresOfAllStreamsComeFromEveryVehicle) {
   // A is red until 100, B green throughout; A's one vehicle waits 102 s, B's nine none.
   const std::string run =
