@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,20 +14,37 @@ namespace junctra::tools {
 
 namespace {
 
-// The characters of a stream buffer for the record scanner, with the line of each.
+// The characters of a stream buffer for the record scanner, with the line of each, taken a
+// block at a time into a buffer of its own and scanned there in place.
 class CountingSource {
  public:
   explicit CountingSource(std::streambuf* source) : f_source(source) {}
-  static const int kEnd = std::char_traits<char>::eof();
+  CountingSource(const CountingSource&) = delete;
+  CountingSource& operator=(const CountingSource&) = delete;
+  static const int kEnd = -1;
 
-  int Look() { return f_source->sgetc(); }
+  int Look() {
+    if (f_at == f_end && !Refill()) return kEnd;
+    return static_cast<unsigned char>(*f_at);
+  }
+  // Only after Look has seen a character.
   void Take() {
-    if (f_source->sbumpc() == '\n') ++f_line;
+    if (*f_at++ == '\n') ++f_line;
   }
   long long Line() const { return f_line; }
 
  private:
+  bool Refill() {
+    const std::streamsize got = f_source->sgetn(f_block, sizeof f_block);
+    f_at = f_block;
+    f_end = f_block + (got > 0 ? got : 0);
+    return f_at != f_end;
+  }
+
   std::streambuf* f_source;
+  char f_block[1 << 16];
+  const char* f_at = f_block;
+  const char* f_end = f_block;
   long long f_line = 1;
 };
 
@@ -48,7 +66,10 @@ bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRec
 ScenarioRecords ReadScenario(std::streambuf* source, std::size_t expected) {
   ScenarioRecords scenario;
   scenario.events.reserve(expected);
-  CountingSource in(source);
+  // The source's buffer is read ahead by a block, which no reader of it needs afterwards:
+  // a scenario is read whole.
+  std::unique_ptr<CountingSource> in_block = std::make_unique<CountingSource>(source);
+  CountingSource& in = *in_block;
   // The names' places, found by their text: the keys are views of the names kept, in a
   // deque, which never moves them.
   std::deque<std::string> kept;
