@@ -11,16 +11,13 @@ namespace junctra::tools {
 // The vehicles' delays of one stream in one period, each distinct delay once with its
 // count, so that the 95th percentile is exact while the memory grows with the distinct
 // delays, not the vehicles. Delays repeat: arrivals come on whole ticks, departures a
-// headway apart, and most vehicles on green have none. New delays gather in a short list,
-// which is sorted and counted into an open-addressed table (linear probing, at most half
-// full) a batch at a time: the table is looked up once for each distinct delay of a
-// batch, not once for each vehicle.
+// headway apart, and most vehicles on green have none. The counts are kept in an
+// open-addressed table (linear probing, at most half full): a delay is counted for every
+// vehicle, and a node-based map would cost an allocation for each new one.
 struct RunTally::Delays {
   using Slot = std::pair<long long, std::size_t>;  // a delay and its count; 0 marks a free slot
-  static const std::size_t kBatch = 1024;
 
   std::size_t zero = 0;
-  std::vector<long long> batch;
   std::size_t used = 0;
   std::vector<Slot> slots;
 
@@ -29,19 +26,16 @@ struct RunTally::Delays {
       ++zero;
       return;
     }
-    batch.push_back(delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay));
-    if (batch.size() == kBatch) Fold();
+    Count(delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay), 1);
   }
-  void Merge(Delays* other) {
-    other->Fold();
-    zero += other->zero;
-    for (const Slot& slot : other->slots) {
+  void Merge(const Delays& other) {
+    zero += other.zero;
+    for (const Slot& slot : other.slots) {
       if (slot.first != 0) Count(slot.first, slot.second);
     }
   }
   // By nearest rank: the least delay with at least 95 % of the vehicles at or below it.
-  long long Percentile95() {
-    Fold();
+  long long Percentile95() const {
     std::vector<Slot> sorted;
     sorted.reserve(used);
     std::size_t vehicles = zero;
@@ -63,16 +57,6 @@ struct RunTally::Delays {
   }
 
  private:
-  void Fold() {
-    std::sort(batch.begin(), batch.end());
-    for (std::size_t at = 0; at < batch.size();) {
-      std::size_t same = at + 1;
-      while (same < batch.size() && batch[same] == batch[at]) ++same;
-      Count(batch[at], same - at);
-      at = same;
-    }
-    batch.clear();
-  }
   void Count(long long delay, std::size_t count) {
     if (2 * (used + 1) > slots.size()) Grow();
     Slot& slot = Find(delay, &slots);
@@ -416,7 +400,7 @@ void RunTally::MergeLastInto(std::size_t period) {
     if (state.last_green_period == last) state.last_green_period = period;
     if (state.queue_period == last) state.queue_period = period;
     AddFigures(from.streams[stream].figures, &into.streams[stream].figures);
-    into.streams[stream].delays.Merge(&from.streams[stream].delays);
+    into.streams[stream].delays.Merge(from.streams[stream].delays);
   }
   into.lost += from.lost;
   f_open.pop_back();
@@ -482,7 +466,7 @@ void RunTally::CloseReady() {
       kept.has_queue = f_has_queue;
       kept.delay_p95 = tally.delays.Percentile95();
       AddFigures(kept, &figures.all);
-      all.Merge(&tally.delays);
+      all.Merge(tally.delays);
     }
     figures.all.delay_p95 = all.Percentile95();
     f_open.pop_front();
