@@ -58,6 +58,12 @@ std::string XmlText(const std::string& text, std::size_t limit) {
   return xml;
 }
 
+std::string SvgLabel(const std::string& text, std::size_t limit) {
+  std::string label = XmlText(text, limit);
+  if (XmlTextLength(text, limit) > limit) label += "<title>" + XmlText(text) + "</title>";
+  return label;
+}
+
 std::size_t XmlTextLength(const std::string& text, std::size_t limit) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); ++count) {
@@ -74,6 +80,10 @@ std::string SvgNumber(double value) {
   while (number.back() == '0') number.pop_back();
   if (number.back() == '.') number.pop_back();
   return number == "-0" ? "0" : number;
+}
+
+std::string SvgAttribute(const char* name, double value) {
+  return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
 }
 
 }  // namespace junctra::tools
