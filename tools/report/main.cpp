@@ -1,18 +1,21 @@
 // junctra-report: turns junctra's standard output into figures per stream and per phase
-// and, on request, a signal timing diagram.
-// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE [--from T] [--to T]]
-//                       [--format FORMAT] [--period SECONDS] < OUTPUT
+// and, on request, a signal timing diagram and a coordination diagram.
+// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] [--from T] [--to T]
+//                       [--pcd FILE [--stream STREAM]...] [--format FORMAT] [--period SECONDS]
+//                       < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. Exit status
 // (tools/lib/cli/exit_status.h): 0, 2 when an input cannot be read or does not belong to
 // the run, 64 for a usage error, 74 when the figures or the diagram cannot be written.
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 
 #include "code/textfile.h"
 #include "tools/lib/cli/command_line.h"
+#include "tools/lib/drawing/coordination_diagram.h"
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/figures/run_figures.h"
@@ -30,6 +33,8 @@ struct Options {
   const char* scenario = nullptr;
   const char* configuration = nullptr;
   const char* svg = nullptr;
+  const char* pcd = nullptr;
+  std::vector<std::string> streams;  // of the coordination diagram, all when none is named
   DiagramWindow window;
 };
 
@@ -81,8 +86,9 @@ bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   return true;
 }
 
-// Reads --from and --to as seconds, h:mm or h:mm:ss; --from must come before --to.
-void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
+// Reads --from and --to as seconds, h:mm or h:mm:ss; --from must come before --to, and
+// either needs a diagram to draw.
+void AddWindowOptions(CLI::App& app, CLI::Option* svg, CLI::Option* pcd, DiagramWindow* window) {
   static const CLI::Validator kClockTime(
       [](std::string& text) {
         long long seconds = 0;
@@ -93,16 +99,21 @@ void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
   const auto reader = [](long long* seconds) {
     return [seconds](const std::string& text) { ParseClockTime(text, seconds); };
   };
-  app.add_option_function<std::string>("--from", reader(&window->from),
-                                       "Draw the diagram from time T (seconds, h:mm or h:mm:ss)")
-      ->type_name("T")
-      ->check(kClockTime)
-      ->needs(svg);
-  app.add_option_function<std::string>("--to", reader(&window->to), "Draw the diagram up to time T")
-      ->type_name("T")
-      ->check(kClockTime)
-      ->needs(svg);
-  app.final_callback([window] {
+  CLI::Option* from = app.add_option_function<std::string>(
+                             "--from", reader(&window->from),
+                             "Draw the diagrams from time T (seconds, h:mm or h:mm:ss)")
+                          ->type_name("T")
+                          ->check(kClockTime);
+  CLI::Option* to = app.add_option_function<std::string>("--to", reader(&window->to),
+                                                         "Draw the diagrams up to time T")
+                        ->type_name("T")
+                        ->check(kClockTime);
+  app.final_callback([window, svg, pcd, from, to] {
+    for (const CLI::Option* option : {from, to}) {
+      if (option->count() && !svg->count() && !pcd->count()) {
+        throw CLI::ValidationError(option->get_name() + " requires --svg or --pcd");
+      }
+    }
     if (window->to >= 0 && window->from >= window->to) {
       throw CLI::ValidationError("--from", "the window must start before --to");
     }
@@ -141,16 +152,34 @@ bool WriteFigures(const std::string& format, const std::string& period, const Ru
   return true;
 }
 
-// Writes the diagram to `path`. False after saying why the system refused it.
-bool WriteDiagram(const char* path, const RunLog& log, long long end, const DiagramWindow& window) {
+// Writes a drawing to `path` through `draw`. False after saying why the system refused
+// it, naming the drawing as `what`.
+bool WriteDrawing(const char* path, const char* what,
+                  const std::function<void(std::ostream&)>& draw) {
   errno = 0;
   std::ofstream svg(path, std::ios::binary);
   if (svg) {
-    WriteTimingDiagram(log, end, window, svg);
+    draw(svg);
     svg.close();
   }
   if (svg) return true;
-  Report(std::string(path) + ": cannot write the diagram" + Reason(errno));
+  Report(std::string(path) + ": cannot write the " + what + Reason(errno));
+  return false;
+}
+
+// The streams of the coordination diagram: those named, or every stream of the run. False,
+// reported, when the run has no stream of a name.
+bool PickStreams(const std::vector<std::string>& names, const RunLog& log,
+                 CoordinationRequest* request) {
+  if (names.empty()) {
+    for (std::size_t stream = 0; stream < log.streams.size(); ++stream) {
+      request->streams.push_back(stream);
+    }
+    return true;
+  }
+  std::string error;
+  if (FindStreams(log, names, &request->streams, &error)) return true;
+  Report(error);
   return false;
 }
 
@@ -166,16 +195,26 @@ int Main(int argc, char** argv) {
   CLI::App app("Turns junctra's standard output into figures per stream and per phase.",
                "junctra-report");
   AddVersionFlag(app);
-  std::string scenario, configuration, svg;
-  app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
-      ->type_name("FILE");
+  std::string scenario, configuration, svg, pcd;
+  CLI::Option* scenario_option =
+      app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
+          ->type_name("FILE");
   app.add_option("--config", configuration, "The run's configuration: the end of its last green")
       ->type_name("FILE");
   CLI::Option* svg_option =
       app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")
           ->type_name("FILE");
   Options options;
-  AddWindowOptions(app, svg_option, &options.window);
+  CLI::Option* pcd_option =
+      app.add_option("--pcd", pcd, "Also write the coordination diagram to FILE (needs --scenario)")
+          ->type_name("FILE")
+          ->needs(scenario_option);
+  app.add_option("--stream", options.streams,
+                 "The coordination diagram's stream; several draw a panel each, none all of them")
+      ->type_name("STREAM")
+      ->allow_extra_args(false)
+      ->needs(pcd_option);
+  AddWindowOptions(app, svg_option, pcd_option, &options.window);
   std::string format = "text", period;
   app.add_option("--format", format, "The figures as text (the default), csv or json")
       ->type_name("FORMAT")
@@ -188,6 +227,7 @@ int Main(int argc, char** argv) {
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
+  options.pcd = Given(app, "--pcd", pcd);
 
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
@@ -201,15 +241,26 @@ int Main(int argc, char** argv) {
   std::string note;
   if (!FindEnd(options, run_plan, log, &end, &note)) return kBadInput;
   if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
-  if (options.svg && !FitDiagramWindow(log, end, &options.window, &error)) {
+  if ((options.svg || options.pcd) && !FitDiagramWindow(log, end, &options.window, &error)) {
     return Fail(kBadInput, error);
   }
+  CoordinationRequest coordination;
+  if (options.pcd && !PickStreams(options.streams, log, &coordination)) return kBadInput;
 
   const RunFigures figures = ComputeFigures(log, end, run_plan);
   if (!WriteFigures(format, period, log, figures, note)) return kBadInput;
   // The figures reach standard output first; a diagram that cannot be written then
   // loses nothing of them, and both losses are told.
-  const bool drawn = !options.svg || WriteDiagram(options.svg, log, end, options.window);
+  bool drawn = !options.svg || WriteDrawing(options.svg, "diagram", [&](std::ostream& out) {
+    WriteTimingDiagram(log, end, options.window, out);
+  });
+  coordination.window = options.window;
+  drawn = (!options.pcd || WriteDrawing(options.pcd, "coordination diagram",
+                                        [&](std::ostream& out) {
+                                          WriteCoordinationDiagram(log, end, figures, coordination,
+                                                                   out);
+                                        })) &&
+          drawn;
   return FinishOutput(drawn ? kSuccess : kOutputLost);
 }
 

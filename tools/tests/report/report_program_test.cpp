@@ -282,7 +282,8 @@ TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
        "junctra-report: --to: not seconds, h:mm or h:mm:ss: -5 (see junctra-report --help)"},
       {"--svg run.svg --from 10 --to 10", 64,
        "junctra-report: --from: the window must start before --to (see junctra-report --help)"},
-      {"--from 10", 64, "junctra-report: --from requires --svg (see junctra-report --help)"},
+      {"--from 10", 64,
+       "junctra-report: --from requires --svg or --pcd (see junctra-report --help)"},
       {"--config mainmapl.ixc --svg run.svg --to 2:00", 2,
        "junctra-report: --to 2:00:00 (7200 s) is after the run's end, 60 s"},
       {"--config mainmapl.ixc --svg run.svg --from 60", 2,
@@ -300,6 +301,57 @@ TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
   const std::string svg = directory.Read("run.svg");
   EXPECT_EQ(10, Attribute(svg, "data-start"));
   EXPECT_NE(std::string::npos, svg.find("Signal timing, 10 to 50 s, of a run from 0 to 60 s"));
+}
+
+TEST(ReportProgramTest, DrawsTheCoordinationDiagramOfTheStreamsNamed) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;  // on standard error
+  } kCases[] = {
+      {"--pcd pcd.svg", 64,
+       "junctra-report: --pcd requires --scenario (see junctra-report --help)\n"},
+      {"--stream 'Side Street'", 64,
+       "junctra-report: --stream requires --pcd (see junctra-report --help)\n"},
+      {"--scenario scenario.txt --pcd pcd.svg --stream 'side street'", 2,
+       "junctra-report: --stream 'side street' is no stream of the run; did you mean 'Side "
+       "Street'?\n"},
+      {"--scenario scenario.txt --pcd /dev/full", 74,
+       "junctra-report: /dev/full: cannot write the coordination diagram: No space left on "
+       "device\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
+    EXPECT_EQ(test.error, directory.Read("report.err")) << test.arguments;
+  }
+  // Every stream by default, in the run's order; those named, in their order.
+  const struct {
+    const char* arguments;
+    std::vector<std::string> panels;
+    const char* title;
+  } kDrawings[] = {
+      {"", {"Main Street", "Side Street"}, "Coordination diagram, 0 to 60 s<"},
+      {"--stream 'Side Street' --stream 'Main Street' --from 10 --to 50",
+       {"Side Street", "Main Street"},
+       "Coordination diagram, 10 to 50 s, of a run from 0 to 60 s<"},
+  };
+  for (const auto& drawing : kDrawings) {
+    ASSERT_EQ(0, Report(directory, std::string("--config mainmapl.ixc --scenario scenario.txt "
+                                               "--pcd pcd.svg ") +
+                                       drawing.arguments))
+        << directory.Read("report.err");
+    const std::string svg = directory.Read("pcd.svg");
+    std::vector<std::string> panels;
+    const std::string key = "<g class=\"panel\" data-stream=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+      const std::size_t name = at + key.size();
+      panels.push_back(svg.substr(name, svg.find('"', name) - name));
+    }
+    EXPECT_EQ(drawing.panels, panels) << drawing.arguments;
+    EXPECT_NE(std::string::npos, svg.find(drawing.title)) << drawing.arguments;
+  }
 }
 
 // Writes the busy intersection of the benchmark with `events` events, about 1.5 s apart,
