@@ -82,6 +82,16 @@ std::string SvgNumber(double value) {
   return number == "-0" ? "0" : number;
 }
 
+double NiceStep(double pixels_per_unit, double spacing, double smallest) {
+  for (double power = smallest;; power *= 10) {
+    for (double factor : {1.0, 2.0, 5.0}) {
+      if (factor * power * pixels_per_unit >= spacing) return factor * power;
+    }
+    // So long a stretch on so few pixels has one tick at most.
+    if (power > 1e15) return power;
+  }
+}
+
 std::string SvgAttribute(const char* name, double value) {
   return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
 }

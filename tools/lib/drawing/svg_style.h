@@ -46,6 +46,10 @@ std::size_t XmlTextLength(const std::string& text, std::size_t limit);
 // `value` with at most two decimals and no trailing zeros: "12", "3.5", "0".
 std::string SvgNumber(double value);
 
+// The step between an axis's ticks: the smallest of 1, 2 or 5 times a power of ten, at
+// least `smallest`, whose ticks at `pixels_per_unit` lie at least `spacing` pixels apart.
+double NiceStep(double pixels_per_unit, double spacing, double smallest);
+
 // ` name="VALUE"`, the value as SvgNumber writes it: an attribute of an element being written.
 std::string SvgAttribute(const char* name, double value);
 

@@ -56,16 +56,6 @@ double PlotWidth(long long seconds) {
   return std::min(std::max(length * kPixelsPerSecond, kMinPlotWidth), kMaxPlotWidth);
 }
 
-double NiceStep(double pixels_per_unit, double spacing, double smallest) {
-  for (double power = smallest;; power *= 10) {
-    for (double factor : {1.0, 2.0, 5.0}) {
-      if (factor * power * pixels_per_unit >= spacing) return factor * power;
-    }
-    // So long a stretch on so few pixels has one tick at most.
-    if (power > 1e15) return power;
-  }
-}
-
 void WriteTimeAxis(const TimeAxis& axis, const TimeLabels& labels, std::ostream& out) {
   const long long step = TickStep(axis.pixels_per_second, labels.Clock());
   const bool with_seconds = step % 60 != 0;

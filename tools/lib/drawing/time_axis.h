@@ -39,10 +39,6 @@ class TimeLabels {
 // least 600 and at most 1600 pixels, a whole number.
 double PlotWidth(long long seconds);
 
-// The smallest step of 1, 2 or 5 times a power of ten, at least `smallest`, whose ticks
-// at `pixels_per_unit` lie at least `spacing` pixels apart.
-double NiceStep(double pixels_per_unit, double spacing, double smallest);
-
 // A time axis under a plot `width` pixels wide from `left`, whose time runs from `from`
 // seconds of the run at `pixels_per_second`, with ticks up to `to` and grid lines up to
 // `grid_top`.
