@@ -29,8 +29,10 @@ const int kPlotHeight = 240;
 const double kAxisBand = 44;  // the time axis's labels and caption under the plot
 const double kPanelGap = 10;
 const double kLegendBand = 34;
-const double kRightMargin = 44;  // room for the last time label
-const double kDotWidth = 3;
+const double kRightMargin = 44;    // room for the last time label
+const double kDotWidth = 3;        // while the dots leave most of the plot clear
+const double kThinnestDot = 1.2;   // for the densest arrivals
+const double kDotCoverage = 0.25;  // of the plot, that the dots may cover at most
 const double kMinCycleTickSpacing = 28;
 const std::size_t kLongestStreamLabel = 60;
 const double kRedOpacity = 0.2;  // red is the ground the green band stands out from
@@ -112,8 +114,10 @@ class Plot {
   // left edge at `left` and its foot at `bottom`. True when some column held cycles
   // narrower than a pixel.
   bool PaintBands(double left, double bottom, std::string paths[3]);
-  // The path of the dots of `arrivals`, times in ticks within the plot.
-  std::string Dots(const std::vector<long long>& arrivals, double left, double bottom) const;
+  // The path of the dots of `arrivals`, times in ticks within the plot, and in *pixels
+  // the number of pixels they fall on.
+  std::string Dots(const std::vector<long long>& arrivals, double left, double bottom,
+                   std::size_t* pixels) const;
 
  private:
   double Offset(long long time) const { return static_cast<double>(time - f_start); }
@@ -254,7 +258,8 @@ bool Plot::PaintBands(double left, double bottom, std::string paths[3]) {
   return narrow;
 }
 
-std::string Plot::Dots(const std::vector<long long>& arrivals, double left, double bottom) const {
+std::string Plot::Dots(const std::vector<long long>& arrivals, double left, double bottom,
+                       std::size_t* pixels) const {
   const std::vector<Cycle>& cycles = f_signal.cycles;
   std::vector<bool> occupied(static_cast<std::size_t>(f_columns) * kPlotHeight);
   for (long long time : arrivals) {
@@ -266,7 +271,10 @@ std::string Plot::Dots(const std::vector<long long>& arrivals, double left, doub
     const int column = std::min(f_columns - 1, static_cast<int>(Offset(time) / f_ticks_per_pixel));
     const int row =
         std::min(kPlotHeight - 1, static_cast<int>(static_cast<double>(since) * f_rows_per_tick));
-    occupied[static_cast<std::size_t>(row) * f_columns + column] = true;
+    std::vector<bool>::reference cell =
+        occupied[static_cast<std::size_t>(row) * f_columns + column];
+    if (!cell) ++*pixels;
+    cell = true;
   }
   // Row by row from the top: a stroke for each run of dots side by side, the first of a
   // row placed absolutely and the others by their gap from the last one's end.
@@ -435,10 +443,14 @@ void Diagram::WritePanel(std::size_t stream, double top) {
     f_out << "/>\n";
   }
   f_out << "</g>\n";
-  const std::string dots = plot.Dots(Arrivals(stream), kPlotLeft, bottom);
+  std::size_t pixels = 0;
+  const std::string dots = plot.Dots(Arrivals(stream), kPlotLeft, bottom, &pixels);
   if (!dots.empty()) {
+    // Dense arrivals get thinner dots, so that the bands still show between them.
+    const double room = kDotCoverage * f_plot_width * kPlotHeight / static_cast<double>(pixels);
+    const double width = std::min(kDotWidth, std::max(kThinnestDot, std::sqrt(room)));
     f_out << "<path class=\"arrivals\" d=\"" << dots << "\" fill=\"none\" stroke=\"" << kInkColour
-          << "\" stroke-width=\"" << SvgNumber(kDotWidth) << "\" stroke-linecap=\"round\"/>\n";
+          << "\"" << SvgAttribute("stroke-width", width) << " stroke-linecap=\"round\"/>\n";
   }
 
   TimeAxis axis;

@@ -466,6 +466,13 @@ TEST(CoordinationDiagramTest, GrowsWithThePictureNotWithTheRun) {
   EXPECT_LT(ten.size(), 1u << 20) << "bytes for ten days";
   EXPECT_LT(ten.size(), one.size() * 3 / 2) << one.size() << " bytes for one day";
   EXPECT_NE(std::string::npos, ten.find("cycles narrower than a pixel"));
+  // So many arrivals on one plot get thinner dots, so that the bands show between them.
+  const auto dot_width = [](const std::string& svg) {
+    return NumberOf(svg, svg.find("<path class=\"arrivals\""), "stroke-width");
+  };
+  EXPECT_EQ(3, dot_width(Diagram(ActuatedCycles(3600, BusyArrivals(3600, 3)), 3600)));
+  EXPECT_LT(dot_width(ten), 2);
+  EXPECT_GE(dot_width(ten), 1.2);
 }
 
 // The colour of a pixel, judged loosely so that anti-aliasing does not matter.
