@@ -8,8 +8,8 @@
 namespace junctra::tools {
 
 // Draws a comparison with at least one sweep as a self-contained SVG line chart of the
-// delay per vehicle, the figure plans are ranked by: the first sweep's value along x, the
-// delay along y on one scale for every plan. With one plan, a line for each stream and a
+// delay per vehicle: the first sweep's value along x, the delay along y on one scale for
+// every plan. With one plan, a line for each stream and a
 // thicker one in ink for all streams; with several, a colour for each plan, its line for
 // all streams thick and solid and its streams' thin and dashed. With replications, a band
 // of one standard deviation on either side of each line. The lowest delay per vehicle
