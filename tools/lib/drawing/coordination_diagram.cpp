@@ -453,15 +453,9 @@ void Diagram::WritePanel(std::size_t stream, double top) {
           << "\"" << SvgAttribute("stroke-width", width) << " stroke-linecap=\"round\"/>\n";
   }
 
-  TimeAxis axis;
-  axis.from = WholeSeconds(f_start);
-  axis.to = WholeSeconds(f_end);
-  axis.left = kPlotLeft;
-  axis.width = f_plot_width;
-  axis.pixels_per_second = f_pixels_per_second;
-  axis.grid_top = bottom;
-  axis.y = bottom;
-  WriteTimeAxis(axis, f_labels, f_out);
+  WriteTimeAxis(TimeAxis{WholeSeconds(f_start), WholeSeconds(f_end), kPlotLeft, f_plot_width,
+                         f_pixels_per_second, bottom, bottom},
+                f_labels, f_out);
   f_out << "</g>\n";
 }
 

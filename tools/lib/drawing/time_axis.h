@@ -41,7 +41,7 @@ double PlotWidth(long long seconds);
 
 // A time axis under a plot `width` pixels wide from `left`, whose time runs from `from`
 // seconds of the run at `pixels_per_second`, with ticks up to `to` and grid lines up to
-// `grid_top`.
+// `grid_top`. Its members are given in this order.
 struct TimeAxis {
   long long from = 0;
   long long to = 0;

@@ -350,15 +350,9 @@ void Diagram::WriteTitle() {
 }
 
 void Diagram::WriteAxis() {
-  TimeAxis axis;
-  axis.from = f_start;
-  axis.to = f_end;
-  axis.left = f_plot_left;
-  axis.width = f_plot_width;
-  axis.pixels_per_second = f_pixels_per_second;
-  axis.grid_top = f_rows_top;
-  axis.y = f_axis_y;
-  WriteTimeAxis(axis, f_labels, f_out);
+  WriteTimeAxis(TimeAxis{f_start, f_end, f_plot_left, f_plot_width, f_pixels_per_second, f_rows_top,
+                         f_axis_y},
+                f_labels, f_out);
 }
 
 void Diagram::WritePhaseNames() {

@@ -13,6 +13,7 @@
 
 #include "tools/tests/support/browser.h"
 #include "tools/tests/support/scratch.h"
+#include "tools/tests/support/svg_attributes.h"
 
 namespace junctra::tools {
 namespace {
@@ -68,19 +69,6 @@ std::string Chart(const Comparison& comparison) {
   std::ostringstream svg;
   WriteSweepChart(comparison, svg);
   return svg.str();
-}
-
-// The value of attribute `name` of the element that starts at `element`, or "".
-std::string AttributeOf(const std::string& svg, std::size_t element, const std::string& name) {
-  const std::size_t element_end = svg.find('>', element);
-  const std::size_t at = svg.find(" " + name + "=\"", element);
-  if (at == std::string::npos || at > element_end) return "";
-  const std::size_t value = at + name.size() + 3;
-  return svg.substr(value, svg.find('"', value) - value);
-}
-
-double NumberOf(const std::string& svg, std::size_t element, const std::string& name) {
-  return std::stod("0" + AttributeOf(svg, element, name));
 }
 
 // A panel's geometry from its data- attributes: from a pixel back to a value and a figure.
@@ -290,12 +278,8 @@ TEST(SweepChartTest, DrawsInABrowser) {
   const Comparison comparison = MakeComparison({"a", "b"}, {{10, 8, 9, 12}, {30, 28, 22, 26}});
   ScratchDirectory directory;
   const std::string svg = Chart(comparison);
-  directory.Write("sweep.svg", svg);
   Picture picture;
-  ASSERT_TRUE(TakeScreenshot(chromium, directory, "sweep.svg",
-                             std::lround(NumberOf(svg, svg.find("<svg"), "width")),
-                             std::lround(NumberOf(svg, svg.find("<svg"), "height")), &picture))
-      << "no screenshot";
+  ASSERT_TRUE(DrawInBrowser(chromium, directory, "sweep.svg", svg, &picture)) << "no screenshot";
   const PanelGeometry geometry(svg, Panels(svg)[0]);
   const std::map<std::string, Line> lines = Lines(svg, Panels(svg)[0]);
   // The first plan's colour is the palette's blue, the second's its orange.

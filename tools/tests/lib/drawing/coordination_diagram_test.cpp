@@ -20,6 +20,7 @@
 #include "tools/tests/support/browser.h"
 #include "tools/tests/support/read_run.h"
 #include "tools/tests/support/scratch.h"
+#include "tools/tests/support/svg_attributes.h"
 
 namespace junctra::tools {
 namespace {
@@ -77,19 +78,6 @@ std::string Diagram(const RunLog& log, long long end, const RunFigures& figures 
   std::ostringstream svg;
   WriteCoordinationDiagram(log, end, figures, request, svg);
   return svg.str();
-}
-
-// The value of attribute `name` of the element that starts at `element`, or "".
-std::string AttributeOf(const std::string& svg, std::size_t element, const std::string& name) {
-  const std::size_t element_end = svg.find('>', element);
-  const std::size_t at = svg.find(" " + name + "=\"", element);
-  if (at == std::string::npos || at > element_end) return "";
-  const std::size_t value = at + name.size() + 3;
-  return svg.substr(value, svg.find('"', value) - value);
-}
-
-double NumberOf(const std::string& svg, std::size_t element, const std::string& name) {
-  return std::stod("0" + AttributeOf(svg, element, name));
 }
 
 // The diagram's geometry, from the root's and a panel's data- attributes: from a time and
@@ -494,12 +482,8 @@ TEST(CoordinationDiagramTest, DrawsInABrowser) {
   const std::vector<long long> arrivals = {100, 121, 160};
   ScratchDirectory directory;
   const std::string svg = Diagram(FixedCycles(300, 60, 30, 5, arrivals), 300);
-  directory.Write("pcd.svg", svg);
   Picture picture;
-  ASSERT_TRUE(TakeScreenshot(chromium, directory, "pcd.svg",
-                             std::lround(NumberOf(svg, svg.find("<svg "), "width")),
-                             std::lround(NumberOf(svg, svg.find("<svg "), "height")), &picture))
-      << "no screenshot";
+  ASSERT_TRUE(DrawInBrowser(chromium, directory, "pcd.svg", svg, &picture)) << "no screenshot";
   const Geometry geometry(svg, "N");
   const struct {
     double time;
