@@ -24,7 +24,8 @@ long long TicksPerSecond(const RunLog&) { return 1; }
 
 const double kTitleBand = 34;
 const double kHeadingBand = 26;  // the stream's name and its arrivals on green
-const double kPlotLeft = 66;     // room for the cycle's scale and its caption
+const double kPlotLeft = 66;     // room for the cycle's scale and its caption, at least
+const double kCaptionRoom = 34;  // left of the scale's labels: its caption, turned upright
 const int kPlotHeight = 240;
 const double kAxisBand = 44;  // the time axis's labels and caption under the plot
 const double kPanelGap = 10;
@@ -299,6 +300,26 @@ std::string Plot::Dots(const std::vector<long long>& arrivals, double left, doub
   return path;
 }
 
+// The scale of seconds in the cycle of a panel: its step and its top, a whole number of
+// steps that reaches the longest cycle the window crosses, so that every arrival fits.
+struct CycleScale {
+  double step = 1;
+  double top = 1;
+};
+
+CycleScale ScaleOf(const StreamCycles& signal, long long from, long long to,
+                   double ticks_per_second) {
+  double longest = 1;
+  for (const Cycle& cycle : signal.cycles) {
+    if (cycle.end <= from || cycle.start >= to) continue;
+    longest = std::max(longest, static_cast<double>(cycle.end - cycle.start) / ticks_per_second);
+  }
+  CycleScale scale;
+  scale.step = NiceStep(kPlotHeight / longest, kMinCycleTickSpacing, 1);
+  scale.top = std::max(scale.step, std::ceil(longest / scale.step) * scale.step);
+  return scale;
+}
+
 class Diagram {
  public:
   Diagram(const RunLog& log, long long end, const RunFigures& figures,
@@ -312,7 +333,7 @@ class Diagram {
   long long WholeSeconds(long long ticks) const { return ticks / f_ticks_per_second; }
   double PanelHeight() const { return kHeadingBand + kPlotHeight + kAxisBand + kPanelGap; }
   void WriteTitle();
-  void WritePanel(std::size_t stream, double top);
+  void WritePanel(std::size_t panel, double top);
   void WriteHeading(std::size_t stream, double top);
   void WriteLegend(double top);
   std::vector<long long> Arrivals(std::size_t stream) const;
@@ -327,6 +348,8 @@ class Diagram {
   long long f_start;
   long long f_end;
   TimeLabels f_labels;
+  std::vector<CycleScale> f_scales;  // of each panel
+  double f_plot_left;
   double f_plot_width;
   double f_pixels_per_second;
   double f_width;
@@ -346,9 +369,19 @@ Diagram::Diagram(const RunLog& log, long long end, const RunFigures& figures,
       f_start(std::max(request.window.from, f_run_start)),
       f_end(request.window.to < 0 ? end : request.window.to),
       f_labels(WholeSeconds(end - f_run_start), request.clock_start) {
+  // Room on the left for the widest label of any panel's scale, right of its caption.
+  std::size_t widest = 0;
+  for (std::size_t stream : request.streams) {
+    const CycleScale scale = ScaleOf(CyclesOf(log, stream, end), f_start, f_end,
+                                     static_cast<double>(f_ticks_per_second));
+    f_scales.push_back(scale);
+    widest = std::max(widest, SvgNumber(scale.top).size());
+  }
+  f_plot_left = std::max(
+      kPlotLeft, std::ceil(kCaptionRoom + static_cast<double>(widest) * kSmallLabelCharWidth));
   f_plot_width = PlotWidth(WholeSeconds(f_end - f_start));
   f_pixels_per_second = f_plot_width / std::max(Seconds(f_end - f_start), 1.0);
-  f_width = std::ceil(std::max(kPlotLeft + f_plot_width + kRightMargin, kPlotLeft + 620));
+  f_width = std::ceil(std::max(f_plot_left + f_plot_width + kRightMargin, f_plot_left + 620));
   f_height = std::ceil(kTitleBand + static_cast<double>(request.streams.size()) * PanelHeight() +
                        kLegendBand);
 }
@@ -395,18 +428,13 @@ std::vector<long long> Diagram::Arrivals(std::size_t stream) const {
   return arrivals;
 }
 
-void Diagram::WritePanel(std::size_t stream, double top) {
+void Diagram::WritePanel(std::size_t panel, double top) {
+  const std::size_t stream = f_request.streams[panel];
   const StreamCycles signal = CyclesOf(f_log, stream, f_run_end);
   const double plot_top = top + kHeadingBand;
   const double bottom = plot_top + kPlotHeight;
-  // The scale reaches the longest cycle the window crosses, so that every arrival fits.
-  double longest = 1;
-  for (const Cycle& cycle : signal.cycles) {
-    if (cycle.end <= f_start || cycle.start >= f_end) continue;
-    longest = std::max(longest, Seconds(cycle.end - cycle.start));
-  }
-  const double step = NiceStep(kPlotHeight / longest, kMinCycleTickSpacing, 1);
-  const double scale_top = std::max(step, std::ceil(longest / step) * step);
+  const double step = f_scales[panel].step;
+  const double scale_top = f_scales[panel].top;
   const double pixels_per_cycle_second = kPlotHeight / scale_top;
 
   f_out << "<g class=\"panel\" data-stream=\"" << XmlText(f_log.streams[stream]) << "\""
@@ -421,9 +449,9 @@ void Diagram::WritePanel(std::size_t stream, double top) {
         << "\" text-anchor=\"end\">\n";
   for (double tick = 0; tick <= scale_top + step / 2; tick += step) {
     const double y = bottom - tick * pixels_per_cycle_second;
-    f_out << "<line" << SvgAttribute("x1", kPlotLeft) << SvgAttribute("y1", y)
-          << SvgAttribute("x2", kPlotLeft + f_plot_width) << SvgAttribute("y2", y) << " stroke=\""
-          << kGridColour << "\"/><text" << SvgAttribute("x", kPlotLeft - 6)
+    f_out << "<line" << SvgAttribute("x1", f_plot_left) << SvgAttribute("y1", y)
+          << SvgAttribute("x2", f_plot_left + f_plot_width) << SvgAttribute("y2", y) << " stroke=\""
+          << kGridColour << "\"/><text" << SvgAttribute("x", f_plot_left - 6)
           << SvgAttribute("y", y + 4) << ">" << SvgNumber(tick) << "</text>\n";
   }
   f_out << "<text transform=\"translate(16 " << SvgNumber(plot_top + kPlotHeight / 2.0)
@@ -433,7 +461,7 @@ void Diagram::WritePanel(std::size_t stream, double top) {
   const double rows_per_tick = pixels_per_cycle_second / static_cast<double>(f_ticks_per_second);
   Plot plot(signal, f_start, ticks_per_pixel, static_cast<int>(f_plot_width), rows_per_tick);
   std::string paths[3];
-  if (plot.PaintBands(kPlotLeft, bottom, paths)) f_narrow = true;
+  if (plot.PaintBands(f_plot_left, bottom, paths)) f_narrow = true;
   f_out << "<g class=\"bands\" shape-rendering=\"crispEdges\">\n";
   for (int colour : {SignalSetting::ecRed, SignalSetting::ecGreen, SignalSetting::ecAmber}) {
     if (paths[colour].empty()) continue;
@@ -444,7 +472,7 @@ void Diagram::WritePanel(std::size_t stream, double top) {
   }
   f_out << "</g>\n";
   std::size_t pixels = 0;
-  const std::string dots = plot.Dots(Arrivals(stream), kPlotLeft, bottom, &pixels);
+  const std::string dots = plot.Dots(Arrivals(stream), f_plot_left, bottom, &pixels);
   if (!dots.empty()) {
     // Dense arrivals get thinner dots, so that the bands still show between them.
     const double room = kDotCoverage * f_plot_width * kPlotHeight / static_cast<double>(pixels);
@@ -453,7 +481,7 @@ void Diagram::WritePanel(std::size_t stream, double top) {
           << "\"" << SvgAttribute("stroke-width", width) << " stroke-linecap=\"round\"/>\n";
   }
 
-  WriteTimeAxis(TimeAxis{WholeSeconds(f_start), WholeSeconds(f_end), kPlotLeft, f_plot_width,
+  WriteTimeAxis(TimeAxis{WholeSeconds(f_start), WholeSeconds(f_end), f_plot_left, f_plot_width,
                          f_pixels_per_second, bottom, bottom},
                 f_labels, f_out);
   f_out << "</g>\n";
@@ -461,7 +489,7 @@ void Diagram::WritePanel(std::size_t stream, double top) {
 
 void Diagram::WriteLegend(double top) {
   const double y = top + 8;
-  double x = kPlotLeft;
+  double x = f_plot_left;
   f_out << "<g class=\"legend\" font-size=\"" << kSmallFontSize << "\" fill=\"" << kAxisColour
         << "\">\n";
   for (int colour : {SignalSetting::ecGreen, SignalSetting::ecAmber, SignalSetting::ecRed}) {
@@ -492,13 +520,13 @@ void Diagram::Write() {
   f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << SvgAttribute("width", f_width)
         << SvgAttribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
         << SvgNumber(f_height) << "\" font-family=\"" << kSvgFontFamily << "\" data-start=\""
-        << start << "\"" << SvgAttribute("data-plot-left", kPlotLeft)
+        << start << "\"" << SvgAttribute("data-plot-left", f_plot_left)
         << " data-pixels-per-second=\"" << scale << "\">\n";
   f_out << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackgroundColour << "\"/>\n";
   WriteTitle();
   double top = kTitleBand;
-  for (std::size_t stream : f_request.streams) {
-    WritePanel(stream, top);
+  for (std::size_t panel = 0; panel < f_request.streams.size(); ++panel) {
+    WritePanel(panel, top);
     top += PanelHeight();
   }
   WriteLegend(top);

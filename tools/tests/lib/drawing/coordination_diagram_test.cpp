@@ -295,6 +295,22 @@ TEST(CoordinationDiagramTest, DrawsTheWindowWithTheCyclesOfTheWholeRun) {
   EXPECT_EQ("none", ColourAt(pieces, geometry.X(99), geometry.Y(1))) << "before the window";
 }
 
+TEST(CoordinationDiagramTest, MakesRoomForTheWidestLabelOfTheCycleScale) {
+  const struct {
+    long long cycle;  // the longest cycle, and the top of the scale
+    const char* top;
+  } kCases[] = {{60, "60"}, {2000000000, "2000000000"}};
+  for (const auto& test : kCases) {
+    const std::string svg = Diagram(SignalRun({{0, "Green"}, {test.cycle, "Red"}}), 2 * test.cycle);
+    const std::size_t scale = svg.find("<g class=\"cycle-scale\"");
+    const std::size_t top = svg.find(std::string(">") + test.top + "</text>", scale);
+    ASSERT_NE(std::string::npos, top) << test.top;
+    // Labels end 6 pixels left of the plot; the caption takes the 34 pixels from the edge.
+    const double label_end = NumberOf(svg, svg.rfind("<text", top), "x");
+    EXPECT_GE(label_end - 6.4 * static_cast<double>(std::string(test.top).size()), 28) << test.top;
+  }
+}
+
 // The tick labels of the first panel's time axis, then its caption.
 std::vector<std::string> AxisTexts(const std::string& svg) {
   const std::size_t axis = svg.find("<g class=\"axis\"");
