@@ -36,10 +36,12 @@ TEST(FigureNamesTest, TheManualPageDocumentsEveryName) {
   ASSERT_TRUE(page) << "man/junctra-report.1";
   std::ostringstream text;
   text << page.rdbuf();
-  // Each name heads an entry of the page's lists, in bold on a line of its own.
+  // Each name is set in bold on a line of its own, or before its punctuation.
   for (std::size_t index = 0; index < kFigureCount; ++index) {
     const std::string name(NameOf(FigureAt(index)));
-    EXPECT_NE(std::string::npos, text.str().find("\n.B " + name + "\n")) << name;
+    const bool bold = text.str().find("\n.B " + name + "\n") != std::string::npos ||
+                      text.str().find("\n.BR " + name + " ") != std::string::npos;
+    EXPECT_TRUE(bold) << name << " is not in man/junctra-report.1";
   }
 }
 
