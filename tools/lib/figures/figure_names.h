@@ -37,7 +37,7 @@ enum class Figure {
   kSplitFailureShare,
   kUnservedVehicles,
   kLevelOfService,
-  // Periods.
+  // Periods; their bounds, as the run's, in the order start, end, and both as times of day.
   kPeriodStart,
   kPeriodEnd,
   kPeriodStartClock,

@@ -194,18 +194,33 @@ std::string SpanText(long long from, long long to, long long ticks_per_second, l
          ClockText(to, ticks_per_second, clock, with_seconds);
 }
 
+// The bound of a span that `figure` names, among the four from `first`: its start and
+// its end in seconds, then both as times of day.
+Value BoundValue(long long start, long long end, long long ticks_per_second,
+                 const FigureNotes& notes, Figure first, Figure figure) {
+  const int bound = static_cast<int>(figure) - static_cast<int>(first);
+  const long long time = bound % 2 ? end : start;
+  if (bound < 2) return Time(time, ticks_per_second);
+  return Text(ClockText(time, ticks_per_second, notes.clock, true));
+}
+
+static_assert(static_cast<int>(Figure::kEndClock) - static_cast<int>(Figure::kStart) == 3 &&
+                  static_cast<int>(Figure::kPeriodEndClock) -
+                          static_cast<int>(Figure::kPeriodStart) ==
+                      3,
+              "a span's four bounds are named in a row");
+
+bool IsBound(Figure first, Figure figure) {
+  return figure >= first && static_cast<int>(figure) < static_cast<int>(first) + 4;
+}
+
 Value RunValue(const RunFigures& figures, const FigureNotes& notes, Figure figure) {
   const long long ticks = figures.ticks_per_second;
+  if (IsBound(Figure::kStart, figure)) {
+    return BoundValue(figures.start, figures.end, ticks, notes, Figure::kStart, figure);
+  }
   const CycleFigures& cycle = figures.cycle;
   switch (figure) {
-    case Figure::kStart:
-      return Time(figures.start, ticks);
-    case Figure::kEnd:
-      return Time(figures.end, ticks);
-    case Figure::kStartClock:
-      return Text(ClockText(figures.start, ticks, notes.clock, true));
-    case Figure::kEndClock:
-      return Text(ClockText(figures.end, ticks, notes.clock, true));
     case Figure::kRunStart:
       return Time(figures.run_start, ticks);
     case Figure::kRunEnd:
@@ -232,21 +247,11 @@ Value RunValue(const RunFigures& figures, const FigureNotes& notes, Figure figur
 }
 
 Value PeriodValue(const PeriodFigures& period, const FigureNotes& notes, Figure figure) {
-  const long long ticks = period.ticks_per_second;
-  switch (figure) {
-    case Figure::kPeriodStart:
-      return Time(period.start, ticks);
-    case Figure::kPeriodEnd:
-      return Time(period.end, ticks);
-    case Figure::kPeriodStartClock:
-      return Text(ClockText(period.start, ticks, notes.clock, true));
-    case Figure::kPeriodEndClock:
-      return Text(ClockText(period.end, ticks, notes.clock, true));
-    case Figure::kLostDetections:
-      return Count(period.lost_detections);
-    default:
-      return None();
+  if (IsBound(Figure::kPeriodStart, figure)) {
+    return BoundValue(period.start, period.end, period.ticks_per_second, notes,
+                      Figure::kPeriodStart, figure);
   }
+  return figure == Figure::kLostDetections ? Count(period.lost_detections) : None();
 }
 
 using Columns = std::vector<Figure>;
