@@ -368,7 +368,7 @@ Diagram::Diagram(const RunLog& log, long long end, const RunFigures& figures,
       f_ticks_per_second(TicksPerSecond(log)),
       f_start(std::max(request.window.from, f_run_start)),
       f_end(request.window.to < 0 ? end : request.window.to),
-      f_labels(WholeSeconds(end - f_run_start), request.clock_start) {
+      f_labels(WholeSeconds(end - f_run_start), request.window.clock) {
   // Room on the left for the widest label of any panel's scale, right of its caption.
   std::size_t widest = 0;
   for (std::size_t stream : request.streams) {

@@ -20,11 +20,11 @@ namespace junctra::tools {
 // and at its second of the cycle, so that the dots inside the green band are the arrivals
 // on green. Flashing counts under its colour.
 
-// What a diagram shows of a run.
+// What a diagram shows of a run: the streams, and the stretch with its clock, whose times
+// of day then label the time axis.
 struct CoordinationRequest {
   std::vector<std::size_t> streams;  // positions among the run's streams, a panel each
   DiagramWindow window;              // as FitDiagramWindow left it
-  long long clock_start = -1;        // the time of day of second 0 in seconds, or negative
 };
 
 // The positions among the run's streams of `names`, in their order, into *streams. False,

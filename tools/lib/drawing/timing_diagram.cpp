@@ -44,8 +44,10 @@ std::string Fill(int setting) {
 // shapes side by side share their edge exactly and no pixel between them stays blank.
 double Snapped(double x) { return std::round(x * 100) / 100; }
 
-// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time.
-std::string Moment(long long seconds) {
+// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time; with a
+// time of day for second 0 (`clock` not negative), that time of day.
+std::string Moment(long long seconds, long long clock) {
+  if (clock >= 0) return FormatClockTime(clock + seconds, true);
   if (seconds < kHour) return std::to_string(seconds) + " s";
   return FormatClockTime(seconds, true) + " (" + std::to_string(seconds) + " s)";
 }
@@ -287,7 +289,7 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
       f_run_end(end),
       f_start(std::max(window.from, f_run_start)),
       f_end(window.to < 0 ? end : window.to),
-      f_labels(end - f_run_start, -1),
+      f_labels(end - f_run_start, window.clock),
       f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
@@ -524,17 +526,20 @@ void Diagram::Write() {
 
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
   const long long start = log.headings.front().time;
+  const long long clock = window->clock;
   if (window->to > end) {
-    *error = "--to " + Moment(window->to) + " is after the run's end, " + Moment(end);
+    *error = "--to " + Moment(window->to, clock) + " is after the run's end, " + Moment(end, clock);
     return false;
   }
   if (window->to >= 0 && window->to <= start) {
-    *error = "--to " + Moment(window->to) + " is not after the run's start, " + Moment(start);
+    *error = "--to " + Moment(window->to, clock) + " is not after the run's start, " +
+             Moment(start, clock);
     return false;
   }
   if (window->to < 0) window->to = end;
   if (window->from > start && window->from >= window->to) {
-    *error = "--from " + Moment(window->from) + " is not before the run's end, " + Moment(end);
+    *error = "--from " + Moment(window->from, clock) + " is not before the run's end, " +
+             Moment(end, clock);
     return false;
   }
   window->from = std::max(window->from, start);

@@ -279,7 +279,7 @@ TEST(CoordinationDiagramTest, PutsEachArrivalAtItsTimeAndItsSecondOfTheCycle) {
 
 TEST(CoordinationDiagramTest, DrawsTheWindowWithTheCyclesOfTheWholeRun) {
   const std::string svg =
-      Diagram(FixedCycles(600, 20, 12, 2, {95, 145, 205}), 600, {}, {{0}, {100, 200}, -1});
+      Diagram(FixedCycles(600, 20, 12, 2, {95, 145, 205}), 600, {}, {{0}, {100, 200}});
   const Geometry geometry(svg, "N");
   EXPECT_EQ(100, geometry.start);
   EXPECT_NE(std::string::npos,
@@ -340,7 +340,7 @@ TEST(CoordinationDiagramTest, LabelsTheTimeAxisWithTheTimeOfDayWhenItIsKnown) {
   };
   for (const auto& test : kCases) {
     const std::string svg =
-        Diagram(FixedCycles(test.end, 20, 12, 2), test.end, {}, {{0}, {}, test.clock_start});
+        Diagram(FixedCycles(test.end, 20, 12, 2), test.end, {}, {{0}, {0, -1, test.clock_start}});
     EXPECT_NE(std::string::npos, svg.find(std::string("Coordination diagram, ") + test.title))
         << test.title;
     const std::vector<std::string> texts = AxisTexts(svg);
