@@ -144,20 +144,32 @@ std::vector<std::map<std::string, std::string>> CsvRecords(const std::string& te
 
 TEST_F(CompareProgramTest, PrintsBothPlansSideBySide) {
   ASSERT_EQ(0, Compare("main-street side10.ixc")) << Err();
-  EXPECT_EQ(
-      "Scenario: main-street/scenario.txt\n"
-      "In brackets: the difference from the first plan that ran\n"
-      "\n"
-      "             main-street                                side10.ixc\n"
-      "Stream       At red  Mean wait  Longest wait  Unserved  At red    Mean wait  "
-      "Longest wait  Unserved\n"
-      "Main Street       0          -             -         0  0 (+0)            -  "
-      "           -    0 (+0)\n"
-      "Side Street       1       40.0            40         0  1 (+0)  40.0 (+0.0)  "
-      "     40 (+0)    0 (+0)\n"
-      "All streams       1       40.0            40         0  1 (+0)  40.0 (+0.0)  "
-      "     40 (+0)    0 (+0)\n",
-      Out());
+  const std::string titles =
+      "vehicles  delay_per_vehicle_s  total_delay_veh_h  los  split_failures  arrivals_on_green  "
+      "mean_wait_for_green_s  unserved_detections";
+  std::istringstream lines(Out());
+  std::vector<std::string> text;
+  for (std::string line; std::getline(lines, line);) text.push_back(line);
+  ASSERT_EQ(8u, text.size()) << Out();
+  EXPECT_EQ("Scenario: main-street/scenario.txt", text[0]);
+  EXPECT_EQ("In brackets: the difference in delay_per_vehicle_s from the first plan that ran",
+            text[1]);
+  EXPECT_EQ("", text[2]);
+  // The group titles stand over their groups, the second after the first group's width.
+  EXPECT_EQ(0u, text[3].find("             main-street  ")) << text[3];
+  EXPECT_EQ(13 + titles.size() + 2, text[3].find("side10.ixc")) << text[3];
+  EXPECT_EQ("stream       " + titles + "  " + titles, text[4]);
+  // The one vehicle of the scenario waits 40 s for its green under either plan.
+  for (std::size_t row = 5; row < 8; ++row) {
+    std::istringstream words(text[row]);
+    std::vector<std::string> cells;
+    for (std::string word; words >> word;) cells.push_back(word);
+    ASSERT_EQ(18u, cells.size()) << text[row];
+    const bool side = row > 5;
+    EXPECT_EQ(side ? "40.0" : "-", cells[8]) << text[row];
+    EXPECT_EQ(side ? "40.0" : "-", cells[16]) << text[row];
+    EXPECT_EQ("0", cells[17]) << text[row];
+  }
   EXPECT_EQ("", Err());
 }
 
@@ -172,12 +184,13 @@ TEST_F(CompareProgramTest, FiguresMatchSeparateReports) {
     for (const auto& record : records) {
       if (record.at("plan") != plan.first || record.at("row") != "stream") continue;
       const std::vector<std::string>& row = report.at(record.at("stream"));
-      EXPECT_EQ(row[0], record.at("at_red")) << plan.first;
+      EXPECT_EQ(row[0], record.at("detections_at_red")) << plan.first;
       if (row[1] != "-") {
-        EXPECT_NEAR(std::stod(row[1]), std::stod(record.at("mean_wait")), 0.05) << plan.first;
+        EXPECT_NEAR(std::stod(row[1]), std::stod(record.at("mean_wait_for_green_s")), 0.05)
+            << plan.first;
       }
-      EXPECT_EQ(row[2] == "-" ? "" : row[2], record.at("longest_wait")) << plan.first;
-      EXPECT_EQ(row[3], record.at("unserved")) << plan.first;
+      EXPECT_EQ(row[2] == "-" ? "" : row[2], record.at("longest_wait_for_green_s")) << plan.first;
+      EXPECT_EQ(row[3], record.at("unserved_detections")) << plan.first;
       ++compared;
     }
   }
@@ -248,7 +261,8 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
        "--help)\n",
        nullptr},
       {"--scenario missing.txt main-street", 2,
-       "junctra-compare: missing.txt: cannot open the scenario\n", nullptr},
+       "junctra-compare: missing.txt: cannot open the scenario: No such file or directory\n",
+       nullptr},
       {"--demand missing.csv main-street", 2, nullptr, nullptr},
       {"main-street other.ixc", 2,
        "junctra-compare: the plans' streams differ: main-street has 'Main Street', 'Side "
@@ -259,8 +273,9 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
        "junctra-compare: broken.ixc: junctra: No Intersection Phase information in "
        "Configuration File\n",
        "side10.ixc"},
-      {"main-street missing.ixc", 2, "junctra-compare: missing.ixc: cannot read the plan\n",
-       "Not run:\nmissing.ixc: cannot read the plan\n"},
+      {"main-street missing.ixc", 2,
+       "junctra-compare: missing.ixc: cannot read the plan: No such file or directory\n",
+       "Not run:\nmissing.ixc: cannot read the plan: No such file or directory\n"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Compare(test.arguments)) << test.arguments;
@@ -380,8 +395,9 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
     double squares = 0;
     for (double value : values) squares += (value - mean) * (value - mean);
     // The report shows each mean to one decimal, so the figures agree to 0.05.
-    EXPECT_NEAR(mean, std::stod(record.at("mean_wait_mean")), 0.05) << record.at("stream");
-    EXPECT_NEAR(std::sqrt(squares / 9), std::stod(record.at("mean_wait_sd")), 0.05)
+    EXPECT_NEAR(mean, std::stod(record.at("mean_wait_for_green_s_mean")), 0.05)
+        << record.at("stream");
+    EXPECT_NEAR(std::sqrt(squares / 9), std::stod(record.at("mean_wait_for_green_s_sd")), 0.05)
         << record.at("stream");
   }
   EXPECT_EQ(2u, compared);
@@ -431,8 +447,8 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   for (const auto& record : records) {
     const double value = std::stod(record.at("Side green: green"));
     const std::string line = record.at("row") == "all" ? "All streams" : record.at("stream");
-    waits[value][line] = {std::stod(record.at("mean_wait_mean")),
-                          std::stod(record.at("mean_wait_sd"))};
+    waits[value][line] = {std::stod(record.at("mean_wait_for_green_s_mean")),
+                          std::stod(record.at("mean_wait_for_green_s_sd"))};
     if (line == "All streams" && waits[value][line].first < waits[lowest]["All streams"].first) {
       lowest = value;
     }
