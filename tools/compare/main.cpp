@@ -63,6 +63,12 @@ struct Options {
 
 bool Interrupted() { return Interruption() != 0; }
 
+// The end of a command that a signal stopped, in whatever it was doing.
+int InterruptedExit() {
+  Report("interrupted: no run is left and the temporary files are removed");
+  return InterruptedStatus(Interruption());
+}
+
 // The plan's findings that are warnings, one line each, as junctra-check writes them.
 void PrintWarnings(const Diagnostics& diagnostics, const std::string& path) {
   std::ostringstream findings;
@@ -198,6 +204,7 @@ bool LoadDemand(const Options& options, const std::vector<PlanFile>& plans, Traf
                 std::string* label) {
   std::string error;
   if (!ReadDemand(options.demand, &traffic->demand, &error)) {
+    if (Interrupted()) return false;
     return FailWithFindings(kBadInput, error), false;
   }
   const ArrivalOptions arrivals;
@@ -428,7 +435,7 @@ int Compare(const Options& options) {
   WorkInputs inputs;
   for (const std::string& name : options.plans) {
     inputs.plans.push_back(LoadPlan(name, options));
-    if (Interrupted()) return InterruptedStatus(Interruption());
+    if (Interrupted()) return InterruptedExit();
   }
   if (!ReadSweeps(options, inputs.plans, &inputs.sweeps)) return kUsage;
   if (!options.svg.empty() && inputs.sweeps.empty()) {
@@ -455,7 +462,7 @@ int Compare(const Options& options) {
       options.demand.empty()
           ? LoadScenario(options, &inputs.traffic, &frame.scenario, &scenario_path)
           : LoadDemand(options, inputs.plans, &inputs.traffic, &frame.scenario);
-  if (Interrupted()) return InterruptedStatus(Interruption());
+  if (Interrupted()) return InterruptedExit();
   if (!traffic_read) return kBadInput;
   PoolOptions pool;
   pool.junctra = FindBesideOrOnPath("junctra");
@@ -491,8 +498,7 @@ int Compare(const Options& options) {
   if (!note.empty()) Report(note);
   if (!done) {
     if (!Interrupted()) return Fail(kRunFailed, error);
-    Report("interrupted: no run is left and the temporary files are removed");
-    return InterruptedStatus(Interruption());
+    return InterruptedExit();
   }
   result.cells = collector.Sums();
   if (options.shard.empty()) return Show(options, result);
