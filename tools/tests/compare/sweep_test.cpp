@@ -101,6 +101,10 @@ TEST(SweepTest, TakesEveryStepUpToTo) {
   ASSERT_TRUE(ParseSweep("Walk = now=5:17:5", Sweep::kGreen, &sweep, &error)) << error;
   EXPECT_EQ("Walk = now", sweep.phase);
   EXPECT_EQ((std::vector<long long>{5, 10, 15}), SweepValues(sweep));
+  // The longest sweep takes exactly kLongestSweep values.
+  ASSERT_TRUE(ParseSweep("P=1:10000:1", Sweep::kGreen, &sweep, &error)) << error;
+  EXPECT_EQ(10000u, SweepValues(sweep).size());
+  EXPECT_FALSE(ParseSweep("P=1:10001:1", Sweep::kGreen, &sweep, &error));
   ASSERT_TRUE(ParseSweep("P=-3:-3:1", Sweep::kAmber, &sweep, &error)) << error;
   EXPECT_EQ((std::vector<long long>{-3}), SweepValues(sweep));
 }
