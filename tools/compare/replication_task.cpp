@@ -1,5 +1,7 @@
 #include "tools/compare/replication_task.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -89,7 +91,8 @@ void ReplicationTask::Finish(std::size_t index, RunOutput&& output) {
   }
   std::ifstream in(output.output, std::ios::binary);
   if (!in) {
-    f_collector->AddFailure(index, "cannot read junctra's output in " + output.output);
+    f_collector->AddFailure(
+        index, "cannot read junctra's output in " + output.output + ": " + std::strerror(errno));
     return;
   }
   RunFigures figures;
