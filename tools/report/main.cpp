@@ -19,6 +19,7 @@
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/input_file.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
@@ -239,6 +240,15 @@ int Main(int argc, char** argv) {
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
+  // The diagram must not take the place of a file the report reads: "--svg mainmapl.ixc"
+  // would lose the plan.
+  if (options.svg) {
+    const std::vector<std::string> inputs = {configuration, scenario, "/dev/stdin"};
+    if (const std::string* input = InputWrittenAsOutput(svg, inputs)) {
+      return UsageFailure("--svg " + svg + " is the input " + *input +
+                          ": the diagram would overwrite it");
+    }
+  }
 
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
