@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "code/textfile.h"
 #include "tools/lib/cli/command_line.h"
@@ -21,6 +22,7 @@
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/input_file.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
@@ -272,6 +274,22 @@ int Main(int argc, char** argv) {
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
   options.pcd = Given(app, "--pcd", pcd);
+  // A diagram must not take the place of a file the report reads ("--svg mainmapl.ixc"
+  // would lose the plan), nor of the other diagram.
+  const std::vector<std::string> inputs = {configuration, scenario, "/dev/stdin"};
+  for (const auto& drawing :
+       {std::make_pair("--svg", options.svg), std::make_pair("--pcd", options.pcd)}) {
+    if (!drawing.second) continue;
+    if (const std::string* input = InputWrittenAsOutput(drawing.second, inputs)) {
+      return UsageFailure(std::string(drawing.first) + " " + drawing.second + " is the input " +
+                          *input + ": the diagram would overwrite it");
+    }
+  }
+  if (options.svg && options.pcd && (svg == pcd || InputWrittenAsOutput(pcd, {svg}))) {
+    return UsageFailure("--pcd " + pcd +
+                        " is also --svg's file: one diagram would overwrite "
+                        "the other");
+  }
 
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;

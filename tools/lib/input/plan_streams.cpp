@@ -20,6 +20,11 @@ bool CheckPlanStreams(const std::string& config, const std::string& file,
     if (error->empty()) *error = config + ": error: the streams cannot be read";
     return false;
   }
+  return CheckPlanStreams(plan, config, file, names, error);
+}
+
+bool CheckPlanStreams(const Plan& plan, const std::string& config, const std::string& file,
+                      const std::vector<NamedStream>& names, std::string* error) {
   std::vector<std::string> streams;
   for (const PlanStream& stream : plan.streams) streams.push_back(stream.name);
   const NameIndex index(streams);

@@ -6,6 +6,8 @@
 
 namespace junctra::tools {
 
+struct Plan;
+
 // A stream name as an input file spells it, and where.
 struct NamedStream {
   std::string name;
@@ -18,6 +20,11 @@ struct NamedStream {
 // that is none: "FILE:LINE: error: 'NAME' is no stream of CONFIG", followed by "; did you
 // mean 'STREAM' (line N)?" when a stream's name differs from it only in case or blanks.
 bool CheckPlanStreams(const std::string& config, const std::string& file,
+                      const std::vector<NamedStream>& names, std::string* error);
+
+// The same against `plan`, the configuration `config` already read, whose streams must
+// have been read whole.
+bool CheckPlanStreams(const Plan& plan, const std::string& config, const std::string& file,
                       const std::vector<NamedStream>& names, std::string* error);
 
 }  // namespace junctra::tools

@@ -218,6 +218,43 @@ TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
   }
 }
 
+// The diagram never takes the place of a file the report reads.
+TEST(ReportProgramTest, RefusesADiagramOverAnInput) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const std::string plan = directory.Read("mainmapl.ixc");
+  const struct {
+    const char* arguments;
+    const char* input;
+  } kCases[] = {
+      {"--config mainmapl.ixc --svg mainmapl.ixc", "mainmapl.ixc"},
+      {"--scenario scenario.txt --svg ./scenario.txt", "scenario.txt"},
+      {"--svg run.out", "/dev/stdin"},
+      {"--config mainmapl.ixc --scenario scenario.txt --pcd mainmapl.ixc", "mainmapl.ixc"},
+      {"--scenario scenario.txt --pcd run.out", "/dev/stdin"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(64, Report(directory, test.arguments)) << test.arguments;
+    EXPECT_NE(std::string::npos, directory.Read("report.err")
+                                     .find(std::string(" is the input ") + test.input +
+                                           ": the diagram would overwrite it"))
+        << directory.Read("report.err");
+  }
+  // Nor does one diagram take the place of the other.
+  for (const char* pcd : {"run.svg", "./run.svg"}) {
+    directory.Write("run.svg", "");
+    EXPECT_EQ(64,
+              Report(directory, std::string("--scenario scenario.txt --svg run.svg --pcd ") + pcd))
+        << pcd;
+    EXPECT_EQ(std::string("junctra-report: --pcd ") + pcd +
+                  " is also --svg's file: one diagram would overwrite the other (see "
+                  "junctra-report --help)\n",
+              directory.Read("report.err"));
+  }
+  EXPECT_EQ(plan, directory.Read("mainmapl.ixc"));
+  EXPECT_NE(std::string::npos, directory.Read("run.out").find("Main green"));
+}
+
 TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections) {
   // Without streams, no stream line tells a heading from a detection of the same text:
   // the plan's green times do. The scenario's events at 2 and 4 are replayed.
