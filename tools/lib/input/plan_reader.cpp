@@ -438,14 +438,18 @@ void CheckCutName(const std::string& path, long long line, const std::string& wh
 }
 
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics) {
-  Plan plan;
   TextFile file(path.c_str());
-  if (!file) {
+  return ReadPlan(path, file ? file.rdbuf() : nullptr, diagnostics);
+}
+
+Plan ReadPlan(const std::string& path, std::streambuf* text, Diagnostics* diagnostics) {
+  Plan plan;
+  if (!text) {
     diagnostics->Error(path, 0, "cannot open the configuration file");
     plan.rejection = &EMSG_NO_CONFIGURATION;
     return plan;
   }
-  LineCountingBuffer lines(file.rdbuf());
+  LineCountingBuffer lines(text);
   std::istream in(&lines);
   PlanReader(path, diagnostics, &lines, &in).Read(&plan);
   return plan;
