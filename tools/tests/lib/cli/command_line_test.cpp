@@ -4,20 +4,10 @@
 #include <string>
 
 #include "tools/tests/support/scratch.h"
+#include "tools/tests/support/tools.h"
 
 namespace junctra::tools {
 namespace {
-
-struct Tool {
-  const char* name;
-  const char* binary;
-};
-
-const Tool kTools[] = {
-    {"junctra-check", JUNCTRA_CHECK_BINARY},
-    {"junctra-report", JUNCTRA_REPORT_BINARY},
-    {"junctra-scenario", JUNCTRA_SCENARIO_BINARY},
-};
 
 TEST(ToolVersionTest, EveryToolPrintsItsVersionAndUsage) {
   ScratchDirectory directory;
