@@ -29,6 +29,7 @@
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
@@ -451,6 +452,7 @@ int Main(int argc, char** argv) {
   CLI::App app("Runs junctra on several plans with the same traffic and compares their figures.",
                kProgram);
   AddVersionFlag(app);
+  AddSpreadsheetSafeFlag(app, SetCsvFormulaGuard);
   Options options;
   AddOptions(app, &options);
   int status = kSuccess;
