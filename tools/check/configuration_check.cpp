@@ -14,6 +14,7 @@
 #include "tools/lib/input/captured_file.h"
 #include "tools/lib/input/line_counting_buffer.h"
 #include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/plan_streams.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/text/name_index.h"
@@ -149,12 +150,8 @@ void CheckEventNames(const std::vector<const ScenarioName*>& names, const Plan& 
              ", which matches no stream (" + Plural(entry->records, "record") +
              "): its detections are lost";
     }
-    const long long near = streams.Suggest(name);
-    if (near >= 0) {
-      const PlanStream& stream = plan.streams[static_cast<std::size_t>(near)];
-      text += "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) +
-              ")? names must match exactly, case and blanks included";
-    }
+    const std::string near = DidYouMean(plan, streams, name);
+    if (!near.empty()) text += near + " names must match exactly, case and blanks included";
     diagnostics->Warning(path, entry->first_line, text);
   }
 }
@@ -337,11 +334,7 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   const bool configuration_opened = configuration.Open(files.configuration, true);
   const Plan plan = ReadPlan(files.configuration,
                              configuration_opened ? configuration.Text() : nullptr, &diagnostics);
-  std::vector<std::string> stream_names;
-  stream_names.reserve(plan.streams.size());
-  for (const PlanStream& stream : plan.streams) stream_names.push_back(stream.name);
-  const NameIndex streams(stream_names);
-  stream_names = std::vector<std::string>();
+  const NameIndex streams = StreamIndex(plan);
   CheckStreamNames(plan, streams, files.configuration, &diagnostics);
   if (plan.phases_read && !plan.shifted) {
     CheckGreens(plan, files.configuration, &diagnostics);
