@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
@@ -46,14 +47,10 @@ void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 // The example's files, junctra's run of them, and a plan whose phases stop moving the
 // clock once its scenario calls, which only the controller's run can tell.
 void WriteInputs(const ScratchDirectory& directory) {
-  for (const char* file :
-       {"mainmapl.ixc", "scenario.txt", "demand.csv", "detectors.csv", "channels.csv"}) {
-    directory.Write(file, ReadFile(std::string(JUNCTRA_EXAMPLE_DIR) + "/" + file));
-  }
+  RunExample(directory);
+  CopyExampleFiles(directory, {"demand.csv", "detectors.csv", "channels.csv"});
   directory.Write("stuck.ixc", "1\nA\n1\nP\n0 5\ngreen\n");
   directory.Write("stuck.txt", "5 A\n");
-  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
-                        ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
 }
 
 struct Outcome {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 #include "tools/tests/support/tools.h"
 
@@ -97,16 +98,14 @@ class ToolStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(ToolStatusTest, EndsWithTheDocumentedStatus) {
   const StatusCase& test = GetParam();
   ScratchDirectory directory;
-  for (const char* file : {"mainmapl.ixc", "scenario.txt", "demand.csv"}) {
-    directory.Write(file, ReadFile(std::string(JUNCTRA_EXAMPLE_DIR) + "/" + file));
-  }
+  RunExample(directory);
+  CopyExampleFiles(directory, {"demand.csv"});
   directory.Write("warn.txt", "0 Nowhere\n");
   directory.Write("one.ixc", "1\nA\n1\nP\n5 5\ngreen\n");
   directory.Write("stuck.ixc", "1\nA\n1\nP\n0 5\ngreen\n");
   directory.Write("stuck.txt", "5 A\n");
   const std::string in_directory = "cd " + ShellWord(directory.Path().string()) + " && ";
-  ASSERT_EQ(0, RunShell(in_directory + "mkfifo fifo && " + ShellWord(JUNCTRA_BINARY) +
-                        " >run.out </dev/null"));
+  ASSERT_EQ(0, RunShell(in_directory + "mkfifo fifo"));
 
   std::string command = ShellWord(BinaryOf(test.tool)) + " " + test.arguments;
   if (std::string(test.arguments).find('>') == std::string::npos) command += " >out";
