@@ -59,13 +59,25 @@ std::string Label(const std::string& name, std::size_t limit) {
   return label;
 }
 
-// A time as the diagram shows it: seconds, or on a clock axis h:mm or h:mm:ss.
-std::string TimeText(long long seconds, bool clock, bool with_seconds) {
-  return clock ? FormatClockTime(seconds, with_seconds) : std::to_string(seconds);
-}
+// How the diagram shows times: seconds, or on a clock axis h:mm or h:mm:ss, counted from
+// the run's second 0 or from the time of day it was given.
+struct TimeStyle {
+  bool clock = false;
+  long long second_zero = 0;  // the time of day of second 0, on a clock axis
 
-// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time.
-std::string Moment(long long seconds) {
+  std::string Text(long long seconds, bool with_seconds) const {
+    return clock ? FormatClockTime(second_zero + seconds, with_seconds) : std::to_string(seconds);
+  }
+  // "30 to 40 s", or "1:00:30 to 1:01:05".
+  std::string Span(long long from, long long to) const {
+    return Text(from, true) + " to " + Text(to, true) + (clock ? "" : " s");
+  }
+};
+
+// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time; with a
+// time of day for second 0 (`clock` not negative), that time of day.
+std::string Moment(long long seconds, long long clock) {
+  if (clock >= 0) return FormatClockTime(clock + seconds, true);
   if (seconds < kHour) return std::to_string(seconds) + " s";
   return FormatClockTime(seconds, true) + " (" + std::to_string(seconds) + " s)";
 }
@@ -102,7 +114,8 @@ long long TickStep(double pixels_per_second, bool clock) {
 // plot's width however many intervals the run has.
 class BarPainter {
  public:
-  BarPainter(std::ostream& out, double top, bool clock) : f_out(out), f_top(top), f_clock(clock) {}
+  BarPainter(std::ostream& out, double top, const TimeStyle& times)
+      : f_out(out), f_top(top), f_times(times) {}
 
   // The interval from `from` to `to` seconds, drawn from x_from to x_to.
   void Add(double x_from, double x_to, long long from, long long to, int setting);
@@ -132,7 +145,7 @@ class BarPainter {
 
   std::ostream& f_out;
   double f_top;
-  bool f_clock;
+  const TimeStyle& f_times;
   bool f_merged = false;
   // The pixel column being gathered: where its intervals start and end, and the width
   // each colour holds in it.
@@ -177,8 +190,7 @@ void BarPainter::WriteBar(double x_from, double x_to, long long from, long long 
   f_out << "<rect" << Attribute("x", x_from) << Attribute("y", f_top) << Attribute("width", width)
         << Attribute("height", kBarHeight) << " fill=\"" << Fill(setting) << "\"><title>"
         << (setting % 2 ? "flashing " : "") << kSignalColourNames[setting / 2] << ", "
-        << TimeText(from, f_clock, true) << " to " << TimeText(to, f_clock, true)
-        << (f_clock ? "" : " s") << "</title></rect>\n";
+        << f_times.Span(from, to) << "</title></rect>\n";
 }
 
 void BarPainter::AddNarrow(double x_from, double x_to, int setting) {
@@ -294,10 +306,6 @@ class Diagram {
   double RowTop(std::size_t stream) const {
     return f_rows_top + static_cast<double>(stream) * kRowHeight;
   }
-  std::string Span(long long from, long long to) const {
-    return TimeText(from, f_clock, true) + " to " + TimeText(to, f_clock, true) +
-           (f_clock ? "" : " s");
-  }
   void GroupDetections();
   void WriteDefinitions();
   void WriteTitle();
@@ -312,7 +320,7 @@ class Diagram {
   long long f_run_end;
   long long f_start;
   long long f_end;
-  bool f_clock;  // the axis shows clock times
+  TimeStyle f_times;
   std::ostream& f_out;
   bool f_merged = false;                               // some pixel columns show shares of colours
   std::vector<std::vector<std::size_t>> f_detections;  // per stream, in the window
@@ -331,7 +339,7 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
       f_run_end(end),
       f_start(std::max(window.from, f_run_start)),
       f_end(window.to < 0 ? end : window.to),
-      f_clock(end - f_run_start > kHour),
+      f_times{window.clock >= 0 || end - f_run_start > kHour, std::max(window.clock, 0LL)},
       f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
@@ -386,36 +394,39 @@ void Diagram::WriteDefinitions() {
 void Diagram::WriteTitle() {
   f_out << "<text x=\"10\" y=\"20\" font-size=\"" << kTitleFontSize
         << "\" font-weight=\"bold\" fill=\"" << kInkColour << "\">Signal timing, "
-        << Span(f_start, f_end);
+        << f_times.Span(f_start, f_end);
   if (f_start > f_run_start || f_end < f_run_end) {
-    f_out << ", of a run from " << Span(f_run_start, f_run_end);
+    f_out << ", of a run from " << f_times.Span(f_run_start, f_run_end);
   }
   f_out << "</text>\n";
 }
 
 void Diagram::WriteAxis() {
-  const long long step = TickStep(f_pixels_per_second, f_clock);
+  const long long step = TickStep(f_pixels_per_second, f_times.clock);
   const bool with_seconds = step % 60 != 0;
-  long long first = f_start - (f_start % step + step) % step;
-  if (first < f_start) first += step;
+  // Ticks fall on whole steps of the time shown: of the time of day on a clock axis.
+  const long long shift = f_times.second_zero;
+  const long long shown_start = f_start + shift;
+  long long first = shown_start - (shown_start % step + step) % step;
+  if (first < shown_start) first += step;
   f_out << "<g class=\"axis\" font-size=\"" << kSmallFontSize << "\" text-anchor=\"middle\" fill=\""
         << kAxisColour << "\">\n";
-  for (long long tick = first; tick <= f_end; tick += step) {
+  for (long long tick = first - shift; tick <= f_end; tick += step) {
     const double x = X(tick);
     f_out << "<line" << Attribute("x1", x) << Attribute("y1", f_rows_top) << Attribute("x2", x)
           << Attribute("y2", f_axis_y) << " stroke=\"" << kGridColour << "\"/>";
     f_out << "<line" << Attribute("x1", x) << Attribute("y1", f_axis_y) << Attribute("x2", x)
           << Attribute("y2", f_axis_y + 5) << " stroke=\"" << kAxisColour << "\"/>";
     f_out << "<text" << Attribute("x", x) << Attribute("y", f_axis_y + 17) << ">"
-          << TimeText(tick, f_clock, with_seconds) << "</text>\n";
+          << f_times.Text(tick, with_seconds) << "</text>\n";
     if (tick > f_end - step) break;  // no overflow past the largest time
   }
   f_out << "<line" << Attribute("x1", f_plot_left) << Attribute("y1", f_axis_y)
         << Attribute("x2", f_plot_left + f_plot_width) << Attribute("y2", f_axis_y) << " stroke=\""
         << kAxisColour << "\"/>\n";
   f_out << "<text" << Attribute("x", f_plot_left + f_plot_width) << Attribute("y", f_axis_y + 32)
-        << " text-anchor=\"end\">" << (f_clock ? (with_seconds ? "h:mm:ss" : "h:mm") : "seconds")
-        << "</text>\n</g>\n";
+        << " text-anchor=\"end\">"
+        << (f_times.clock ? (with_seconds ? "h:mm:ss" : "h:mm") : "seconds") << "</text>\n</g>\n";
 }
 
 void Diagram::WritePhaseNames() {
@@ -480,7 +491,7 @@ void Diagram::WriteRow(std::size_t stream) {
         << kLabelFontSize << "\">" << Label(f_log.streams[stream], kLongestStreamLabel)
         << "</text>\n";
   f_out << "<g shape-rendering=\"crispEdges\">\n";
-  BarPainter bars(f_out, top + kBarOffset, f_clock);
+  BarPainter bars(f_out, top + kBarOffset, f_times);
   const auto paint = [&](long long from, long long to, const SignalSetting& setting) {
     const long long shown_from = std::max(from, f_start);
     const long long shown_to = std::min(to, f_end);
@@ -586,17 +597,20 @@ void Diagram::Write() {
 
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
   const long long start = log.headings.front().time;
+  const long long clock = window->clock;
   if (window->to > end) {
-    *error = "--to " + Moment(window->to) + " is after the run's end, " + Moment(end);
+    *error = "--to " + Moment(window->to, clock) + " is after the run's end, " + Moment(end, clock);
     return false;
   }
   if (window->to >= 0 && window->to <= start) {
-    *error = "--to " + Moment(window->to) + " is not after the run's start, " + Moment(start);
+    *error = "--to " + Moment(window->to, clock) + " is not after the run's start, " +
+             Moment(start, clock);
     return false;
   }
   if (window->to < 0) window->to = end;
   if (window->from > start && window->from >= window->to) {
-    *error = "--from " + Moment(window->from) + " is not before the run's end, " + Moment(end);
+    *error = "--from " + Moment(window->from, clock) + " is not before the run's end, " +
+             Moment(end, clock);
     return false;
   }
   window->from = std::max(window->from, start);

@@ -100,7 +100,7 @@ std::map<std::string, std::vector<std::string>> ReportRows(const std::string& re
     std::string name;
     for (std::size_t i = 0; i + 9 < cells.size(); ++i) name += (i ? " " : "") + cells[i];
     const std::size_t figures = cells.size() - 9;
-    rows[name] = {cells[figures + 1], cells[figures + 4], cells[figures + 3], cells[figures + 5]};
+    rows[name] = {cells[figures + 1], cells[figures + 3], cells[figures + 4], cells[figures + 5]};
   }
   return rows;
 }
