@@ -9,11 +9,13 @@
 #include "code/emsg.h"
 #include "code/events_c.h"
 #include "code/siglist.h"
-#include "code/textfile.h"
 #include "tools/check/controller_run.h"
+#include "tools/lib/cli/exit_status.h"
+#include "tools/lib/input/captured_file.h"
 #include "tools/lib/input/line_counting_buffer.h"
 #include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/plan_streams.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/text/name_index.h"
@@ -58,12 +60,8 @@ void CheckEventNames(const std::vector<const ScenarioName*>& names, const Plan& 
              ", which matches no stream (" + Plural(entry->records, "record") +
              "): its detections are lost";
     }
-    const long long near = streams.Suggest(name);
-    if (near >= 0) {
-      const PlanStream& stream = plan.streams[static_cast<std::size_t>(near)];
-      text += "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) +
-              ")? names must match exactly, case and blanks included";
-    }
+    const std::string near = DidYouMean(plan, streams, name);
+    if (!near.empty()) text += near + " names must match exactly, case and blanks included";
     diagnostics->Warning(path, entry->first_line, text);
   }
 }
@@ -99,19 +97,18 @@ UnreadRecords CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
   return unread;
 }
 
-// Reads the scenario as junctra does, reports what it finds, and returns the number of
-// events junctra replays.
-std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const NameIndex& streams,
-                          Diagnostics* diagnostics) {
-  TextFile file(files.scenario.c_str());
-  if (!file) {
+// Reads the scenario as junctra does, from `file` once opened, reports what it finds, and
+// returns the number of events junctra replays.
+std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* file,
+                          const Plan& plan, const NameIndex& streams, Diagnostics* diagnostics) {
+  if (!opened) {
     if (files.scenario_named) {
       diagnostics->Warning(files.scenario, 0,
                            "cannot open the scenario: junctra replays no detection");
     }
     return 0;
   }
-  LineCountingBuffer lines(file.rdbuf());
+  LineCountingBuffer lines(file->Text());
   std::istream in(&lines);
   // Each name once, with what is said about it, and the names in the order first read.
   std::unordered_map<std::string, ScenarioName> known;
@@ -165,36 +162,45 @@ std::string PendingEvents(unsigned long long pending) {
                       : "the scenario's " + std::to_string(pending) + " events are";
 }
 
-// A cycle moves the clock by its green time at least, so only a plan with a phase whose
-// minimum green time is 0 can stop moving it. Whether it does depends on the streams'
-// demand as the scenario unfolds, so the controller itself is run to tell.
-void CheckClockAdvances(const CheckedFiles& files, const Plan& plan, std::size_t events,
+// A cycle moves the clock by its green time at least, so only a plan that junctra loads,
+// with a phase whose minimum green time is 0, can stop moving it: that phase, or null.
+const PlanPhase* ZeroGreenPhase(const Plan& plan) {
+  if (!plan.phases_read || plan.rejection) return nullptr;
+  for (const PlanPhase& phase : plan.phases) {
+    if (phase.min_green == 0) return &phase;
+  }
+  return nullptr;
+}
+
+// Whether the clock stops depends on the streams' demand as the scenario unfolds, so the
+// controller itself is run on the files' bytes to tell. False when that run could not be
+// made: no verdict is reached, and the finding says so.
+bool CheckClockAdvances(const CheckedFiles& files, const std::string& configuration,
+                        const std::string& scenario, const Plan& plan, std::size_t events,
                         Diagnostics* diagnostics, const ErrorMessageKey** rejection) {
-  if (!plan.phases_read || *rejection || events == 0) return;
+  const PlanPhase* zero_green = ZeroGreenPhase(plan);
+  if (!zero_green || *rejection || events == 0) return true;
   bool all_zero = true;
-  const PlanPhase* zero_green = nullptr;
   for (const PlanPhase& phase : plan.phases) {
     all_zero = all_zero && phase.min_green == 0 && phase.min_amber == 0;
-    if (!zero_green && phase.min_green == 0) zero_green = &phase;
   }
-  if (!zero_green) return;
   if (all_zero) {
     diagnostics->Error(files.configuration, plan.phases.front().line,
                        "every phase's minimum green and amber times are 0: the clock never "
                        "advances, and " +
                            PendingEvents(events) + " never replayed");
     *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
-    return;
+    return true;
   }
-  const RunVerdict verdict = RunController(files.configuration, files.scenario);
+  const RunVerdict verdict = RunController(configuration, scenario, files.fork_process);
   if (!verdict.ran) {
-    diagnostics->Warning(files.configuration, zero_green->line,
-                         "junctra's controller could not be run on the files, so whether its "
-                         "phases stop moving the clock is not known (phase " +
-                             Quoted(zero_green->name) + " has a minimum green time of 0)");
-    return;
+    diagnostics->Error(files.configuration, zero_green->line,
+                       "junctra's controller could not be run on the files (" + verdict.failure +
+                           "), so whether its phases stop moving the clock is not known (phase " +
+                           Quoted(zero_green->name) + " has a minimum green time of 0)");
+    return false;
   }
-  if (!verdict.stuck) return;
+  if (!verdict.stuck) return true;
   const PlanPhase* last = zero_green;
   for (const PlanPhase& phase : plan.phases) {
     if (phase.name == verdict.phase && phase.min_green == 0) {
@@ -208,12 +214,20 @@ void CheckClockAdvances(const CheckedFiles& files, const Plan& plan, std::size_t
                          Quoted(last->name) + ", whose minimum green time is 0), and " +
                          PendingEvents(verdict.pending) + " never replayed");
   *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
+  return true;
 }
 
+// The last line: what junctra does with the files, or that it is not known.
 void PrintSummary(const Diagnostics& diagnostics, const ErrorMessageKey* rejection,
-                  const CheckedFiles& files, std::size_t events, std::ostream& out) {
+                  bool verdict_reached, const CheckedFiles& files, std::size_t events,
+                  std::ostream& out) {
   out << Plural(diagnostics.ErrorCount(), "error") << ", "
       << Plural(diagnostics.WarningCount(), "warning") << ": ";
+  if (!verdict_reached) {
+    out << "no verdict: whether junctra replays " << files.scenario
+        << " to its end or stops is not known\n";
+    return;
+  }
   if (rejection) {
     out << "junctra stops with \"" << rejection->GetText() << "\"\n";
     return;
@@ -226,17 +240,26 @@ void PrintSummary(const Diagnostics& diagnostics, const ErrorMessageKey* rejecti
 
 int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   Diagnostics diagnostics;
-  const Plan plan = ReadPlan(files.configuration, &diagnostics);
-  const NameIndex streams = PlanStreamIndex(plan);
+  CapturedFile configuration;
+  const bool configuration_opened = configuration.Open(files.configuration, true);
+  const Plan plan = ReadPlan(files.configuration,
+                             configuration_opened ? configuration.Text() : nullptr, &diagnostics);
+  const NameIndex streams = StreamIndex(plan);
   CheckPlan(plan, streams, files.configuration, &diagnostics);
-  const std::size_t events = CheckScenario(files, plan, streams, &diagnostics);
+  // The scenario's bytes are kept only when the controller may have to be run on them.
+  CapturedFile scenario;
+  const bool scenario_opened = scenario.Open(files.scenario, ZeroGreenPhase(plan) != nullptr);
+  const std::size_t events =
+      CheckScenario(files, scenario_opened, &scenario, plan, streams, &diagnostics);
   const ErrorMessageKey* rejection = plan.rejection;
-  CheckClockAdvances(files, plan, events, &diagnostics, &rejection);
+  const bool verdict_reached = CheckClockAdvances(files, configuration.Bytes(), scenario.Bytes(),
+                                                  plan, events, &diagnostics, &rejection);
 
   diagnostics.Print(out);
-  PrintSummary(diagnostics, rejection, files, events, out);
-  if (diagnostics.ErrorCount() > 0 || rejection) return 2;
-  return diagnostics.WarningCount() > 0 ? 1 : 0;
+  PrintSummary(diagnostics, rejection, verdict_reached, files, events, out);
+  if (!verdict_reached) return kRunFailed;
+  if (diagnostics.ErrorCount() > 0 || rejection) return kBadInput;
+  return diagnostics.WarningCount() > 0 ? kWarnings : kSuccess;
 }
 
 }  // namespace junctra::tools

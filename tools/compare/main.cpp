@@ -32,6 +32,8 @@
 #include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/plan_streams.h"
+#include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
@@ -94,7 +96,7 @@ PlanFile LoadPlan(const std::string& name, const Options& options) {
   std::stringbuf source(text);
   Diagnostics diagnostics;
   file.plan = ReadPlan(file.path, &source, &diagnostics);
-  CheckPlan(file.plan, PlanStreamIndex(file.plan), file.path, &diagnostics);
+  CheckPlan(file.plan, StreamIndex(file.plan), file.path, &diagnostics);
   if (!options.quiet) PrintWarnings(diagnostics, file.path);
   return file;
 }
@@ -512,6 +514,7 @@ int Main(int argc, char** argv) {
   CLI::App app("Runs junctra on several plans with the same traffic and compares their figures.",
                kProgram);
   AddVersionFlag(app);
+  AddSpreadsheetSafeFlag(app, SetCsvFormulaGuard);
   Options options;
   AddOptions(app, &options);
   int status = kSuccess;

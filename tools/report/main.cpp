@@ -27,6 +27,7 @@
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/diagnostics.h"
 
 namespace junctra::tools {
@@ -238,6 +239,7 @@ int Main(int argc, char** argv) {
   CLI::App app("Turns junctra's standard output into figures per stream and per phase.",
                "junctra-report");
   AddVersionFlag(app);
+  AddSpreadsheetSafeFlag(app, SetCsvFormulaGuard);
   std::string scenario, configuration, svg, pcd;
   CLI::Option* scenario_option =
       app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")

@@ -35,9 +35,11 @@ bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, s
 // the picture between 600 and 1600 pixels wide, and labels that would overlap are left out.
 //
 // The file grows with the picture's width, not with the run's length: intervals narrower
-// than a pixel become, pixel column by pixel column, the signal that held longest in the
-// column, merged into one shape per colour and row; markers closer than half their width
-// merge into one shape; and phase change ticks closer than two pixels are drawn once.
+// than a pixel are gathered pixel column by pixel column, and each column shows every
+// colour's share of its time as a part of the bar's height (flashing counted under its
+// colour), columns alike merged into one shape per colour and row; markers closer than
+// half their width merge into one shape; and phase change ticks closer than two pixels are
+// drawn once.
 //
 // The root element carries data-start, data-plot-left and data-pixels-per-second, and
 // each row's group data-stream, data-bar-top and data-bar-height: the geometry that

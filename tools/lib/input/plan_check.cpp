@@ -104,13 +104,6 @@ void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* d
 
 }  // namespace
 
-NameIndex PlanStreamIndex(const Plan& plan) {
-  std::vector<std::string> names;
-  names.reserve(plan.streams.size());
-  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
-  return NameIndex(names);
-}
-
 void CheckPlan(const Plan& plan, const NameIndex& streams, const std::string& path,
                Diagnostics* diagnostics) {
   CheckStreamNames(plan, streams, path, diagnostics);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/plan_streams.h"
 #include "tools/lib/text/name_index.h"
 
 namespace junctra::tools {
@@ -18,10 +19,7 @@ class Diagnostics;
 // one because it leaves that one's stream moving. Findings go to `diagnostics` under the
 // name `path`.
 
-// An index of the plan's stream names, in stream order.
-NameIndex PlanStreamIndex(const Plan& plan);
-
-// `streams` is PlanStreamIndex(plan).
+// `streams` is StreamIndex(plan) (tools/lib/input/plan_streams.h).
 void CheckPlan(const Plan& plan, const NameIndex& streams, const std::string& path,
                Diagnostics* diagnostics);
 

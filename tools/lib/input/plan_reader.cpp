@@ -12,12 +12,11 @@
 #include "code/tsconfig.h"
 #include "tools/lib/input/line_counting_buffer.h"
 #include "tools/lib/text/diagnostics.h"
+#include "tools/lib/text/name_index.h"
 
 namespace junctra::tools {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t TrailingBlanks(const std::string& text) {
   std::size_t count = 0;

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/input/plan_reader.h"
+#include "tools/lib/text/name_index.h"
+
 namespace junctra::tools {
 
 struct Plan;
@@ -13,6 +16,14 @@ struct NamedStream {
   std::string name;
   long long line = 0;
 };
+
+// The names of the plan's streams, indexed for their exact and loose forms.
+NameIndex StreamIndex(const Plan& plan);
+
+// "; did you mean 'STREAM' (line N)?" for the first of the plan's streams whose name
+// differs from `name` only in case or blanks, or "" when there is none. `streams` is the
+// plan's StreamIndex.
+std::string DidYouMean(const Plan& plan, const NameIndex& streams, const std::string& name);
 
 // Reads the intersection configuration at `config` as junctra does and checks that every
 // name is one of its streams. False, with *error set, when the configuration's streams
