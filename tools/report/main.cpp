@@ -1,21 +1,24 @@
 // junctra-report: turns junctra's standard output into figures per stream and per phase
-// and, on request, a signal timing diagram.
+// and, on request, a signal timing diagram and a coordination diagram.
 // Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] [--from T] [--to T]
-//                       [--clock T] [--format FORMAT [--table TABLE]] [--period SECONDS]
-//                       < OUTPUT
+//                       [--pcd FILE [--stream STREAM]...] [--clock T]
+//                       [--format FORMAT [--table TABLE]] [--period SECONDS] < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. --from and --to
-// limit the figures and the diagram to a stretch of the run; --clock gives the time of
+// limit the figures and the diagrams to a stretch of the run; --clock gives the time of
 // day of its second 0. Exit status (tools/lib/cli/exit_status.h): 0, 2 when an input
 // cannot be read or does not belong to the run, 64 for a usage error, 74 when the figures
-// or the diagram cannot be written.
+// or a diagram cannot be written.
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "code/textfile.h"
 #include "tools/lib/cli/command_line.h"
+#include "tools/lib/drawing/coordination_diagram.h"
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/figures/run_figures.h"
@@ -35,7 +38,9 @@ struct Options {
   const char* scenario = nullptr;
   const char* configuration = nullptr;
   const char* svg = nullptr;
-  DiagramWindow window;  // as given, in times of day with --clock
+  const char* pcd = nullptr;
+  std::vector<std::string> streams;  // of the coordination diagram, all when none is named
+  DiagramWindow window;              // as given, in times of day with --clock
   std::string format = "text";
   std::string table = "streams";
   std::string period;
@@ -191,16 +196,34 @@ void AddOptionRules(CLI::App& app, const Options* options) {
   });
 }
 
-// Writes the diagram to `path`. False after saying why the system refused it.
-bool WriteDiagram(const char* path, const RunLog& log, long long end, const DiagramWindow& window) {
+// Writes a drawing to `path` through `draw`. False after saying why the system refused
+// it, naming the drawing as `what`.
+bool WriteDrawing(const char* path, const char* what,
+                  const std::function<void(std::ostream&)>& draw) {
   errno = 0;
   std::ofstream svg(path, std::ios::binary);
   if (svg) {
-    WriteTimingDiagram(log, end, window, svg);
+    draw(svg);
     svg.close();
   }
   if (svg) return true;
-  Report(std::string(path) + ": cannot write the diagram" + Reason(errno));
+  Report(std::string(path) + ": cannot write the " + what + Reason(errno));
+  return false;
+}
+
+// The streams of the coordination diagram: those named, or every stream of the run. False,
+// reported, when the run has no stream of a name.
+bool PickStreams(const std::vector<std::string>& names, const RunLog& log,
+                 CoordinationRequest* request) {
+  if (names.empty()) {
+    for (std::size_t stream = 0; stream < log.streams.size(); ++stream) {
+      request->streams.push_back(stream);
+    }
+    return true;
+  }
+  std::string error;
+  if (FindStreams(log, names, &request->streams, &error)) return true;
+  Report(error);
   return false;
 }
 
@@ -217,13 +240,23 @@ int Main(int argc, char** argv) {
                "junctra-report");
   AddVersionFlag(app);
   AddSpreadsheetSafeFlag(app, SetCsvFormulaGuard);
-  std::string scenario, configuration, svg;
-  app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
-      ->type_name("FILE");
+  std::string scenario, configuration, svg, pcd;
+  CLI::Option* scenario_option =
+      app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
+          ->type_name("FILE");
   app.add_option("--config", configuration, "The run's configuration: the end of its last green")
       ->type_name("FILE");
   app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")->type_name("FILE");
   Options options;
+  CLI::Option* pcd_option =
+      app.add_option("--pcd", pcd, "Also write the coordination diagram to FILE (needs --scenario)")
+          ->type_name("FILE")
+          ->needs(scenario_option);
+  app.add_option("--stream", options.streams,
+                 "The coordination diagram's stream; several draw a panel each, none all of them")
+      ->type_name("STREAM")
+      ->allow_extra_args(false)
+      ->needs(pcd_option);
   AddWindowOptions(app, &options.window);
   app.add_option("--format", options.format, "The figures as text (the default), csv or json")
       ->type_name("FORMAT")
@@ -242,14 +275,22 @@ int Main(int argc, char** argv) {
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
-  // The diagram must not take the place of a file the report reads: "--svg mainmapl.ixc"
-  // would lose the plan.
-  if (options.svg) {
-    const std::vector<std::string> inputs = {configuration, scenario, "/dev/stdin"};
-    if (const std::string* input = InputWrittenAsOutput(svg, inputs)) {
-      return UsageFailure("--svg " + svg + " is the input " + *input +
-                          ": the diagram would overwrite it");
+  options.pcd = Given(app, "--pcd", pcd);
+  // A diagram must not take the place of a file the report reads ("--svg mainmapl.ixc"
+  // would lose the plan), nor of the other diagram.
+  const std::vector<std::string> inputs = {configuration, scenario, "/dev/stdin"};
+  for (const auto& drawing :
+       {std::make_pair("--svg", options.svg), std::make_pair("--pcd", options.pcd)}) {
+    if (!drawing.second) continue;
+    if (const std::string* input = InputWrittenAsOutput(drawing.second, inputs)) {
+      return UsageFailure(std::string(drawing.first) + " " + drawing.second + " is the input " +
+                          *input + ": the diagram would overwrite it");
     }
+  }
+  if (options.svg && options.pcd && (svg == pcd || InputWrittenAsOutput(pcd, {svg}))) {
+    return UsageFailure("--pcd " + pcd +
+                        " is also --svg's file: one diagram would overwrite "
+                        "the other");
   }
 
   Plan plan;
@@ -276,13 +317,26 @@ int Main(int argc, char** argv) {
     if (!error.empty()) Report(error);
     return kBadInput;
   }
+  CoordinationRequest coordination;
+  coordination.window = options.window;
+  if (options.pcd && !PickStreams(options.streams, log, &coordination)) return kBadInput;
 
   const RunFigures figures =
       ComputeFigures(log, end, options.window.from, options.window.to, run_plan);
   if (!WriteFigures(options, log, figures, notes)) return kBadInput;
   // The figures reach standard output first; a diagram that cannot be written then
-  // loses nothing of them, and both losses are told.
-  const bool drawn = !options.svg || WriteDiagram(options.svg, log, end, options.window);
+  // loses nothing of them, and every loss is told.
+  bool drawn = true;
+  if (options.svg) {
+    drawn = WriteDrawing(options.svg, "diagram", [&](std::ostream& out) {
+      WriteTimingDiagram(log, end, options.window, out);
+    });
+  }
+  if (options.pcd && !WriteDrawing(options.pcd, "coordination diagram", [&](std::ostream& out) {
+        WriteCoordinationDiagram(log, end, figures, coordination, out);
+      })) {
+    drawn = false;
+  }
   return FinishOutput(drawn ? kSuccess : kOutputLost);
 }
 

@@ -368,7 +368,7 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
     }
   }
   EXPECT_EQ(12u, rows);
-  EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"lowest\""));
+  EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"panel\""));
 
   // The same sweep in CSV, its figures at 35 s against ten reports.
   ASSERT_EQ(0, Compare("--format csv --demand main-street/demand.csv --seeds 10 --green "
@@ -738,7 +738,7 @@ TEST_F(CompareProgramTest, PartsRunThroughGnuParallel) {
 }
 
 // The chart of a sweep over replications as Chromium draws it: each stream's line through
-// its mean waits, a band around it, and the lowest mean wait over all streams circled.
+// its delays per vehicle, a band around it, and the lowest over all streams circled.
 TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "chromium is not on PATH: the chart is not drawn";
@@ -746,7 +746,29 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
                        "--svg sweep.svg main-street"))
       << Err();
   const auto records = CsvRecords(Out());
+  ASSERT_FALSE(records.empty());
+  // The chart's figure in the CSV: the mean and the spread of the delay per vehicle.
+  std::string mean_column, sd_column;
+  for (const auto& column : records.front()) {
+    const std::string& name = column.first;
+    const std::string mean = "_mean";
+    if (name.rfind("delay_per_vehicle", 0) != 0 || name.size() < mean.size() ||
+        name.compare(name.size() - mean.size(), mean.size(), mean) != 0) {
+      continue;
+    }
+    mean_column = name;
+    sd_column = name.substr(0, name.size() - mean.size()) + "_sd";
+  }
+  ASSERT_FALSE(mean_column.empty()) << "the CSV has no delay per vehicle, the chart's figure";
   const std::string svg = f_directory.Read("sweep.svg");
+  // Where no run gave a delay, the chart says so and circles nothing.
+  bool known = false;
+  for (const auto& record : records) known = known || !record.at(mean_column).empty();
+  if (!known) {
+    EXPECT_NE(std::string::npos, svg.find(">No run gave a delay per vehicle to draw<"));
+    EXPECT_EQ(std::string::npos, svg.find("class=\"lowest\""));
+    return;
+  }
   Picture picture;
   ASSERT_TRUE(TakeScreenshot(chromium, f_directory, "sweep.svg",
                              std::lround(Attribute(svg, "width")),
@@ -757,15 +779,14 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   const auto x = [&](double value) {
     return left + (value - Attribute(svg, "data-x-from")) * Attribute(svg, "data-x-scale");
   };
-  const auto y = [&](double wait) { return bottom - wait * Attribute(svg, "data-y-scale"); };
-  // The mean wait and its spread of each line at each value, and the lowest over all.
+  const auto y = [&](double delay) { return bottom - delay * Attribute(svg, "data-y-scale"); };
+  // The delay per vehicle and its spread of each line at each value, and the lowest over all.
   std::map<double, std::map<std::string, std::pair<double, double>>> waits;
   double lowest = 0;
   for (const auto& record : records) {
     const double value = std::stod(record.at("Side green: green"));
     const std::string line = record.at("row") == "all" ? "All streams" : record.at("stream");
-    waits[value][line] = {std::stod(record.at("mean_wait_for_green_s_mean")),
-                          std::stod(record.at("mean_wait_for_green_s_sd"))};
+    waits[value][line] = {std::stod(record.at(mean_column)), std::stod(record.at(sd_column))};
     if (line == "All streams" && waits[value][line].first < waits[lowest]["All streams"].first) {
       lowest = value;
     }

@@ -230,6 +230,8 @@ TEST(ReportProgramTest, RefusesADiagramOverAnInput) {
       {"--config mainmapl.ixc --svg mainmapl.ixc", "mainmapl.ixc"},
       {"--scenario scenario.txt --svg ./scenario.txt", "scenario.txt"},
       {"--svg run.out", "/dev/stdin"},
+      {"--config mainmapl.ixc --scenario scenario.txt --pcd mainmapl.ixc", "mainmapl.ixc"},
+      {"--scenario scenario.txt --pcd run.out", "/dev/stdin"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(64, Report(directory, test.arguments)) << test.arguments;
@@ -237,6 +239,17 @@ TEST(ReportProgramTest, RefusesADiagramOverAnInput) {
                                      .find(std::string(" is the input ") + test.input +
                                            ": the diagram would overwrite it"))
         << directory.Read("report.err");
+  }
+  // Nor does one diagram take the place of the other.
+  for (const char* pcd : {"run.svg", "./run.svg"}) {
+    directory.Write("run.svg", "");
+    EXPECT_EQ(64,
+              Report(directory, std::string("--scenario scenario.txt --svg run.svg --pcd ") + pcd))
+        << pcd;
+    EXPECT_EQ(std::string("junctra-report: --pcd ") + pcd +
+                  " is also --svg's file: one diagram would overwrite the other (see "
+                  "junctra-report --help)\n",
+              directory.Read("report.err"));
   }
   EXPECT_EQ(plan, directory.Read("mainmapl.ixc"));
   EXPECT_NE(std::string::npos, directory.Read("run.out").find("Main green"));
@@ -395,6 +408,57 @@ TEST(ReportProgramTest, TheWindowLimitsTheFiguresAndTheDiagram) {
             clock_svg.find("Signal timing, 12:29:50 to 12:30:40, of a run from 12:29:40 to "
                            "12:30:40"));
   EXPECT_NE(std::string::npos, clock_svg.find(">12:30:00</text>")) << "a tick on the minute";
+}
+
+TEST(ReportProgramTest, DrawsTheCoordinationDiagramOfTheStreamsNamed) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;  // on standard error
+  } kCases[] = {
+      {"--pcd pcd.svg", 64,
+       "junctra-report: --pcd requires --scenario (see junctra-report --help)\n"},
+      {"--stream 'Side Street'", 64,
+       "junctra-report: --stream requires --pcd (see junctra-report --help)\n"},
+      {"--scenario scenario.txt --pcd pcd.svg --stream 'side street'", 2,
+       "junctra-report: --stream 'side street' is no stream of the run; did you mean 'Side "
+       "Street'?\n"},
+      {"--scenario scenario.txt --pcd /dev/full", 74,
+       "junctra-report: /dev/full: cannot write the coordination diagram: No space left on "
+       "device\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
+    EXPECT_EQ(test.error, directory.Read("report.err")) << test.arguments;
+  }
+  // Every stream by default, in the run's order; those named, in their order.
+  const struct {
+    const char* arguments;
+    std::vector<std::string> panels;
+    const char* title;
+  } kDrawings[] = {
+      {"", {"Main Street", "Side Street"}, "Coordination diagram, 0 to 60 s<"},
+      {"--stream 'Side Street' --stream 'Main Street' --from 10 --to 50",
+       {"Side Street", "Main Street"},
+       "Coordination diagram, 10 to 50 s, of a run from 0 to 60 s<"},
+  };
+  for (const auto& drawing : kDrawings) {
+    ASSERT_EQ(0, Report(directory, std::string("--config mainmapl.ixc --scenario scenario.txt "
+                                               "--pcd pcd.svg ") +
+                                       drawing.arguments))
+        << directory.Read("report.err");
+    const std::string svg = directory.Read("pcd.svg");
+    std::vector<std::string> panels;
+    const std::string key = "<g class=\"panel\" data-stream=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+      const std::size_t name = at + key.size();
+      panels.push_back(svg.substr(name, svg.find('"', name) - name));
+    }
+    EXPECT_EQ(drawing.panels, panels) << drawing.arguments;
+    EXPECT_NE(std::string::npos, svg.find(drawing.title)) << drawing.arguments;
+  }
 }
 
 // Writes the busy intersection of the benchmark with `events` events, about 1.5 s apart,
