@@ -180,14 +180,18 @@ void AddIdlePhases(const Plan& plan, std::vector<PhaseFigures>* phases) {
   }
 }
 
-// The figures of the whole run from a tally without periods, once finished.
-RunFigures Collect(RunTally* tally, long long ticks_per_second, const Plan* plan) {
+// The figures of the stretch from `from` to `to` of the run from `start` to `end`, from a
+// tally without periods, once finished.
+RunFigures Collect(RunTally* tally, long long ticks_per_second, const Plan* plan, long long start,
+                   long long end, long long from, long long to) {
   PeriodFigures run;
   tally->NextPeriod(&run);
   RunFigures figures;
   figures.ticks_per_second = ticks_per_second;
-  figures.start = run.start;
-  figures.end = run.end;
+  figures.start = from;
+  figures.end = to;
+  figures.run_start = start;
+  figures.run_end = end;
   figures.streams = std::move(run.streams);
   figures.all = std::move(run.all);
   figures.lost_detections = run.lost_detections;
@@ -251,7 +255,8 @@ class StreamFeed : public RunSink {
 
   bool Heading(const RunHeading& heading, std::size_t index, std::string* error) override {
     if (!f_tally) {
-      f_tally = std::make_unique<RunTally>(f_streams, 1, heading.time, 0, &f_queues);
+      f_tally = std::make_unique<RunTally>(f_streams, 1, heading.time, 0, RunTally::kRunEnd, true,
+                                           &f_queues);
       f_start = heading.time;
     } else if (!f_timer.IntervalEnds(heading.time, error)) {
       return false;
@@ -287,7 +292,7 @@ class StreamFeed : public RunSink {
     Drain();
     TellArrivals(end, true);
     f_tally->Finish(end);
-    *figures = Collect(f_tally.get(), 1, &f_plan);
+    *figures = Collect(f_tally.get(), 1, &f_plan, f_start, end, f_start, end);
     return true;
   }
 
@@ -437,18 +442,15 @@ class LogWalk {
 Quotient DelayPerVehicle(const StreamFigures& stream, long long ticks_per_second) {
   if (stream.vehicles == 0) return {};
   return {stream.total_delay, static_cast<unsigned long long>(stream.vehicles) *
-                                  kDelayUnitsPerTick *
                                   static_cast<unsigned long long>(ticks_per_second)};
 }
 
 Quotient TotalDelayHours(const StreamFigures& stream, long long ticks_per_second) {
-  return {stream.total_delay,
-          3600ULL * kDelayUnitsPerTick * static_cast<unsigned long long>(ticks_per_second)};
+  return {stream.total_delay, 3600ULL * static_cast<unsigned long long>(ticks_per_second)};
 }
 
 Quotient DelayPercentileSeconds(const StreamFigures& stream, long long ticks_per_second) {
-  return {stream.delay_p95, static_cast<unsigned long long>(kDelayUnitsPerTick) *
-                                static_cast<unsigned long long>(ticks_per_second)};
+  return {stream.delay_p95, static_cast<unsigned long long>(ticks_per_second)};
 }
 
 Quotient ArrivalsOnGreenShare(const StreamFigures& stream) {
@@ -479,22 +481,31 @@ char LevelOfService(const StreamFigures& stream, long long ticks_per_second) {
 
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan,
                           const std::vector<StreamQueueSettings>* queues) {
+  return ComputeFigures(log, end, log.headings.front().time, end, plan, queues);
+}
+
+RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long long to,
+                          const Plan* plan, const std::vector<StreamQueueSettings>* queues) {
   const std::vector<StreamQueueSettings> settings = QueuesOf(log, queues);
-  RunTally tally(log.streams, log.ticks_per_second, log.headings.front().time, 0,
-                 log.arrivals_known ? &settings : nullptr);
+  RunTally tally(log.streams, log.ticks_per_second, from, 0, to == end ? RunTally::kRunEnd : to,
+                 to == end, log.arrivals_known ? &settings : nullptr);
   LogWalk walk(log, end, &tally);
   while (walk.Step()) {
   }
-  return Collect(&tally, log.ticks_per_second, plan);
+  return Collect(&tally, log.ticks_per_second, plan, log.headings.front().time, end, from, to);
 }
 
 PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length,
                            const std::vector<StreamQueueSettings>* queues)
+    : PeriodCutter(log, end, length, log.headings.front().time, end, queues) {}
+
+PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length, long long from,
+                           long long to, const std::vector<StreamQueueSettings>* queues)
     : f_queues(QueuesOf(log, queues)) {
-  const long long start = log.headings.front().time;
-  const long long span = end - start;
+  const long long span = to - from;
   f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
-  f_tally = std::make_unique<RunTally>(log.streams, log.ticks_per_second, start, length,
+  f_tally = std::make_unique<RunTally>(log.streams, log.ticks_per_second, from, length,
+                                       to == end ? RunTally::kRunEnd : to, to == end,
                                        log.arrivals_known ? &f_queues : nullptr);
   f_walk = std::make_unique<LogWalk>(log, end, f_tally.get());
 }
@@ -511,17 +522,20 @@ bool PeriodCutter::Next(PeriodFigures* figures) {
 }
 
 bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error) {
+  return CheckPeriods(log.headings.front().time, end, length, error, log.ticks_per_second);
+}
+
+bool CheckPeriods(long long from, long long to, long long length, std::string* error,
+                  long long ticks_per_second) {
   if (length < 1) {
     *error = "a period lasts at least 1 second";
     return false;
   }
-  const long long start = log.headings.front().time;
-  const long long span = end - start;
-  const std::size_t count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
-  if (count <= kMostPeriods) return true;
-  const long long ticks = log.ticks_per_second;
-  *error = "periods of " + Seconds(length, ticks) + " s cut the run from " + Seconds(start, ticks) +
-           " to " + Seconds(end, ticks) + " s into more than " + std::to_string(kMostPeriods);
+  const long long span = to - from;
+  if (span == 0 || static_cast<unsigned long long>((span - 1) / length) < kMostPeriods) return true;
+  *error = "periods of " + Seconds(length, ticks_per_second) + " s cut the run from " +
+           Seconds(from, ticks_per_second) + " to " + Seconds(to, ticks_per_second) +
+           " s into more than " + std::to_string(kMostPeriods);
   return false;
 }
 

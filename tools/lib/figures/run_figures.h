@@ -33,11 +33,12 @@ struct Plan;
 // the period of its arrival, with its delay however long it lasts; one still queued at the
 // run's end counts with its delay up to the end.
 //
-// The figures of all streams together (RunFigures::all, PeriodFigures::all) have an empty
-// name; their counts and delays are the sums over the streams, their longest wait and
-// longest queue the longest of any stream (the earliest of equal ones), and their 95th
-// percentile is over every vehicle of every stream. A detection or a vehicle under a name
-// that several streams share counts for each of them.
+// The figures of all streams together (RunFigures::all, PeriodFigures::all) are named
+// "all": their counts, waits and delays are the sums over the streams, their longest wait
+// and longest queue the longest of any stream (the earliest of equal ones), and their 95th
+// percentile is over every vehicle of every stream. A stream's signal times and greens are
+// its own, and stay 0 there. A detection or a vehicle under a name that several streams
+// share counts for each of them.
 struct StreamFigures {
   std::string name;
   std::size_t detections = 0;  // every detection under the stream's name
@@ -55,13 +56,13 @@ struct StreamFigures {
 
   bool has_queue = false;
   std::size_t vehicles = 0;  // arrivals
-  // Of every vehicle, 0 for one that never stopped, in delay units: kDelayUnitsPerTick to
-  // a tick, since vehicles leave a saturation headway apart, not on whole ticks. Read it
-  // through DelayPerVehicle and TotalDelayHours.
+  // Of every vehicle, 0 for one that never stopped, in ticks. Vehicles leave a saturation
+  // headway apart, not on whole ticks: the delays are added up to the millisecond and the
+  // sum is rounded to the tick (halves away from zero) once, at the end.
   WideInteger total_delay = 0;
   // The 95th percentile of the vehicles' delays by nearest rank: the least delay that at
-  // least 95 % of the vehicles do not exceed (0 without vehicles), in delay units; a delay
-  // beyond the range of a long long counts as its largest value.
+  // least 95 % of the vehicles do not exceed (0 without vehicles), in ticks, rounded as
+  // the total is; a delay beyond the range of a long long counts as its largest value.
   long long delay_p95 = 0;
   std::size_t longest_queue = 0;   // vehicles queued at once
   long long longest_queue_at = 0;  // when the longest queue was first reached (ticks)
@@ -106,13 +107,15 @@ struct PhaseFigures {
   std::size_t runs = 0;
   long long seconds = 0;  // from each of its phase changes to the next one, or to the end
   // Its green intervals: from each start of its green to the next heading (or the run's
-  // end), and its split, the green with the amber that ends it: from the start of its
-  // green to the start of the next phase's green, or to the run's end.
+  // end), and its split, the green with the amber that ends it, from the start of its
+  // green to the start of the next phase's green.
   std::size_t greens = 0;
   long long shortest_green = 0;
   long long longest_green = 0;
   WideInteger total_green = 0;
   WideInteger total_split = 0;
+  // The greens whose ending amber the run shows in full, which alone have a split.
+  std::size_t splits = 0;
 };
 
 // The stream figures of one period of the run, from `start` up to `end`: the time within
@@ -123,12 +126,13 @@ struct PeriodFigures {
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
-  StreamFigures all;                   // of every stream together
+  StreamFigures all;                   // all streams together
   std::size_t lost_detections = 0;     // under a name no stream has
 };
 
 // The cycle of a run: the time between successive starts of the first phase that ran.
 struct CycleFigures {
+  std::string phase;  // the first phase that ran, whose starts begin the cycles
   std::size_t cycles = 0;
   long long shortest = 0;
   long long longest = 0;
@@ -137,10 +141,12 @@ struct CycleFigures {
 
 struct RunFigures {
   long long ticks_per_second = 1;
-  long long start = 0;
+  long long start = 0;  // the stretch the figures cover
   long long end = 0;
+  long long run_start = 0;  // the whole run, its first heading to its end
+  long long run_end = 0;
   std::vector<StreamFigures> streams;  // in stream order
-  StreamFigures all;                   // of every stream together
+  StreamFigures all;                   // all streams together
   std::vector<PhaseFigures> phases;    // by name, in the order they first ran (see below)
   std::size_t lost_detections = 0;     // under a name no stream has
   CycleFigures cycle;
@@ -160,6 +166,16 @@ class LogWalk;
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = nullptr,
                           const std::vector<StreamQueueSettings>* queues = nullptr);
 
+// The figures of the stretch of that run from `from` up to `to`, which must lie within it
+// (from its first heading to `end`, `from` before `to`): counted as a period's are, the
+// phases by their changes within it and the time they ran in it, the greens and cycles
+// by their starts within it, however long they last. `start` and `end` of the figures are
+// the stretch's. The queues run through the whole run; the vehicles that arrive in the
+// stretch count, with their delays however long they last.
+RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long long to,
+                          const Plan* plan = nullptr,
+                          const std::vector<StreamQueueSettings>* queues = nullptr);
+
 // The run from its first heading to `end` cut into periods of `length` ticks, the last
 // one shorter when the run is, handed out one at a time in order of time. A moment at a
 // period's end belongs to the next period, except at the run's end. `length` must be at
@@ -167,9 +183,14 @@ RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = n
 // the log only as far as the next period needs, and holds only the periods whose waits or
 // vehicles are still to end. The log (and `queues`, when given) must outlive the cutter
 // and stay unchanged while it cuts.
+//
+// With `from` and `to`, only the stretch of the run between them is cut, from `from`, the
+// last period ending at `to`; both must lie within the run, `from` before `to`.
 class PeriodCutter {
  public:
   PeriodCutter(const RunLog& log, long long end, long long length,
+               const std::vector<StreamQueueSettings>* queues = nullptr);
+  PeriodCutter(const RunLog& log, long long end, long long length, long long from, long long to,
                const std::vector<StreamQueueSettings>* queues = nullptr);
   ~PeriodCutter();
   PeriodCutter(const PeriodCutter&) = delete;
@@ -190,6 +211,10 @@ class PeriodCutter {
 // True when periods of `length` ticks suit the run from its first heading to `end`: at
 // least 1 tick, and at most kMostPeriods of them. Else false with *error.
 bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error);
+// The same for the stretch of the run from `from` to `to`, as PeriodCutter takes it, on a
+// clock of `ticks_per_second`.
+bool CheckPeriods(long long from, long long to, long long length, std::string* error,
+                  long long ticks_per_second = 1);
 
 // The end of the run when the configuration is known: the last heading starts the green
 // interval of the last phase, which lasts that phase's minimum green time. The phase is

@@ -84,13 +84,14 @@ struct RunTally::Delays {
 };
 
 struct RunTally::StreamTally {
-  StreamFigures figures;
+  StreamFigures figures;  // its total delay added up in `delay` until the period closes
+  WideInteger delay = 0;  // in delay units
   Delays delays;
 };
 
 struct RunTally::PeriodTally {
   long long start = 0;
-  long long end = 0;  // the next period's start until the run's end is known
+  long long end = 0;  // the next period's start until the stretch's end is known
   std::vector<StreamTally> streams;
   std::size_t lost = 0;
 };
@@ -164,12 +165,15 @@ void AddFigures(const StreamFigures& from, StreamFigures* into) {
 }  // namespace
 
 RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_second,
-                   long long start, long long length,
+                   long long from, long long length, long long to, bool to_is_end,
                    const std::vector<StreamQueueSettings>* queues)
     : f_stream_count(streams.size()),
       f_ticks_per_second(ticks_per_second),
-      f_start(start),
+      f_from(from),
       f_length(length),
+      f_to(to),
+      f_to_known(to != kRunEnd),
+      f_to_is_end(to_is_end || to == kRunEnd),
       f_has_queue(queues != nullptr),
       f_names(streams),
       f_showing(streams.size(), SignalFace::sf_red) {
@@ -185,16 +189,40 @@ RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_
 
 RunTally::~RunTally() = default;
 
+std::size_t RunTally::LastPeriod() const {
+  if (!f_to_known) return ~std::size_t(0) - 1;
+  if (f_length == 0 || f_to <= f_from) return 1;
+  return static_cast<std::size_t>((f_to - f_from - 1) / f_length) + 1;
+}
+
 std::size_t RunTally::PeriodOf(long long time) const {
-  if (f_length == 0 || time <= f_start) return 0;
-  return static_cast<std::size_t>((time - f_start) / f_length);
+  if (time < f_from) return 0;
+  if (f_to_known && time >= f_to) {
+    return time == f_to && f_to_is_end ? LastPeriod() : LastPeriod() + 1;
+  }
+  if (f_length == 0) return 1;
+  return static_cast<std::size_t>((time - f_from) / f_length) + 1;
 }
 
 long long RunTally::PeriodStart(std::size_t period) const {
-  if (f_length == 0) return period == 0 ? f_start : LLONG_MAX;
-  const WideInteger start = static_cast<WideInteger>(f_start) +
-                            static_cast<WideInteger>(period) * static_cast<WideInteger>(f_length);
+  if (period == 0) return LLONG_MIN;
+  if (period > LastPeriod()) return f_to;
+  if (f_length == 0) return f_from;
+  const WideInteger start =
+      static_cast<WideInteger>(f_from) + static_cast<WideInteger>(period - 1) * f_length;
   return start > LLONG_MAX ? LLONG_MAX : static_cast<long long>(start);
+}
+
+long long RunTally::PeriodEnd(std::size_t period) const {
+  if (period == 0) return f_from;
+  if (period > LastPeriod()) return LLONG_MAX;
+  if (period == LastPeriod()) return f_to;
+  if (f_length == 0) return LLONG_MAX;
+  return PeriodStart(period + 1);
+}
+
+bool RunTally::Within(long long time) const {
+  return time >= f_from && (!f_to_known || time < f_to || (time == f_to && f_to_is_end));
 }
 
 RunTally::PeriodTally& RunTally::Period(std::size_t period) {
@@ -202,7 +230,7 @@ RunTally::PeriodTally& RunTally::Period(std::size_t period) {
     const std::size_t index = f_first_open + f_open.size();
     PeriodTally& added = f_open.emplace_back();
     added.start = PeriodStart(index);
-    added.end = PeriodStart(index + 1);
+    added.end = PeriodEnd(index);
     added.streams.resize(f_stream_count);
   }
   return f_open[period - f_first_open];
@@ -326,7 +354,7 @@ void RunTally::QueueChanged(std::size_t stream, WideInteger time, std::size_t le
 
 void RunTally::Delayed(std::size_t stream, std::size_t period, WideInteger delay, bool served) {
   StreamTally& tally = At(period, stream);
-  tally.figures.total_delay += delay;
+  tally.delay += delay;
   tally.delays.Add(delay);
   if (!served) ++tally.figures.unserved_vehicles;
 }
@@ -349,34 +377,32 @@ void CountGreen(long long green, PhaseFigures* phase) {
 
 }  // namespace
 
+// Each phase change starts two headings: the change, whose interval is the amber that
+// ends the phase before, and the start of the phase's green. A phase's runs count by their
+// changes within the stretch, its seconds by its time within it, its greens by their
+// starts within it; a green's split is known when the next green starts, which ends the
+// amber that ends it.
 void RunTally::CountPhase(const RunHeading& heading, std::size_t index) {
   const long long time = heading.time;
   if (index % 2 == 1) {
-    // The green of the latest cycle starts, and so the amber that ended the green before.
     if (f_split_open) {
-      f_phases[f_split_phase].total_split += time - f_split_start;
+      PhaseFigures& phase = f_phases[f_split_phase];
+      ++phase.splits;
+      phase.total_split += f_split_green + (time - f_split_amber);
       f_split_open = false;
     }
-    f_green_open = true;
+    f_green_seen = true;
     f_green_start = time;
     return;
   }
-  if (index > 0) f_phases[f_cycle_phase].seconds += time - f_cycle_start;
-  if (f_green_open) {
-    CountGreen(time - f_green_start, &f_phases[f_cycle_phase]);
-    f_green_open = false;
-    f_split_open = true;
-    f_split_phase = f_cycle_phase;
-    f_split_start = f_green_start;
-  }
-  const auto known = f_phase_index.emplace(heading.phase, f_phases.size());
-  if (known.second) f_phases.push_back(PhaseFigures{heading.phase});
-  f_cycle_phase = known.first->second;
+  EndCycle(time, false);
+  f_cycle_open = true;
+  f_cycle_name = heading.phase;
   f_cycle_start = time;
-  ++f_phases[f_cycle_phase].runs;
-  if (index == 0) f_first_phase = heading.phase;
-  if (heading.phase != f_first_phase) return;
-  if (f_has_first_start) {
+  f_green_seen = false;
+  if (index == 0) f_cycle.phase = heading.phase;
+  if (heading.phase != f_cycle.phase) return;
+  if (f_has_first_start && f_previous_first_within) {
     const long long cycle = time - f_first_start;
     f_cycle.shortest = f_cycle.cycles == 0 ? cycle : std::min(f_cycle.shortest, cycle);
     f_cycle.longest = std::max(f_cycle.longest, cycle);
@@ -385,6 +411,32 @@ void RunTally::CountPhase(const RunHeading& heading, std::size_t index) {
   }
   f_has_first_start = true;
   f_first_start = time;
+  f_previous_first_within = Within(time);
+}
+
+// The latest phase change lasts until `next`, the next change or, when `last`, the run's
+// end.
+void RunTally::EndCycle(long long next, bool last) {
+  if (!f_cycle_open) return;
+  f_cycle_open = false;
+  const long long to = !f_to_known ? next : std::min(next, f_to);
+  const long long time_within = to - std::max(f_cycle_start, f_from);
+  const bool changes_within = Within(f_cycle_start);
+  if (time_within <= 0 && !changes_within) return;
+  const auto known = f_phase_index.emplace(f_cycle_name, f_phases.size());
+  if (known.second) f_phases.push_back(PhaseFigures{f_cycle_name});
+  const std::size_t phase = known.first->second;
+  f_phases[phase].seconds += std::max(time_within, 0LL);
+  if (changes_within) ++f_phases[phase].runs;
+  const long long green = next - f_green_start;
+  // A green the run's end cuts to nothing has no length that the output shows.
+  if (!f_green_seen || !Within(f_green_start) || (last && green == 0)) return;
+  CountGreen(green, &f_phases[phase]);
+  if (last) return;
+  f_split_open = true;
+  f_split_phase = phase;
+  f_split_green = green;
+  f_split_amber = next;
 }
 
 void RunTally::MergeLastInto(std::size_t period) {
@@ -400,6 +452,7 @@ void RunTally::MergeLastInto(std::size_t period) {
     if (state.last_green_period == last) state.last_green_period = period;
     if (state.queue_period == last) state.queue_period = period;
     AddFigures(from.streams[stream].figures, &into.streams[stream].figures);
+    into.streams[stream].delay += from.streams[stream].delay;
     into.streams[stream].delays.Merge(from.streams[stream].delays);
   }
   into.lost += from.lost;
@@ -408,13 +461,13 @@ void RunTally::MergeLastInto(std::size_t period) {
 
 void RunTally::Finish(long long end) {
   AddSignalTime(f_now, end);
-  f_end = end;
-  std::size_t count = 1;
-  if (f_length > 0 && end > f_start)
-    count = static_cast<std::size_t>((end - f_start - 1) / f_length) + 1;
-  // What lies exactly at the run's end, on a period's boundary, belongs to the last one.
-  if (f_first_open + f_open.size() > count) MergeLastInto(count - 1);
-  Period(count - 1).end = end;
+  if (!f_to_known) {
+    f_to = end;
+    f_to_known = true;
+    // What lies exactly at the run's end, on a period's boundary, belongs to the last one.
+    if (f_first_open + f_open.size() > LastPeriod() + 1) MergeLastInto(LastPeriod());
+  }
+  Period(LastPeriod()).end = f_to;
   for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
     StreamState& state = *f_streams[stream];
     if (state.queue) state.queue->Finish(end);
@@ -423,13 +476,7 @@ void RunTally::Finish(long long end) {
     }
     state.waits.clear();
   }
-  if (f_begun) f_phases[f_cycle_phase].seconds += end - f_cycle_start;
-  if (f_green_open) {
-    // No amber ends the last green: its split is the green alone.
-    CountGreen(end - f_green_start, &f_phases[f_cycle_phase]);
-    f_phases[f_cycle_phase].total_split += end - f_green_start;
-  }
-  if (f_split_open) f_phases[f_split_phase].total_split += end - f_split_start;
+  EndCycle(end, true);
   f_finished = true;
   CloseReady();
 }
@@ -448,27 +495,51 @@ bool RunTally::CanClose(const PeriodTally& period, std::size_t index) const {
   return true;
 }
 
+namespace {
+
+// Delay units to ticks, halves away from zero.
+WideInteger Ticks(WideInteger units) {
+  return (units + kDelayUnitsPerTick / 2) / kDelayUnitsPerTick;
+}
+
+}  // namespace
+
 void RunTally::CloseReady() {
   while (!f_open.empty() && CanClose(f_open.front(), f_first_open)) {
     PeriodTally& period = f_open.front();
-    PeriodFigures& figures = f_ready.emplace_back();
-    figures.ticks_per_second = f_ticks_per_second;
-    figures.start = period.start;
-    figures.end = period.end;
-    figures.lost_detections = period.lost;
-    figures.all.has_queue = f_has_queue;
-    Delays all;
-    for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
-      if (f_has_queue) RollQueue(stream, f_first_open);
-      StreamTally& tally = period.streams[stream];
-      StreamFigures& kept = figures.streams.emplace_back(std::move(tally.figures));
-      kept.name = f_names[stream];
-      kept.has_queue = f_has_queue;
-      kept.delay_p95 = tally.delays.Percentile95();
-      AddFigures(kept, &figures.all);
-      all.Merge(tally.delays);
+    if (f_has_queue) {
+      for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+        RollQueue(stream, f_first_open);
+      }
     }
-    figures.all.delay_p95 = all.Percentile95();
+    if (Handed(f_first_open)) {
+      PeriodFigures& figures = f_ready.emplace_back();
+      figures.ticks_per_second = f_ticks_per_second;
+      figures.start = period.start;
+      figures.end = period.end;
+      figures.lost_detections = period.lost;
+      StreamFigures& all = figures.all;
+      all.name = "all";
+      all.has_queue = f_has_queue;
+      Delays delays;
+      WideInteger delay = 0;
+      for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
+        StreamTally& tally = period.streams[stream];
+        StreamFigures& kept = figures.streams.emplace_back(std::move(tally.figures));
+        kept.name = f_names[stream];
+        kept.has_queue = f_has_queue;
+        kept.total_delay = Ticks(tally.delay);
+        kept.delay_p95 = static_cast<long long>(Ticks(tally.delays.Percentile95()));
+        AddFigures(kept, &all);
+        delay += tally.delay;
+        delays.Merge(tally.delays);
+      }
+      // Rounded once from the exact sum; a stream's signal times and greens are its own.
+      all.total_delay = Ticks(delay);
+      all.delay_p95 = static_cast<long long>(Ticks(delays.Percentile95()));
+      all.greens = 0;
+      for (long long& colour : all.seconds) colour = 0;
+    }
     f_open.pop_front();
     ++f_first_open;
   }

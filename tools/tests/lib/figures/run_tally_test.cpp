@@ -53,7 +53,7 @@ TEST(RunTallyTest, ATurnToGreenAtAPeriodsStartCountsInThatPeriod) {
     // The vehicle waits from 0 to 42, the start-up lost time after the green: its delay
     // counts in the period of its arrival, and its queue in every period it lasts into.
     EXPECT_EQ(period == 0 ? 1u : 0u, side.vehicles) << "period " << period;
-    EXPECT_EQ(period == 0 ? 42000 : 0, side.total_delay) << "period " << period;
+    EXPECT_EQ(period == 0 ? 42 : 0, side.total_delay) << "period " << period;
     EXPECT_EQ(1u, side.longest_queue) << "period " << period;
     EXPECT_EQ(20 * static_cast<long long>(period), side.longest_queue_at) << "period " << period;
   }
@@ -109,17 +109,17 @@ TEST(RunTallyTest, TheFiguresOfAllStreamsComeFromEveryVehicle) {
   const RunFigures figures = ComputeFigures(log, 110);
   const StreamFigures& a = figures.streams[0];
   const StreamFigures& b = figures.streams[1];
-  EXPECT_EQ(102000, a.delay_p95);
+  EXPECT_EQ(102, a.delay_p95);
   EXPECT_EQ(0, b.delay_p95);
   const StreamFigures& all = figures.all;
   EXPECT_TRUE(all.has_queue);
-  EXPECT_EQ("", all.name);
+  EXPECT_EQ("all", all.name);
   EXPECT_EQ(10u, all.vehicles);
   EXPECT_EQ(10u, all.detections);
-  EXPECT_EQ(102000, all.total_delay);
+  EXPECT_EQ(102, all.total_delay);
   // The nearest rank of 95 % of 10 vehicles is the 10th: no mean and no maximum of the
   // streams' percentiles.
-  EXPECT_EQ(102000, all.delay_p95);
+  EXPECT_EQ(102, all.delay_p95);
   EXPECT_EQ(1u, all.longest_queue);
   EXPECT_EQ(9u, all.arrivals_on_green);
   EXPECT_EQ('F', LevelOfService(a, 1));
@@ -162,8 +162,8 @@ TEST(RunTallyTest, ASplitFailureCountsInThePeriodOfItsGreen) {
     EXPECT_EQ(kExpected[period].longest, a.longest_queue);
     EXPECT_EQ(kExpected[period].longest_at, a.longest_queue_at);
   }
-  // Delays: 20 - 1 and 21.894 - 2, then four until the end.
-  EXPECT_EQ((19000 + 19894) + (37 + 36 + 35 + 34) * 1000, periods[0].streams[0].total_delay);
+  // Delays: 20 - 1 and 21.894 - 2, then four until the end: 180.894 s, to the second.
+  EXPECT_EQ(181, periods[0].streams[0].total_delay);
   const RunFigures whole = ComputeFigures(log, 40);
   EXPECT_EQ(1u, whole.streams[0].split_failures);
   EXPECT_EQ(6u, whole.streams[0].longest_queue);
@@ -177,14 +177,14 @@ TEST(RunTallyTest, LevelOfServiceFollowsTheSignalisedThresholds) {
   } kCases[] = {{0, 'A'},     {10000, 'A'}, {10001, 'B'}, {20000, 'B'}, {35000, 'C'},
                 {35001, 'D'}, {55000, 'D'}, {80000, 'E'}, {80001, 'F'}, {900000, 'F'}};
   for (const auto& test : kCases) {
+    // On a clock of milliseconds, and of tenths of them.
     StreamFigures stream;
     stream.has_queue = true;
     stream.vehicles = 4;
     stream.total_delay = 4 * static_cast<WideInteger>(test.delay_ms);
-    EXPECT_EQ(test.level, LevelOfService(stream, 1)) << test.delay_ms;
-    // In tenths of a second, the same delay is ten times the units.
+    EXPECT_EQ(test.level, LevelOfService(stream, 1000)) << test.delay_ms;
     stream.total_delay *= 10;
-    EXPECT_EQ(test.level, LevelOfService(stream, 10)) << test.delay_ms;
+    EXPECT_EQ(test.level, LevelOfService(stream, 10000)) << test.delay_ms;
   }
   StreamFigures none;
   none.has_queue = true;

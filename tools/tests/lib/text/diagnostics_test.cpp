@@ -64,5 +64,17 @@ TEST(DiagnosticsTest, PrintsTheErrorsAloneWhenAskedTo) {
   EXPECT_EQ(all.str(), "a.ixc: warning: w\na.ixc:2: warning: x: error: y\na.ixc:3: error: z\n");
 }
 
+// One error written alone reads as Diagnostics prints it.
+TEST(DiagnosticsTest, AnErrorAloneHasThePrintedForm) {
+  for (const long long line : {0LL, 7LL}) {
+    Diagnostics diagnostics;
+    diagnostics.Error("d.csv", line, "no header row");
+    std::ostringstream printed;
+    diagnostics.Print(printed);
+    EXPECT_EQ(printed.str(), ErrorAt("d.csv", line, "no header row") + "\n");
+  }
+  EXPECT_EQ("d.csv:7: error: no header row", ErrorAt("d.csv", 7, "no header row"));
+}
+
 }  // namespace
 }  // namespace junctra::tools
