@@ -1,4 +1,4 @@
-#include "tools/lib/traffic/demand.h"
+#include "tools/lib/traffic/arrivals.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "tools/lib/traffic/arrivals.h"
-#include "tools/lib/traffic/random.h"
+#include "tools/lib/traffic/demand.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
@@ -36,6 +35,7 @@ DemandRow Row(const std::string& stream, long long from, long long to, double ve
   row.from = from;
   row.to = to;
   row.vehicles = vehicles;
+  row.units = static_cast<WideInteger>(std::llround(vehicles * 1e9)) * 3600;
   return row;
 }
 
@@ -46,25 +46,97 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-TEST(DemandTest, GoldenScenariosAreReproducedByteForByte) {
-  std::vector<DemandRow> rows;
-  std::string error;
-  ASSERT_TRUE(ReadDemand(JUNCTRA_TEST_DATA_DIR "/golden-demand.csv", &rows, &error)) << error;
+// The uniform file was checked against an independent computation in exact fractions.
+TEST(ArrivalsTest, GoldenScenariosAreReproducedByteForByte) {
   const struct {
+    const char* demand;
     const char* stored;
     std::uint64_t seed;
     double min_headway;
-  } kCases[] = {{"golden-scenario.txt", 20260101, 0}, {"golden-scenario-headway.txt", 7, 2.5}};
+    bool uniform;
+  } kCases[] = {{"golden-demand.csv", "golden-scenario.txt", 20260101, 0, false},
+                {"golden-demand.csv", "golden-scenario-headway.txt", 7, 2.5, false},
+                {"golden-uniform-demand.csv", "golden-uniform-scenario.txt", 1, 0, true}};
   for (const auto& c : kCases) {
+    std::vector<DemandRow> rows;
+    std::string error;
+    ASSERT_TRUE(ReadDemand(std::string(JUNCTRA_TEST_DATA_DIR "/") + c.demand, &rows, &error))
+        << error;
     ArrivalOptions options;
     options.seed = c.seed;
     options.min_headway = c.min_headway;
+    options.uniform = c.uniform;
     EXPECT_EQ(Scenario(rows, options), ReadFile(std::string(JUNCTRA_TEST_DATA_DIR "/") + c.stored))
         << c.stored << ": the arrivals changed, the generator is no longer the one that made it";
   }
 }
 
-TEST(DemandTest, TenHoursOfPoissonArrivalsHaveTheDemandsCountAndHeadway) {
+// Uniform arrivals follow the rule exactly: vehicle k at the latest second where the
+// summed demand has not passed k + 1/2.
+TEST(ArrivalsTest, UniformArrivalsAreWhereExactArithmeticPutsThem) {
+  const struct Case {
+    const char* name;
+    std::vector<DemandRow> rows;
+    double min_headway;
+    std::size_t count;
+    std::vector<std::pair<std::size_t, long long>> records;  // (index, second)
+  } kCases[] = {
+      // Vehicle 14 is due at exactly 29 s; a headway of the spacing keeps every vehicle.
+      {"on a whole second", {Row("A", 0, 100, 50)}, 2, 50, {{0, 1}, {14, 29}, {49, 99}}},
+      {"at the headway limit", {Row("A", 0, 3600, 3600)}, 1, 3600, {{0, 0}, {3599, 3599}}},
+      {"a later row moves no earlier arrival",
+       {Row("A", 0, 1800, 52), Row("A", 1381, 2410, 1)},
+       0,
+       53,
+       {{6, 225}}},
+      {"a row of no vehicles changes nothing",
+       {Row("A", 0, 900, 1.5), Row("A", 0, 1, 0)},
+       0,
+       1,
+       {{0, 300}}},
+      // In doubles, 0.1 + 0.2 + 0.2 passes one half, and a vehicle came at 29.
+      {"a demand of exactly one half has no vehicle",
+       {Row("A", 0, 10, 0.1), Row("A", 10, 20, 0.2), Row("A", 20, 30, 0.2)},
+       0,
+       0,
+       {}},
+  };
+  for (const Case& c : kCases) {
+    ArrivalOptions options;
+    options.uniform = true;
+    options.min_headway = c.min_headway;
+    std::string error;
+    ASSERT_TRUE(CheckHeadway("d.csv", c.rows, options, &error)) << c.name << ": " << error;
+    const auto records = Records(Scenario(c.rows, options));
+    ASSERT_EQ(records.size(), c.count) << c.name;
+    for (const auto& [index, second] : c.records)
+      EXPECT_EQ(records[index].first, second) << c.name << ": vehicle " << index;
+  }
+}
+
+// With a minimum headway, a stretch of demand starts as if it had always run: the mean
+// count is the demand. 4,000 seeds give a standard error below 0.04 vehicles; starting
+// every stretch with a fresh exponential gave 6.18.
+TEST(ArrivalsTest, PoissonWithAHeadwayKeepsTheMeanCount) {
+  const struct {
+    std::vector<DemandRow> rows;
+    double min_headway;
+    double mean;
+  } kCases[] = {{{Row("A", 0, 30, 6)}, 3, 6}, {{Row("A", 0, 30, 6), Row("A", 100, 110, 3)}, 2, 9}};
+  for (const auto& c : kCases) {
+    long long total = 0;
+    const int kSeeds = 4000;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      ArrivalOptions options;
+      options.seed = static_cast<std::uint64_t>(seed);
+      options.min_headway = c.min_headway;
+      total += static_cast<long long>(Records(Scenario(c.rows, options)).size());
+    }
+    EXPECT_NEAR(static_cast<double>(total) / kSeeds, c.mean, 0.12) << c.mean;
+  }
+}
+
+TEST(ArrivalsTest, TenHoursOfPoissonArrivalsHaveTheDemandsCountAndHeadway) {
   // Each seed's count must lie within 4 standard deviations (sqrt 6000) of 6000. One run's
   // mean headway is its count seen the other way round, 2% being only 1.5 deviations; the
   // headways of ten runs together make 2% almost 5 deviations, which only a biased
@@ -84,7 +156,7 @@ TEST(DemandTest, TenHoursOfPoissonArrivalsHaveTheDemandsCountAndHeadway) {
   EXPECT_NEAR(headway_sum / static_cast<double>(headways), 6.0, 0.02 * 6.0);
 }
 
-TEST(DemandTest, UniformArrivalsGiveEachPeriodItsCountInsideIt) {
+TEST(ArrivalsTest, UniformArrivalsGiveEachPeriodItsCountInsideIt) {
   ArrivalOptions options;
   options.uniform = true;
   const std::vector<DemandRow> rows = {Row("A", 0, 900, 7), Row("A", 900, 1800, 13),
@@ -106,7 +178,7 @@ TEST(DemandTest, UniformArrivalsGiveEachPeriodItsCountInsideIt) {
   }
 }
 
-TEST(DemandTest, FractionalUniformCountsCarryOver) {
+TEST(ArrivalsTest, FractionalUniformCountsCarryOver) {
   ArrivalOptions options;
   options.uniform = true;
   std::vector<DemandRow> rows;
@@ -115,7 +187,7 @@ TEST(DemandTest, FractionalUniformCountsCarryOver) {
   EXPECT_EQ(Records(Scenario(rows, options)).size(), 10u);
 }
 
-TEST(DemandTest, PoissonVehiclesFallInsideTheirPeriods) {
+TEST(ArrivalsTest, PoissonVehiclesFallInsideTheirPeriods) {
   const std::vector<DemandRow> rows = {Row("A", 100, 160, 30), Row("A", 1000, 1003, 5),
                                        Row("B", 50, 51, 3)};
   for (std::uint64_t seed = 1; seed <= 50; ++seed) {
@@ -130,7 +202,7 @@ TEST(DemandTest, PoissonVehiclesFallInsideTheirPeriods) {
   }
 }
 
-TEST(DemandTest, MinimumHeadwayHoldsAcrossOverlappingRows) {
+TEST(ArrivalsTest, MinimumHeadwayHoldsAcrossOverlappingRows) {
   // Two overlapping rows of one stream, 1500 veh/h together where they overlap.
   const std::vector<DemandRow> rows = {Row("A", 0, 3600, 900), Row("A", 1800, 3600, 300),
                                        Row("B", 0, 3600, 1000)};
@@ -155,7 +227,7 @@ TEST(DemandTest, MinimumHeadwayHoldsAcrossOverlappingRows) {
   }
 }
 
-TEST(DemandTest, HeadwayCheckNamesTheRowThatAsksTooMuch) {
+TEST(ArrivalsTest, HeadwayCheckNamesTheRowThatAsksTooMuch) {
   std::vector<DemandRow> rows = {Row("A", 0, 900, 100), Row("A", 900, 1800, 450)};
   rows[1].line = 3;
   ArrivalOptions options;
@@ -169,7 +241,7 @@ TEST(DemandTest, HeadwayCheckNamesTheRowThatAsksTooMuch) {
   EXPECT_TRUE(CheckHeadway("d.csv", rows, options, &error));
 }
 
-TEST(DemandTest, TiesFollowTheRowsAndStreamsAreIndependent) {
+TEST(ArrivalsTest, TiesFollowTheRowsAndStreamsAreIndependent) {
   ArrivalOptions options;
   options.uniform = true;
   EXPECT_EQ(Scenario({Row("Side", 10, 11, 1), Row("Main", 10, 11, 1)}, options),
