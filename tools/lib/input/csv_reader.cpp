@@ -160,11 +160,13 @@ bool CsvReader::Next(CsvRecord* record) {
         f_storage.clear();
         f_ends.clear();
         f_record_line = f_line_number;
+        f_record_bytes = 0;
       }
+      f_record_bytes += f_line.size();
       f_record_done = false;
       if (!FeedParser(f_line.data() + start, f_line.size() - start)) return false;
       f_in_quotes = !f_record_done;
-      if (f_in_quotes && f_storage.size() + f_line.size() > kLongestCsvLine) {
+      if (f_in_quotes && f_record_bytes > kLongestCsvLine) {
         return Fail(f_record_line, "a quoted field runs on for more than " +
                                        std::to_string(kLongestCsvLine) +
                                        " bytes: is a closing quote missing?");

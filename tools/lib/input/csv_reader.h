@@ -77,6 +77,7 @@ class CsvReader {
   std::string f_storage;            // the fields libcsv gave, end to end
   std::vector<std::size_t> f_ends;  // where each of those fields ends in f_storage
   long long f_record_line = 0;      // the line the libcsv record starts on
+  std::size_t f_record_bytes = 0;   // fed to libcsv for that record so far
   bool f_finished = false;
   std::string f_error;
 };

@@ -179,16 +179,103 @@ TEST(ScenarioProgramTest, NamesAreWrittenAsTheDemandSpellsThem) {
       << "the settings line is for a terminal only";
 }
 
-TEST(ScenarioProgramTest, ALostScenarioIsAnError) {
+TEST(ScenarioProgramTest, ALostScenarioIsAnErrorAtTheFirstFailedWrite) {
+  // Two billion vehicles would take minutes to draw: the first failed write must end it,
+  // with its reason, in either way of drawing and from a log.
+  const std::string kHuge = "stream,from,to,vehicles\nA,0,2147483648,2000000000\n";
+  const struct {
+    const char* arguments;
+    const char* demand;
+  } kCases[] = {{"d.csv", "stream,from,to,vehicles\nA,0,360000,100000\n"},
+                {"d.csv", kHuge.c_str()},
+                {"--arrivals uniform d.csv", kHuge.c_str()},
+                {"--events log.csv --detectors map.csv", ""}};
+  for (const auto& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("d.csv", c.demand);
+    std::string log = "Timestamp,EventCode,EventParam\n";
+    for (int second = 0; second < 20000; ++second) log += "2026-12-22 00:00:00,82,2\n";
+    directory.Write("log.csv", log);
+    directory.Write("map.csv", "channel,stream\n2,A\n");
+    EXPECT_EQ(
+        RunShell("cd " + ShellWord(directory.Path().string()) + " && timeout 120 " +
+                 ShellWord(JUNCTRA_SCENARIO_BINARY) + " " + c.arguments + " >/dev/full 2>err.txt"),
+        74)
+        << c.arguments;
+    EXPECT_EQ(directory.Read("err.txt"),
+              "junctra-scenario: cannot write standard output: No space left on device\n")
+        << c.arguments << ": nothing else, no summary of what was kept";
+  }
+}
+
+// As junctra, and every filter: a reader that goes away ends the program by SIGPIPE.
+TEST(ScenarioProgramTest, AClosedPipeEndsItBySigpipe) {
   ScratchDirectory directory;
-  // More records than one block of output holds: the first write fails long before the
-  // end, and its reason must still be told.
-  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,360000,100000\n");
-  EXPECT_EQ(RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
-                     ShellWord(JUNCTRA_SCENARIO_BINARY) + " d.csv >/dev/full 2>err.txt"),
-            74);
-  EXPECT_EQ(directory.Read("err.txt"),
-            "junctra-scenario: cannot write standard output: No space left on device\n");
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,2147483648,2000000000\n");
+  const std::string command = "cd " + ShellWord(directory.Path().string()) + " && timeout 120 " +
+                              ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                              " d.csv 2>err.txt | head -1 >/dev/null; exit ${PIPESTATUS[0]}";
+  EXPECT_EQ(RunShell("bash -c " + ShellWord(command)), 128 + 13);
+  EXPECT_EQ(directory.Read("err.txt"), "");
+}
+
+// Endless input without a line end fails at once, whichever file it is.
+TEST(ScenarioProgramTest, InputWithoutLineEndsFailsAtOnce) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } kCases[] = {
+      {"/dev/zero", "/dev/zero:1: error: a line longer than 1048576 bytes: is this a CSV file?"},
+      {"--events /dev/zero --detectors map.csv",
+       "/dev/zero:1: error: a line longer than 1048576 bytes: is this a CSV file?"},
+      {"--events log.csv --detectors /dev/zero",
+       "/dev/zero:1: error: a line longer than 1048576 bytes: is this a CSV file?"},
+      {"--events quote.csv --detectors map.csv",
+       "quote.csv:2: error: a quoted field runs on for more than 1048576 bytes: is a closing "
+       "quote missing?"},
+  };
+  for (const auto& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("map.csv", "channel,stream\n2,A\n");
+    directory.Write("log.csv", "Timestamp,EventCode,EventParam\n2026-12-22 00:00:00,82,2\n");
+    directory.Write("quote.csv", "Timestamp,EventCode,EventParam\n\"" + std::string(1 << 21, '\n'));
+    const ProgramRun run = Scenario(directory, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.err, std::string(c.message) + "\n") << c.arguments;
+  }
+}
+
+TEST(ScenarioProgramTest, DemandIsBoundedByWhatJunctraCanReplay) {
+  const struct {
+    const char* name;
+    std::string demand;
+    int status;
+    std::string message;
+  } kCases[] = {
+      {"the clock's last second", "stream,from,to,vehicles\nA,2147483647,2147483648,1\n", 0, ""},
+      {"a count read in base 10", "stream,from,to,vehicles\nA,0,010,010\n", 0, ""},
+      {"too many vehicles, the row named",
+       "stream,from,to,vehicles\nA,0,3600,2000000000\nB,0,3600,147483648\nC,0,3600,1\n", 2,
+       "d.csv:4: error: the counts add up to more than 2147483648 vehicles by this row: junctra "
+       "replays at most one a second, and its clock ends at 2147483648 s\n"},
+      {"a name of megabytes quoted in part",
+       "stream,from,to,vehicles\n" + std::string(1000, 'n') + ",0,1,1\n", 2,
+       "d.csv:2: error: stream name '" + std::string(100, 'n') +
+           "'... (900 more bytes) is longer than the 79 characters junctra reads\n"},
+  };
+  for (const auto& c : kCases) {
+    ScratchDirectory directory;
+    directory.Write("d.csv", c.demand);
+    const ProgramRun run = Scenario(directory, "--arrivals uniform d.csv");
+    EXPECT_EQ(run.status, c.status) << c.name;
+    if (c.status != 0) EXPECT_EQ(run.err, c.message) << c.name;
+  }
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,010,010\n");
+  EXPECT_EQ(Scenario(directory, "--arrivals uniform d.csv").out,
+            "0 A\n1 A\n2 A\n3 A\n4 A\n5 A\n6 A\n7 A\n8 A\n9 A\n");
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,2147483647,2147483648,1\n");
+  EXPECT_EQ(Scenario(directory, "--arrivals uniform d.csv").out, "2147483647 A\n");
 }
 
 }  // namespace
