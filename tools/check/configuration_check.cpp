@@ -11,6 +11,7 @@
 #include "code/siglist.h"
 #include "code/textfile.h"
 #include "tools/check/controller_run.h"
+#include "tools/lib/input/late_replay.h"
 #include "tools/lib/input/line_counting_buffer.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/scenario_reader.h"
@@ -192,7 +193,7 @@ UnreadRecords CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
 // Reads the scenario as junctra does, reports what it finds, and returns the number of
 // events junctra replays.
 std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const NameIndex& streams,
-                          Diagnostics* diagnostics) {
+                          Diagnostics* diagnostics, LateReplay* late) {
   TextFile file(files.scenario.c_str());
   if (!file) {
     if (files.scenario_named) {
@@ -207,6 +208,7 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const Nam
   std::unordered_map<std::string, ScenarioName> known;
   std::vector<const ScenarioName*> names;
   std::size_t events = 0;
+  std::vector<long long> seconds;
   for (;;) {
     lines.SkipWhiteSpace();
     const std::string rest = lines.RestOfLine();
@@ -230,6 +232,7 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const Nam
       break;
     }
     ++events;
+    seconds.push_back(record.event.GetTime());
     const std::string name = record.event.GetName().data();
     // A cut name leaves the rest of its line unread; a whole one leaves at most its line end.
     if (name.size() == kLongestNameLine) {
@@ -247,6 +250,7 @@ std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const Nam
     }
   }
   if (plan.streams_read) CheckEventNames(names, plan, streams, files.scenario, diagnostics);
+  *late = CountLateReplay(std::move(seconds));
   return events;
 }
 
@@ -328,11 +332,14 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
     CheckInitialMarks(plan, files.configuration, &diagnostics);
     CheckStarvedPhases(plan, files.configuration, &diagnostics);
   }
-  const std::size_t events = CheckScenario(files, plan, streams, &diagnostics);
+  LateReplay late;
+  const std::size_t events = CheckScenario(files, plan, streams, &diagnostics, &late);
   const ErrorMessageKey* rejection = plan.rejection;
   CheckClockAdvances(files, plan, events, &diagnostics, &rejection);
 
   diagnostics.Print(out);
+  const std::string late_line = LateReplayLine(late);
+  if (!late_line.empty()) out << files.scenario << ": " << late_line << '\n';
   PrintSummary(diagnostics, rejection, files, events, out);
   if (diagnostics.ErrorCount() > 0 || rejection) return 2;
   return diagnostics.WarningCount() > 0 ? 1 : 0;
