@@ -25,7 +25,7 @@ bool AllBlank(const CsvRecord& record) {
 }
 
 // `line` without its line end.
-std::string_view Content(const std::string& line) {
+std::string_view Content(std::string_view line) {
   std::size_t size = line.size();
   if (size > 0 && line[size - 1] == '\n') --size;
   if (size > 0 && line[size - 1] == '\r') --size;
@@ -70,32 +70,49 @@ bool CsvReader::Fill() {
   return f_block_end > 0;
 }
 
+bool CsvReader::LineTooLong() {
+  return Fail(f_line_number + 1, "a line longer than " + std::to_string(kLongestCsvLine) +
+                                     " bytes: is this a CSV file?");
+}
+
 bool CsvReader::ReadLine() {
   f_line.clear();
   for (;;) {
     if (f_block_at == f_block_end && !Fill()) {
       if (!f_error.empty() || f_line.empty()) return false;
       ++f_line_number;  // the last line, without a line end
+      f_current = f_line;
       return true;
     }
     const char* begin = f_block.data() + f_block_at;
     const char* end = f_block.data() + f_block_end;
-    const char* stop = begin;
-    while (stop != end && *stop != '\n' && *stop != '\r') ++stop;
-    const bool ended = stop != end;
-    f_line.append(begin, ended ? stop + 1 : end);
-    f_block_at = static_cast<std::size_t>((ended ? stop + 1 : end) - f_block.data());
-    if (f_line.size() > kLongestCsvLine) {
-      return Fail(f_line_number + 1, "a line longer than " + std::to_string(kLongestCsvLine) +
-                                         " bytes: is this a CSV file?");
+    const char* feed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    const char* stop =
+        static_cast<const char*>(std::memchr(begin, '\r', (feed ? feed : end) - begin));
+    if (!stop) stop = feed;
+    if (!stop) {
+      f_line.append(begin, end);
+      f_block_at = f_block_end;
+      if (f_line.size() > kLongestCsvLine) return LineTooLong();
+      continue;
     }
-    if (!ended) continue;
-    // A carriage return ends the line; a line feed right after it belongs to the same end.
-    if (*stop == '\r' && (f_block_at < f_block_end || Fill()) && f_block[f_block_at] == '\n') {
-      f_line += '\n';
-      ++f_block_at;
+    // A carriage return ends the line; a line feed right after it, perhaps at the start of
+    // the next block, belongs to the same end.
+    const bool return_at_end = *stop == '\r' && stop + 1 == end;
+    const char* line_end = stop + (*stop == '\r' && !return_at_end && stop[1] == '\n' ? 2 : 1);
+    f_block_at = static_cast<std::size_t>(line_end - f_block.data());
+    if (f_line.empty() && !return_at_end) {
+      f_current = std::string_view(begin, static_cast<std::size_t>(line_end - begin));
+    } else {
+      f_line.append(begin, line_end);
+      if (return_at_end && Fill() && f_block[0] == '\n') {
+        f_line += '\n';
+        f_block_at = 1;
+      }
+      if (!f_error.empty()) return false;
+      f_current = f_line;
     }
-    if (!f_error.empty()) return false;
+    if (f_current.size() > kLongestCsvLine) return LineTooLong();
     ++f_line_number;
     return true;
   }
@@ -119,17 +136,18 @@ bool CsvReader::FeedParser(const char* data, std::size_t size) {
                                : csv_strerror(error)));
 }
 
-void CsvReader::SplitPlainLine(CsvRecord* record) {
-  const std::string_view line = Content(f_line);
-  std::size_t start = 0;
+void CsvReader::SplitPlainLine(std::string_view line, CsvRecord* record) {
+  line = Content(line);
+  const char* at = line.data();
+  const char* end = at + line.size();
   for (;;) {
-    const std::size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) {
-      record->fields.push_back(line.substr(start));
+    const char* comma = static_cast<const char*>(std::memchr(at, ',', end - at));
+    if (!comma) {
+      record->fields.emplace_back(at, static_cast<std::size_t>(end - at));
       return;
     }
-    record->fields.push_back(line.substr(start, comma - start));
-    start = comma + 1;
+    record->fields.emplace_back(at, static_cast<std::size_t>(comma - at));
+    at = comma + 1;
   }
 }
 
@@ -147,11 +165,10 @@ bool CsvReader::Next(CsvRecord* record) {
                     "malformed CSV: a quoted field is not closed at the end of the file");
       }
     } else {
-      std::size_t start = 0;
-      if (f_line_number == 1 && f_line.compare(0, 3, kByteOrderMark) == 0) start = 3;
-      if (!f_in_quotes && f_line.find('"', start) == std::string::npos) {
-        f_line.erase(0, start);
-        SplitPlainLine(record);
+      std::string_view line = f_current;
+      if (f_line_number == 1 && line.substr(0, 3) == kByteOrderMark) line.remove_prefix(3);
+      if (!f_in_quotes && !std::memchr(line.data(), '"', line.size())) {
+        SplitPlainLine(line, record);
         record->line = f_line_number;
         if (AllBlank(*record)) continue;
         return true;
@@ -162,9 +179,9 @@ bool CsvReader::Next(CsvRecord* record) {
         f_record_line = f_line_number;
         f_record_bytes = 0;
       }
-      f_record_bytes += f_line.size();
+      f_record_bytes += line.size();
       f_record_done = false;
-      if (!FeedParser(f_line.data() + start, f_line.size() - start)) return false;
+      if (!FeedParser(line.data(), line.size())) return false;
       f_in_quotes = !f_record_done;
       if (f_in_quotes && f_record_bytes > kLongestCsvLine) {
         return Fail(f_record_line, "a quoted field runs on for more than " +

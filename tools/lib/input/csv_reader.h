@@ -55,11 +55,12 @@ class CsvReader {
  private:
   static void EndField(void* data, std::size_t size, void* self);
   static void EndRecord(int terminator, void* self);
-  // The next line of the file, its line end included, in f_line; false at the end of the
+  // The next line of the file, its line end included, in f_current; false at the end of the
   // file or on a failure (then with f_error set).
   bool ReadLine();
   bool Fill();
-  void SplitPlainLine(CsvRecord* record);
+  bool LineTooLong();
+  void SplitPlainLine(std::string_view line, CsvRecord* record);
   bool FeedParser(const char* data, std::size_t size);
   bool Fail(long long line, const std::string& text);
 
@@ -70,8 +71,9 @@ class CsvReader {
   std::size_t f_block_at = 0;   // the next byte of f_block to be split into lines
   std::size_t f_block_end = 0;  // the end of what f_block holds
   bool f_file_ended = false;
-  std::string f_line;               // the line being read, its line end included
-  long long f_line_number = 0;      // of f_line
+  std::string f_line;               // a line that ran over the end of a block, gathered
+  std::string_view f_current;       // the line read, its line end included: in f_block or f_line
+  long long f_line_number = 0;      // of f_current
   bool f_in_quotes = false;         // a record fed to libcsv is not complete yet
   bool f_record_done = false;       // libcsv completed a record on the line it was fed
   std::string f_storage;            // the fields libcsv gave, end to end

@@ -144,7 +144,7 @@ class SignalList {
 class LogReader {
  public:
   LogReader(const std::string& path, const EventLogQuery& query, EventLog* log)
-      : f_path(path), f_query(query), f_log(*log) {}
+      : f_path(path), f_query(query), f_log(*log), f_timestamps(query.epoch) {}
 
   bool Read(std::string* error);
   const SignalList& Signals() const { return f_signals; }
@@ -167,6 +167,7 @@ class LogReader {
   const EventLogQuery& f_query;
   EventLog& f_log;
   LogColumns f_columns;
+  LogTimestampReader f_timestamps;
   std::size_t f_width = 0;
   SignalList f_signals;
   bool f_in_order = true;
@@ -187,16 +188,15 @@ bool LogReader::Read(std::string* error) {
 }
 
 bool LogReader::ReadRow(const CsvRecord& record, std::string* error) {
-  const std::string width_problem = FieldCountProblem(record, f_width);
-  if (!width_problem.empty()) {
-    *error = ErrorAtLine(f_path, record.line, width_problem);
+  if (record.fields.size() != f_width) {
+    *error = ErrorAtLine(f_path, record.line, FieldCountProblem(record, f_width));
     return false;
   }
   const auto& fields = record.fields;
   long long time = 0;
   long long code = 0;
   long long parameter = 0;
-  if (!ParseLogTimestamp(fields[f_columns.index[kTimeColumn]], f_query.epoch, &time))
+  if (!f_timestamps.Read(fields[f_columns.index[kTimeColumn]], &time))
     return Malformed(record, kTimeColumn, "", error);
   if (!ReadWholeNumber(fields[f_columns.index[kCodeColumn]], &code))
     return Malformed(record, kCodeColumn, "is no whole number", error);

@@ -127,12 +127,24 @@ bool ZoneOffset(Cursor* cursor, long long* to_utc) {
   return true;
 }
 
-bool IsoTimestamp(std::string_view text, long long* microseconds) {
-  Cursor cursor(text);
+bool IsoTimestamp(std::string_view text, LogTimestampReader::Day* day, long long* microseconds) {
+  constexpr std::size_t kDateLength = 10;
   long long midnight = 0, hour = 0, time = 0, to_utc = 0;
-  if (!IsoDate(&cursor, &midnight) || !cursor.SeparatorOf(" T") || !cursor.Digits(2, &hour) ||
-      hour > 23 || !MinutesAndSeconds(&cursor, hour, &time) || !ZoneOffset(&cursor, &to_utc) ||
-      !cursor.AtEnd())
+  // A log's rows share their day by the thousand: the last date read is read once.
+  const bool same_day = day && day->known && text.size() > kDateLength &&
+                        text.compare(0, kDateLength, day->text, kDateLength) == 0;
+  Cursor cursor(same_day ? text.substr(kDateLength) : text);
+  if (same_day) {
+    midnight = day->midnight;
+  } else if (!IsoDate(&cursor, &midnight)) {
+    return false;
+  } else if (day && text.size() > kDateLength) {
+    text.copy(day->text, kDateLength);
+    day->midnight = midnight;
+    day->known = true;
+  }
+  if (!cursor.SeparatorOf(" T") || !cursor.Digits(2, &hour) || hour > 23 ||
+      !MinutesAndSeconds(&cursor, hour, &time) || !ZoneOffset(&cursor, &to_utc) || !cursor.AtEnd())
     return false;
   *microseconds = midnight + time + to_utc;
   return true;
@@ -196,11 +208,15 @@ long long DaysFromCivil(long long year, int month, int day) {
   return era * 146097 + day_of_era - 719468;
 }
 
-bool ParseLogTimestamp(std::string_view text, EpochUnit epoch, long long* microseconds) {
+bool LogTimestampReader::Read(std::string_view text, long long* microseconds) {
   text = Trimmed(text);
-  if (epoch != EpochUnit::kNone) return EpochTimestamp(text, epoch, microseconds);
-  if (text.size() > 4 && text[4] == '-') return IsoTimestamp(text, microseconds);
+  if (f_epoch != EpochUnit::kNone) return EpochTimestamp(text, f_epoch, microseconds);
+  if (text.size() > 4 && text[4] == '-') return IsoTimestamp(text, &f_day, microseconds);
   return UsTimestamp(text, microseconds);
+}
+
+bool ParseLogTimestamp(std::string_view text, EpochUnit epoch, long long* microseconds) {
+  return LogTimestampReader(epoch).Read(text, microseconds);
 }
 
 bool ParseWindowEnd(std::string_view text, EpochUnit epoch, bool is_end, long long* microseconds) {

@@ -27,6 +27,23 @@ enum class EpochUnit { kNone, kSeconds, kMilliseconds };
 // dates that are not on the calendar and offsets beyond 23:59 included.
 bool ParseLogTimestamp(std::string_view text, EpochUnit epoch, long long* microseconds);
 
+// The same reading for the rows of one log, faster: it remembers the last date read.
+class LogTimestampReader {
+ public:
+  explicit LogTimestampReader(EpochUnit epoch) : f_epoch(epoch) {}
+  bool Read(std::string_view text, long long* microseconds);
+
+  struct Day {
+    bool known = false;
+    char text[10] = {};
+    long long midnight = 0;
+  };
+
+ private:
+  EpochUnit f_epoch;
+  Day f_day;
+};
+
 // The end of a window as the user writes it: a timestamp as ParseLogTimestamp reads it,
 // or a date alone. A date alone is its midnight for the start of a window, and the last
 // microsecond of the day for its end, so that `--to 2026-12-22` keeps the whole day.

@@ -65,6 +65,13 @@ TEST(CsvReaderTest, ReadsRecordsAndTheirLines) {
       {"a line longer than the bound",
        "a\n" + std::string(kLongestCsvLine + 1, 'x') + "\n",
        {"1:a", "2: error: a line longer than 1048576 bytes: is this a CSV file?"}},
+      // The file is read in blocks of 64 KiB: a line end split between two of them is one.
+      {"a carriage return and line feed split by a block's end",
+       std::string(65535, 'a') + "\r\nb\n", {"1:" + std::string(65535, 'a'), "2:b"}},
+      {"a carriage return alone at a block's end", std::string(65535, 'a') + "\rb",
+       {"1:" + std::string(65535, 'a'), "2:b"}},
+      {"a line across blocks", "x\n" + std::string(100000, 'a') + ",b\n",
+       {"1:x", "2:" + std::string(100000, 'a') + "|b"}},
       {"a line as long as the bound",
        std::string(kLongestCsvLine - 1, 'x') + "\n",
        {"1:" + std::string(kLongestCsvLine - 1, 'x')}},
