@@ -242,6 +242,12 @@ bool ReadDetectorMap(const std::string& path, const DetectorMapOptions& options,
   columns.function = FindColumn(record, {"function"});
   bool read = false;
   if (channel_column >= 0 && stream_column >= 0) {
+    if (!options.functions.empty() || !options.phases.empty()) {
+      *error = ErrorAtLine(path, record.line,
+                           "a channel map, which names its streams: --functions and --phases are "
+                           "for a detector configuration");
+      return false;
+    }
     read = ReadChannelMap(path, &reader, &record, channel_column, stream_column, map, error);
   } else if (columns.phase >= 0 && columns.channel >= 0 && columns.function >= 0) {
     map->is_configuration = true;

@@ -50,6 +50,7 @@ struct DetectorMap {
 // Reads the map or configuration at `path`. False with *error set to "FILE:LINE: error:
 // ..." at the first bad row: a missing or repeated column, a channel or phase that is no
 // whole number, a stream junctra could not read back, a channel mapped to a stream twice,
+// functions or a phase list for a channel map,
 // a configuration of several devices without options.signal_given, no row of the device
 // given, or no channel left.
 bool ReadDetectorMap(const std::string& path, const DetectorMapOptions& options, DetectorMap* map,

@@ -2,6 +2,8 @@
 // the scenario it writes for good input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,26 @@ TEST(ScenarioProgramTest, InputWithoutLineEndsFailsAtOnce) {
   }
 }
 
+// Poisson times are counted from each stretch's start: ten million vehicles in the clock's
+// last second come out as many, with no stall and no excess (a drift of absolute times
+// once gave 12.5 million).
+TEST(ScenarioProgramTest, PoissonArrivalsKeepTheirResolutionLateOnTheClock) {
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,vehicles\nA,2147483647,2147483648,10000000\n");
+  const std::string command = "cd " + ShellWord(directory.Path().string()) + " && timeout 120 " +
+                              ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                              " d.csv 2>/dev/null | uniq -c >counts.txt";
+  ASSERT_EQ(RunShell(command), 0);
+  long long count = 0;
+  char name[16] = {};
+  long long second = 0;
+  ASSERT_EQ(
+      std::sscanf(directory.Read("counts.txt").c_str(), "%lld %lld %15s", &count, &second, name),
+      3);
+  EXPECT_EQ(second, 2147483647);
+  EXPECT_NEAR(static_cast<double>(count), 1e7, 5 * std::sqrt(1e7));
+}
+
 TEST(ScenarioProgramTest, DemandIsBoundedByWhatJunctraCanReplay) {
   const struct {
     const char* name;
@@ -465,6 +487,11 @@ TEST(ScenarioProgramTest, LogsAreTakenAsTheyAreExported) {
        kMap, "", 2, "", "log.csv:4: error: EventCode 'on' is no whole number\n"},
       {"a channel that is no number", std::string(kLogHeader) + "2026-12-22 00:00:01,82,-2\n", kMap,
        "", 2, "", "log.csv:2: error: EventParam '-2' is no whole number\n"},
+      {"codes are read in base 10",
+       std::string(kLogHeader) + "2026-12-22 00:00:01,8,2\n2026-12-22 00:00:02,10,2\n", kMap,
+       "--codes 010", 0, "0 Main\n",
+       "junctra-scenario: log.csv: 2 rows read: 1 kept as 1 record, 0 outside the window, 1 of "
+       "other codes, 0 of unmapped channels\n"},
       {"numbers are read in base 10", std::string(kLogHeader) + "2026-12-22 00:00:01,082,010\n",
        "channel,stream\n10,Main\n8,Side\n", "", 0, "0 Main\n", AllKept(1, 1)},
       {"a broken quote is an error at its line",
@@ -521,6 +548,9 @@ TEST(ScenarioProgramTest, DetectorConfigurationsMapChannelsToTheirPhases) {
        AllKept(1, 1).replace(0, 0,
                              "junctra-scenario: map.csv: 1 detector read: 1 kept, "
                              "0 of other functions\n")},
+      {"functions for a channel map", log, kMap, "--signal 7 --functions Advance", 2, "",
+       "map.csv:1: error: a channel map, which names its streams: --functions and --phases are "
+       "for a detector configuration\n"},
       {"neither form", log, "Phase,Channel\n", "", 2, "",
        "map.csv:1: error: missing columns: a map has 'channel' and 'stream', a detector "
        "configuration 'Phase', 'Parameter' and 'Function'\n"},
