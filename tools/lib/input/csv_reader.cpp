@@ -229,6 +229,18 @@ std::string_view TrimBlanks(std::string_view field) {
   return field.substr(begin, end - begin);
 }
 
+bool ReadWholeNumberField(std::string_view field, long long* value) {
+  const std::string_view text = TrimBlanks(field);
+  if (text.empty() || text.size() > 18) return false;
+  long long result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
+  }
+  *value = result;
+  return true;
+}
+
 bool ReadHeaderRow(const std::string& path, CsvReader* reader, CsvRecord* header,
                    std::string* error) {
   if (reader->Open(path) && reader->Next(header)) return true;

@@ -103,6 +103,11 @@ std::string ColumnKey(std::string_view header);
 // earlier one's, or empty. Columns without a name may repeat.
 std::string RepeatedColumn(const CsvRecord& header);
 
+// `field`, blanks around it allowed, as a whole number of at most 18 digits written in
+// base 10: zeros that lead it change nothing ("010" is ten). False, leaving *value alone,
+// for anything else.
+bool ReadWholeNumberField(std::string_view field, long long* value);
+
 // `field` without the blanks (spaces and tabs) around it.
 std::string_view TrimBlanks(std::string_view field);
 

@@ -15,16 +15,10 @@ constexpr long long kLargestNumber = 4294967295LL;
 // How many functions a summary names before it counts the rest.
 constexpr std::size_t kFunctionsShown = 10;
 
-// A whole number from 0 to kLargestNumber in base 10, surrounding blanks allowed.
+// A whole number from 0 to kLargestNumber, as ReadWholeNumberField reads it.
 bool ReadNumber(std::string_view field, std::uint32_t* value) {
-  const std::string_view text = TrimBlanks(field);
-  if (text.empty() || text.size() > 18) return false;
   long long result = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
-  }
-  if (result > kLargestNumber) return false;
+  if (!ReadWholeNumberField(field, &result) || result > kLargestNumber) return false;
   *value = static_cast<std::uint32_t>(result);
   return true;
 }

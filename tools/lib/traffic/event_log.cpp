@@ -109,19 +109,6 @@ bool FindLogColumns(const std::string& path, const CsvRecord& header, const Even
   return true;
 }
 
-// A decimal whole number, surrounding blanks allowed, at most 18 digits.
-bool ReadWholeNumber(std::string_view field, long long* value) {
-  const std::string_view text = TrimBlanks(field);
-  if (text.empty() || text.size() > 18) return false;
-  long long result = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
-  }
-  *value = result;
-  return true;
-}
-
 // The signals of the log in the order they first appear.
 class SignalList {
  public:
@@ -198,9 +185,9 @@ bool LogReader::ReadRow(const CsvRecord& record, std::string* error) {
   long long parameter = 0;
   if (!f_timestamps.Read(fields[f_columns.index[kTimeColumn]], &time))
     return Malformed(record, kTimeColumn, "", error);
-  if (!ReadWholeNumber(fields[f_columns.index[kCodeColumn]], &code))
+  if (!ReadWholeNumberField(fields[f_columns.index[kCodeColumn]], &code))
     return Malformed(record, kCodeColumn, "is no whole number", error);
-  if (!ReadWholeNumber(fields[f_columns.index[kParameterColumn]], &parameter))
+  if (!ReadWholeNumberField(fields[f_columns.index[kParameterColumn]], &parameter))
     return Malformed(record, kParameterColumn, "is no whole number", error);
   EventLogCounts& counts = f_log.counts;
   ++counts.read;

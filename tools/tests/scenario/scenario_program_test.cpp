@@ -92,6 +92,13 @@ TEST(ScenarioProgramTest, BadDemandFilesAreReportedAtTheirRow) {
       {"name too long", kHeader + std::string(80, 'n') + ",0,900,4\n",
        "d.csv:2: error: stream name '" + std::string(80, 'n') +
            "' is longer than the 79 characters junctra reads"},
+      {"a name of a kilobyte quoted in part", kHeader + std::string(1000, 'n') + ",0,1,1\n",
+       "d.csv:2: error: stream name '" + std::string(100, 'n') +
+           "'... (900 more bytes) is longer than the 79 characters junctra reads"},
+      {"too many vehicles, the row named",
+       kHeader + std::string("A,0,3600,2000000000\nB,0,3600,147483648\nC,0,3600,1\n"),
+       "d.csv:4: error: the counts add up to more than 2147483648 vehicles by this row: junctra "
+       "replays at most one a second, and its clock ends at 2147483648 s"},
   };
   for (const Case& c : kCases) {
     ScratchDirectory directory;
@@ -267,37 +274,20 @@ TEST(ScenarioProgramTest, PoissonArrivalsKeepTheirResolutionLateOnTheClock) {
   EXPECT_NEAR(static_cast<double>(count), 1e7, 5 * std::sqrt(1e7));
 }
 
-TEST(ScenarioProgramTest, DemandIsBoundedByWhatJunctraCanReplay) {
+// The clock's last second may hold a vehicle, and numbers are read in base 10.
+TEST(ScenarioProgramTest, DemandUpToTheClocksEndIsDrawn) {
   const struct {
-    const char* name;
-    std::string demand;
-    int status;
-    std::string message;
-  } kCases[] = {
-      {"the clock's last second", "stream,from,to,vehicles\nA,2147483647,2147483648,1\n", 0, ""},
-      {"a count read in base 10", "stream,from,to,vehicles\nA,0,010,010\n", 0, ""},
-      {"too many vehicles, the row named",
-       "stream,from,to,vehicles\nA,0,3600,2000000000\nB,0,3600,147483648\nC,0,3600,1\n", 2,
-       "d.csv:4: error: the counts add up to more than 2147483648 vehicles by this row: junctra "
-       "replays at most one a second, and its clock ends at 2147483648 s\n"},
-      {"a name of megabytes quoted in part",
-       "stream,from,to,vehicles\n" + std::string(1000, 'n') + ",0,1,1\n", 2,
-       "d.csv:2: error: stream name '" + std::string(100, 'n') +
-           "'... (900 more bytes) is longer than the 79 characters junctra reads\n"},
-  };
+    const char* demand;
+    const char* scenario;
+  } kCases[] = {{"A,0,010,010\n", "0 A\n1 A\n2 A\n3 A\n4 A\n5 A\n6 A\n7 A\n8 A\n9 A\n"},
+                {"A,2147483647,2147483648,1\n", "2147483647 A\n"}};
   for (const auto& c : kCases) {
     ScratchDirectory directory;
-    directory.Write("d.csv", c.demand);
+    directory.Write("d.csv", kHeader + std::string(c.demand));
     const ProgramRun run = Scenario(directory, "--arrivals uniform d.csv");
-    EXPECT_EQ(run.status, c.status) << c.name;
-    if (c.status != 0) EXPECT_EQ(run.err, c.message) << c.name;
+    EXPECT_EQ(run.status, 0) << c.demand << run.err;
+    EXPECT_EQ(run.out, c.scenario) << c.demand;
   }
-  ScratchDirectory directory;
-  directory.Write("d.csv", "stream,from,to,vehicles\nA,0,010,010\n");
-  EXPECT_EQ(Scenario(directory, "--arrivals uniform d.csv").out,
-            "0 A\n1 A\n2 A\n3 A\n4 A\n5 A\n6 A\n7 A\n8 A\n9 A\n");
-  directory.Write("d.csv", "stream,from,to,vehicles\nA,2147483647,2147483648,1\n");
-  EXPECT_EQ(Scenario(directory, "--arrivals uniform d.csv").out, "2147483647 A\n");
 }
 
 }  // namespace
