@@ -40,13 +40,17 @@ std::string NoNumber(const char* what, std::string_view field) {
 }
 
 // The pairs of channel and stream mapped so far, each with its line, so that a pair
-// mapped twice is told with the line of the first.
+// mapped twice is told with the line of the first. Streams are numbered as they come, so
+// that a pair is two numbers: a map of a million channels costs no string per pair.
 class MappedPairs {
  public:
   // Empty, or what is wrong with mapping the pair again.
   std::string Add(const DetectorChannel& entry) {
-    const auto found =
-        f_lines.emplace(std::to_string(entry.channel) + ' ' + entry.stream, entry.line);
+    auto stream = f_streams.find(entry.stream);
+    if (stream == f_streams.end())
+      stream = f_streams.emplace(entry.stream, static_cast<std::uint32_t>(f_streams.size())).first;
+    const std::uint64_t pair = (static_cast<std::uint64_t>(entry.channel) << 32) | stream->second;
+    const auto found = f_lines.emplace(pair, entry.line);
     if (found.second) return std::string();
     return "channel " + std::to_string(entry.channel) + " is mapped to " +
            QuotedPrefix(entry.stream) + " already (line " + std::to_string(found.first->second) +
@@ -54,7 +58,8 @@ class MappedPairs {
   }
 
  private:
-  std::unordered_map<std::string, long long> f_lines;
+  std::unordered_map<std::string, std::uint32_t> f_streams;
+  std::unordered_map<std::uint64_t, long long> f_lines;
 };
 
 bool ReadHeader(const std::string& path, CsvReader* reader, CsvRecord* header, std::string* error) {

@@ -25,8 +25,11 @@ class ChannelStreams {
     for (const DetectorChannel& entry : map.channels) {
       const auto found = f_index.emplace(entry.channel, f_streams.size()).first;
       if (found->second == f_streams.size()) f_streams.emplace_back();
-      const auto stream = stream_index.emplace(entry.stream, f_names.size()).first;
-      if (stream->second == f_names.size()) f_names.push_back(&entry.stream);
+      auto stream = stream_index.find(entry.stream);
+      if (stream == stream_index.end()) {
+        stream = stream_index.emplace(entry.stream, f_names.size()).first;
+        f_names.push_back(&entry.stream);
+      }
       f_streams[found->second].push_back(stream->second);
     }
   }
