@@ -1,14 +1,15 @@
 # What the build takes part in beyond junctra itself, which needs nothing but a C++17
 # compiler. Each part is a cache variable that is AUTO, ON or OFF:
 #
-#   JUNCTRA_TOOLS  the companion tools in tools/: CLI11, nlohmann-json and libcsv
+#   JUNCTRA_TOOLS  the companion tools in tools/: CLI11, nlohmann-json, libcsv and
+#                  libcrypto (OpenSSL, for the SHA-256 that names a sharded command's inputs)
 #   JUNCTRA_TESTS  the test suite: GoogleTest and libpng
 #
 # AUTO (the default) builds a part when all its libraries are found and leaves it out,
 # with one status line naming what is missing, when they are not; ON requires them and
 # stops the configuration when one is missing; OFF looks for none. A library is hidden
 # from this decision with -DCMAKE_DISABLE_FIND_PACKAGE_<Name>=ON (GTest, PNG, CLI11,
-# nlohmann_json, CSV).
+# nlohmann_json, CSV, OpenSSL).
 #
 # After the decision, JUNCTRA_TOOLS and JUNCTRA_TESTS are plain ON or OFF for the rest of
 # the configuration (a normal variable hides the cache entry, which keeps AUTO), so every
@@ -52,8 +53,9 @@ if(NOT JUNCTRA_TOOLS STREQUAL "OFF")
   find_package(CLI11 CONFIG QUIET)
   find_package(nlohmann_json CONFIG QUIET)
   find_package(CSV QUIET)
+  find_package(OpenSSL QUIET COMPONENTS Crypto)
 endif()
-junctra_decide(JUNCTRA_TOOLS "the companion tools" CLI11 nlohmann_json CSV)
+junctra_decide(JUNCTRA_TOOLS "the companion tools" CLI11 nlohmann_json CSV OpenSSL)
 
 if(NOT JUNCTRA_TESTS STREQUAL "OFF")
   find_package(GTest QUIET)

@@ -29,29 +29,22 @@ Phase::Phase()
 }
 
 Phase::Phase(PhaseConfiguration& configuration)
-    : f_streams(configuration.GetTrafficStreamList()),
-      f_settings(configuration.CreateSignalSettingList()),
-      f_min_green(configuration.GetMinGreen()),
-      f_min_amber(configuration.GetMinAmber()),
-      f_intersection(configuration.GetIntersection()),
-      f_name(configuration.GetName()),
-      f_active(Inactive),
-      f_last_request(nullptr, 0, 0),
-      f_waiting(0),
-      f_demand(nullptr),
-      f_demand_position(0) {
-  f_min_green.SetPhase(this);
-  f_min_amber.SetPhase(this);
-  AddPhaseToStreamRequestList();
-}
+    : Phase(configuration.GetTrafficStreamList(), configuration.CreateSignalSettingList(),
+            configuration.GetMinGreen(), configuration.GetMinAmber(),
+            configuration.GetIntersection(), configuration.GetName()) {}
 
 Phase::Phase(const Phase& other)
-    : f_streams(other.f_streams),
-      f_settings(new SignalSettingList(*other.f_settings)),
-      f_min_green(other.f_min_green.GetTime()),
-      f_min_amber(other.f_min_amber.GetTime()),
-      f_intersection(other.f_intersection),
-      f_name(other.f_name),
+    : Phase(other.f_streams, new SignalSettingList(*other.f_settings), other.GetMinGreen(),
+            other.GetMinAmber(), other.f_intersection, other.f_name) {}
+
+Phase::Phase(TrafficStreamList* streams, SignalSettingList* settings, long long min_green,
+             long long min_amber, Intersection* intersection, const String& name)
+    : f_streams(streams),
+      f_settings(settings),
+      f_min_green(min_green),
+      f_min_amber(min_amber),
+      f_intersection(intersection),
+      f_name(name),
       f_active(Inactive),
       f_last_request(nullptr, 0, 0),
       f_waiting(0),

@@ -70,6 +70,10 @@ class Phase {
   void DisplayOn(DisplayDevice* device) const;
 
  private:
+  // What both the configured phase and a copy are made of; takes `settings`, and registers
+  // with the streams.
+  Phase(TrafficStreamList* streams, SignalSettingList* settings, long long min_green,
+        long long min_amber, Intersection* intersection, const String& name);
   void AddPhaseToStreamRequestList();
   void RemovePhaseFromStreamRequestList();
   void DoTransition();

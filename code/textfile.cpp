@@ -15,9 +15,11 @@ bool StartsWithByteOrderMark(const char* bytes, std::size_t count) {
 
 }  // namespace
 
-int TextFileBuffer::Open(const char* name) {
+int TextFileBuffer::Open(const char* name) { return Adopt(std::fopen(name, "rb")); }
+
+int TextFileBuffer::Adopt(std::FILE* file) {
   Close();
-  f_file = std::fopen(name, "rb");
+  f_file = file;
   if (!f_file) return 0;
   f_held_cr = false;
   f_ended = false;

@@ -20,6 +20,10 @@ class TextFileBuffer : public std::streambuf {
   // Opens `name` for reading, never creating it. A path that exists but cannot be read
   // as a file (a directory, say) does not open. Returns non-zero on success.
   int Open(const char* name);
+  // Reads from `file`, opened for reading by the caller, as Open(name) reads the file it
+  // opens; the buffer owns it from here on and closes it. A null `file` does not open.
+  // Returns non-zero on success.
+  int Adopt(std::FILE* file);
   void Close();
 
   // For readers that scan the text in place: the characters that can be taken now,

@@ -95,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const RunOutcome junctra = RunGuarded(ScratchDirectory(), RunJunctra, kChildLimits);
   MergeChildCounters();
+  if (!junctra.failure.empty()) {
+    // Nothing was compared: the input must not pass as one on which both agree.
+    std::fprintf(stderr, "junctra could not be run: %s\n", junctra.failure.c_str());
+    std::abort();
+  }
   if (junctra.stopped_long || !junctra.exited) return 0;
   const RunOutcome checker = RunGuarded(
       ScratchDirectory(), [] { RunChecker(false); }, kChildLimits);

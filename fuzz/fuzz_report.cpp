@@ -18,6 +18,8 @@ namespace {
 
 using junctra::tools::CheckPeriods;
 using junctra::tools::ComputeFigures;
+using junctra::tools::FigureNotes;
+using junctra::tools::FigureTable;
 using junctra::tools::PeriodCutter;
 using junctra::tools::PeriodFigures;
 using junctra::tools::ReadRunLog;
@@ -71,8 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NullBuffer nowhere;
   std::ostream out(&nowhere);
   PeriodCutter text(log, end, length), csv(log, end, length), json(log, end, length);
-  WriteFiguresText(figures, "note", &text, out);
-  WriteFiguresCsv(figures, "note", &csv, out);
-  WriteFiguresJson(figures, "note", &json, out);
+  FigureNotes notes;
+  notes.end_note = "note";
+  // A time of day for second 0 from the input's last byte, on every other input.
+  if (size > 1 && data[size - 1] % 2) notes.clock = data[size - 1] * 60;
+  WriteFiguresText(figures, notes, &text, out);
+  WriteFiguresCsv(figures, notes, FigureTable::kPeriods, &csv, out);
+  for (FigureTable table : {FigureTable::kStreams, FigureTable::kPhases, FigureTable::kRun}) {
+    WriteFiguresCsv(figures, notes, table, nullptr, out);
+  }
+  WriteFiguresJson(figures, notes, &json, out);
   return 0;
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree into a temporary folder, checks its name,
-# its computed dependencies against the libraries its programs need and its contents,
-# unpacks it into a temporary root with dpkg-deb -x, and runs the unpacked junctra on the
-# unpacked example: it must print exactly the expected output.
-# Usage: deb_test.sh [--static-runtime ON|OFF] --cpack CPACK --config CPackConfig.cmake
+# Checks the Debian package that the package tests' fixture built (package_fixture.sh):
+# its name, its computed dependencies against the libraries its programs need and its
+# contents; unpacks it into a temporary root with dpkg-deb -x, and runs the unpacked
+# junctra on the unpacked example: it must print exactly the expected output.
+# Usage: deb_test.sh [--static-runtime ON|OFF] --package-dir FOLDER
 #                    --example DIR --expected STDOUT PATH...
 # DIR and every PATH are relative to the package's root; each PATH must be in it.
 set -uo pipefail
@@ -14,8 +14,7 @@ static_runtime=OFF
 while [ $# -gt 0 ]; do
   case $1 in
     --static-runtime) static_runtime=$2; shift 2 ;;
-    --cpack) cpack=$2; shift 2 ;;
-    --config) config=$2; shift 2 ;;
+    --package-dir) package_dir=$2; shift 2 ;;
     --example) example=$2; shift 2 ;;
     --expected) expected=$2; shift 2 ;;
     *) break ;;
@@ -29,7 +28,7 @@ fail() {
   exit 1
 }
 
-deb=$(build_package "$cpack" "$config" "$work/out" 2>&1) || fail "$deb"
+deb=$(package_in "$package_dir" 2>&1) || fail "$deb"
 
 package=$(dpkg-deb -f "$deb" Package)
 [ "$package" = junctra ] || fail "the package is named '$package', not junctra"

@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree into a temporary folder and checks it
+# Checks the Debian package that the package tests' fixture built (package_fixture.sh)
 # with lintian: any error (an "E:" line) fails the test; warnings are shown and pass.
-# Usage: lintian_test.sh --cpack CPACK --config CPackConfig.cmake
+# Usage: lintian_test.sh --package-dir FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../man/tests/testlib.sh"
 require_tools lintian dpkg-deb dpkg-shlibdeps
 
 while [ $# -gt 0 ]; do
   case $1 in
-    --cpack) cpack=$2; shift 2 ;;
-    --config) config=$2; shift 2 ;;
+    --package-dir) package_dir=$2; shift 2 ;;
     *) echo "unknown argument: $1"; exit 1 ;;
   esac
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-deb=$(build_package "$cpack" "$config" "$work/out" 2>&1) || { echo "$deb"; exit 1; }
+deb=$(package_in "$package_dir" 2>&1) || { echo "$deb"; exit 1; }
 
 # Lintian's own failure (it could not read the package) is told apart from its findings.
 findings=$(lintian --fail-on none "$deb" 2>"$work/lintian.err")

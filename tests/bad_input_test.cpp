@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/guarded_run.h"
+#include "tools/tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -432,13 +433,6 @@ class Mutator {
 
   std::mt19937 f_random;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Origin {
   std::string name;

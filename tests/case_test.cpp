@@ -5,25 +5,16 @@
 // folder) and "scenario.txt" (optional), and the expected "stdout", "stderr" and "status"
 // (the exit status as a decimal number). junctra runs in a fresh copy of the inputs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The folders of tests/cases/, listed by the build.
 const char* const kCaseNames[] = {
@@ -48,9 +39,8 @@ TEST_P(CaseTest, OutputMatchesExpected) {
   const std::string command = "cd '" + work.string() +
                               "' && timeout 60 '" JUNCTRA_BINARY
                               "' >stdout.out 2>stderr.out </dev/null";
-  const int wait_status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(wait_status)) << "junctra did not exit normally";
-  const int status = WEXITSTATUS(wait_status);
+  const int status = RunShell(command);
+  ASSERT_NE(-1, status) << "junctra did not exit normally";
 
   EXPECT_EQ(ReadFile(source / "stdout"), ReadFile(work / "stdout.out"));
   EXPECT_EQ(ReadFile(source / "stderr"), ReadFile(work / "stderr.out"));

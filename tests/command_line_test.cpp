@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 const std::string kExample = JUNCTRA_EXAMPLE_DIR;
 const std::string kExampleRun = ReadFile(JUNCTRA_CASES_DIR "/sample-run/stdout");
 const std::string kHelpStart = "Usage: junctra [-C DIR]\n";

@@ -12,7 +12,7 @@ rm -rf "$build"
 # This runs under ctest, perhaps under make: the inner make must not join an outer one.
 unset MAKEFLAGS MFLAGS MAKELEVEL
 hidden=
-for package in GTest PNG CLI11 nlohmann_json CSV; do
+for package in GTest PNG CLI11 nlohmann_json CSV OpenSSL; do
   hidden+=" -DCMAKE_DISABLE_FIND_PACKAGE_$package=ON"
 done
 if ! make -s -C "$source" demo BUILD_DIR="$build" CMAKE_FLAGS="$hidden" >"$build.log" 2>&1; then

@@ -69,18 +69,27 @@ namespace {
 // One run of `body` in a child. With `merged`, standard error goes into the same pipe as
 // standard output, so that `out` holds both in the order they were written.
 RunOutcome Capture(const std::string& directory, const std::function<void()>& body,
-                   const RunLimits& limits, bool merged) {
+                   const RunLimits& limits, bool merged, pid_t (*fork_process)()) {
   RunOutcome outcome;
   int out_pipe[2];
   int err_pipe[2];
-  if (pipe(out_pipe) != 0) return outcome;
+  if (pipe(out_pipe) != 0) {
+    outcome.failure = std::string("pipe: ") + std::strerror(errno);
+    return outcome;
+  }
   if (pipe(err_pipe) != 0) {
+    outcome.failure = std::string("pipe: ") + std::strerror(errno);
     close(out_pipe[0]);
     close(out_pipe[1]);
     return outcome;
   }
   std::fflush(nullptr);
-  const pid_t child = fork();
+  const pid_t child = fork_process();
+  if (child < 0) {
+    outcome.failure = std::string("fork: ") + std::strerror(errno);
+    for (int end : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(end);
+    return outcome;
+  }
   if (child == 0) {
     close(out_pipe[0]);
     close(err_pipe[0]);
@@ -125,7 +134,12 @@ RunOutcome Capture(const std::string& directory, const std::function<void()>& bo
   if (outcome.timed_out || outcome.stopped_long || err_total > kMaxError) kill(child, SIGKILL);
 
   int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  pid_t waited;
+  while ((waited = waitpid(child, &wait_status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != child) {
+    outcome.failure = std::string("waitpid: ") + std::strerror(errno);
+    return outcome;
   }
   if (outcome.timed_out || outcome.stopped_long) return outcome;
   outcome.exited = WIFEXITED(wait_status);
@@ -136,14 +150,15 @@ RunOutcome Capture(const std::string& directory, const std::function<void()>& bo
 }  // namespace
 
 RunOutcome RunGuarded(const std::string& directory, const std::function<void()>& body,
-                      const RunLimits& limits) {
-  RunOutcome outcome = Capture(directory, body, limits, false);
+                      const RunLimits& limits, pid_t (*fork_process)()) {
+  RunOutcome outcome = Capture(directory, body, limits, false, fork_process);
   // Two pipes cannot tell which of the two streams was written first. A run is
   // deterministic, so a second run with both in one pipe shows the order: its output is
   // the first run's standard output followed by its standard error unless standard
   // output went on after the error line.
   if (outcome.exited && !outcome.out.empty() && !outcome.err.empty()) {
-    const RunOutcome merged = Capture(directory, body, limits, true);
+    const RunOutcome merged = Capture(directory, body, limits, true, fork_process);
+    if (!merged.failure.empty()) outcome.failure = merged.failure;
     outcome.wrote_after_error = merged.out != outcome.out + outcome.err;
   }
   return outcome;
@@ -157,6 +172,7 @@ std::string ErrorLine(const RunOutcome& outcome) {
 }
 
 std::string JudgeOutcome(const RunOutcome& outcome) {
+  if (!outcome.failure.empty()) return "could not be run: " + outcome.failure;
   if (outcome.timed_out) return "did not end within the time limit";
   if (outcome.stopped_long) {
     if (outcome.err.empty()) return "";

@@ -1,6 +1,9 @@
 #ifndef JUNCTRA_GUARDED_RUN_H
 #define JUNCTRA_GUARDED_RUN_H
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,6 +29,7 @@ struct RunLimits {
 };
 
 struct RunOutcome {
+  std::string failure;             // why the child could not be run or waited for ("fork: REASON")
   bool exited = false;             // ended through exit: `status` is its exit status
   int status = 0;                  // exit status, or the signal that ended it
   bool stopped_long = false;       // stopped after max_output bytes of standard output
@@ -35,15 +39,16 @@ struct RunOutcome {
   bool wrote_after_error = false;  // standard output went on after standard error
 };
 
-// Forks. The child gets /dev/null as standard input and pipes as standard output and
-// error, moves to `directory` and calls `body`, which must end the process (exec or
-// _exit); the child dies with the caller. Returns once the child is gone. A run that
-// wrote on both streams runs a second time to learn their order, so `body` must do the
-// same thing every time.
+// Forks with `fork_process` (fork, but for a test that must see it fail). The child gets
+// /dev/null as standard input and pipes as standard output and error, moves to
+// `directory` and calls `body`, which must end the process (exec or _exit); the child
+// dies with the caller. Returns once the child is gone. A run that wrote on both streams
+// runs a second time to learn their order, so `body` must do the same thing every time.
 RunOutcome RunGuarded(const std::string& directory, const std::function<void()>& body,
-                      const RunLimits& limits);
+                      const RunLimits& limits, pid_t (*fork_process)() = fork);
 
-// Empty when the outcome meets the rule above; otherwise what is wrong with it.
+// Empty when the outcome meets the rule above; otherwise what is wrong with it. A run
+// that could not be started is a fault too: nothing was judged.
 std::string JudgeOutcome(const RunOutcome& outcome);
 
 // The message of an outcome that ended with status 3, without its line end; empty

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -115,5 +116,22 @@ TEST_P(GuardedRunTest, JudgesTheChild) {
 std::string ChildName(const ::testing::TestParamInfo<Child>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Children, GuardedRunTest, ::testing::ValuesIn(kChildren), ChildName);
+
+}  // namespace
+
+namespace {
+
+// A child that was never made has not ended by the rule: without this, a mutation chunk
+// would pass without running junctra at all.
+TEST(GuardedRunTest, ARunThatCannotStartIsAFault) {
+  const RunLimits limits = {64 * 1024, 2};
+  const RunOutcome outcome = RunGuarded(
+      std::filesystem::temp_directory_path().string(), [] { _exit(0); }, limits,
+      [] {
+        errno = EAGAIN;
+        return pid_t{-1};
+      });
+  EXPECT_EQ(std::string("could not be run: fork: ") + std::strerror(EAGAIN), JudgeOutcome(outcome));
+}
 
 }  // namespace

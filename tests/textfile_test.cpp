@@ -76,3 +76,22 @@ TEST(TextFileTest, MissingFileAndDirectoryDoNotOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream the caller opened is read and filtered as a named file is, and closed with the
+// buffer; a null one does not open.
+TEST(TextFileTest, AdoptedStreamReadsAsANamedFile) {
+  TempDir folder;
+  const std::string path = folder.Write("file",
+                                        "\xEF\xBB\xBF"
+                                        "a\r\nb\x1a"
+                                        "c");
+  TextFileBuffer buffer;
+  ASSERT_TRUE(buffer.Adopt(std::fopen(path.c_str(), "rb")));
+  std::istream in(&buffer);
+  EXPECT_EQ("a\nb", std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_FALSE(buffer.Adopt(nullptr));
+}
+
+}  // namespace

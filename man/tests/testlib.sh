@@ -44,9 +44,15 @@ build_package() {
     echo "cpack could not build the package" >&2
     return 1
   fi
-  local debs=("$folder"/*.deb)
+  package_in "$folder"
+}
+
+# package_in FOLDER: prints the path of the one .deb in FOLDER, where the package tests'
+# fixture built it; says what it found instead and returns 1.
+package_in() {
+  local debs=("$1"/*.deb)
   if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    echo "expected one .deb, found: ${debs[*]}" >&2
+    echo "expected one .deb in $1, found: ${debs[*]}" >&2
     return 1
   fi
   echo "${debs[0]}"

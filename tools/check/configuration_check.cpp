@@ -9,11 +9,14 @@
 #include "code/emsg.h"
 #include "code/events_c.h"
 #include "code/siglist.h"
-#include "code/textfile.h"
 #include "tools/check/controller_run.h"
+#include "tools/lib/cli/exit_status.h"
+#include "tools/lib/input/captured_file.h"
 #include "tools/lib/input/late_replay.h"
 #include "tools/lib/input/line_counting_buffer.h"
+#include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/plan_streams.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/text/name_index.h"
@@ -21,97 +24,6 @@
 namespace junctra::tools {
 
 namespace {
-
-bool TurnsSteadyGreen(const PlanPhase& phase, std::size_t stream) {
-  return stream < phase.settings.size() && phase.settings[stream] == SignalFace::sf_green;
-}
-
-void CheckStreamNames(const Plan& plan, const NameIndex& names, const std::string& path,
-                      Diagnostics* diagnostics) {
-  // Every stream of one name shares the words about the first one: a file may repeat a
-  // name many times.
-  std::unordered_map<long long, std::uint32_t> first_pieces;
-  for (std::size_t later = 0; later < plan.streams.size(); ++later) {
-    const long long earlier = names.Find(plan.streams[later].name);
-    if (earlier < 0 || static_cast<std::size_t>(earlier) == later) continue;
-    std::uint32_t& piece = first_pieces[earlier];
-    if (piece == 0) {
-      const PlanStream& first = plan.streams[static_cast<std::size_t>(earlier)];
-      piece = diagnostics->AddPiece(" has the same name as stream " + std::to_string(earlier + 1) +
-                                    " (line " + std::to_string(first.line) + "), " +
-                                    Quoted(first.name) +
-                                    ": every detection under that name reaches both");
-    }
-    diagnostics->Warning(path, plan.streams[later].line, 0, 0,
-                         "stream " + std::to_string(later + 1), piece);
-  }
-}
-
-void CheckGreens(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
-  for (std::size_t position = 0; position < plan.streams.size(); ++position) {
-    bool served = false;
-    for (const PlanPhase& phase : plan.phases) served = served || TurnsSteadyGreen(phase, position);
-    if (served) continue;
-    diagnostics->Warning(path, plan.streams[position].line,
-                         "no phase turns stream " + Quoted(plan.streams[position].name) +
-                             " steady green: its detections are ignored");
-  }
-  for (const PlanPhase& phase : plan.phases) {
-    bool serves = false;
-    for (std::size_t position = 0; position < plan.streams.size(); ++position) {
-      serves = serves || TurnsSteadyGreen(phase, position);
-    }
-    if (serves) continue;
-    diagnostics->Warning(path, phase.line,
-                         "phase " + Quoted(phase.name) +
-                             " turns no stream steady green: no detection calls for it, and it "
-                             "runs only when its turn comes");
-  }
-}
-
-// After phase P every stream shows P's setting, and a stream that waits counts towards the
-// choice of the next phase only while it shows steady red. When P leaves stream S moving
-// without serving it and the next phase Q is the one that serves S, a vehicle waiting on S
-// is not seen as Q is passed over after P.
-void CheckStarvedPhases(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
-  if (plan.phases.size() < 2) return;
-  for (std::size_t index = 0; index < plan.phases.size(); ++index) {
-    const PlanPhase& before = plan.phases[index];
-    const PlanPhase& next = plan.phases[(index + 1) % plan.phases.size()];
-    for (std::size_t stream = 0; stream < plan.streams.size(); ++stream) {
-      const SignalSetting& left = before.settings[stream];
-      if (left == SignalFace::sf_red || left == SignalFace::sf_green) continue;
-      if (!TurnsSteadyGreen(next, stream)) continue;
-      const std::string name = Quoted(plan.streams[stream].name);
-      diagnostics->Warning(
-          path, next.line,
-          "phase " + Quoted(before.name) + " leaves stream " + name +
-              " moving, and the next phase, " + Quoted(next.name) +
-              ", is the one that turns it steady green: a stream counts as waiting only while it "
-              "shows steady red, so after " +
-              Quoted(before.name) + " a vehicle waiting on " + name + " never calls for " +
-              Quoted(next.name) +
-              ", which then runs only when another of its streams waits at "
-              "red or no phase is called for");
-      break;
-    }
-  }
-}
-
-void CheckInitialMarks(const Plan& plan, const std::string& path, Diagnostics* diagnostics) {
-  if (plan.marks.empty()) return;
-  const PlanMark& first = plan.marks.front();
-  const std::string& last = plan.phases[plan.marks.back().phase].name;
-  for (std::size_t i = 1; i < plan.marks.size(); ++i) {
-    const PlanMark& mark = plan.marks[i];
-    diagnostics->Warning(path, mark.line,
-                         "phase " + Quoted(plan.phases[mark.phase].name) +
-                             " is marked initial by the line " + Quoted(mark.text) + ", as phase " +
-                             Quoted(plan.phases[first.phase].name) + " is (line " +
-                             std::to_string(first.line) +
-                             "): the run starts with the last one marked, " + Quoted(last));
-  }
-}
 
 struct ScenarioName {
   const std::string* name = nullptr;  // the key it is kept under
@@ -149,12 +61,8 @@ void CheckEventNames(const std::vector<const ScenarioName*>& names, const Plan& 
              ", which matches no stream (" + Plural(entry->records, "record") +
              "): its detections are lost";
     }
-    const long long near = streams.Suggest(name);
-    if (near >= 0) {
-      const PlanStream& stream = plan.streams[static_cast<std::size_t>(near)];
-      text += "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) +
-              ")? names must match exactly, case and blanks included";
-    }
+    const std::string near = DidYouMean(plan, streams, name);
+    if (!near.empty()) text += near + " names must match exactly, case and blanks included";
     diagnostics->Warning(path, entry->first_line, text);
   }
 }
@@ -190,19 +98,19 @@ UnreadRecords CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
   return unread;
 }
 
-// Reads the scenario as junctra does, reports what it finds, and returns the number of
-// events junctra replays.
-std::size_t CheckScenario(const CheckedFiles& files, const Plan& plan, const NameIndex& streams,
-                          Diagnostics* diagnostics, LateReplay* late) {
-  TextFile file(files.scenario.c_str());
-  if (!file) {
+// Reads the scenario as junctra does, from `file` once opened, reports what it finds, and
+// returns the number of events junctra replays.
+std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* file,
+                          const Plan& plan, const NameIndex& streams, Diagnostics* diagnostics,
+                          LateReplay* late) {
+  if (!opened) {
     if (files.scenario_named) {
       diagnostics->Warning(files.scenario, 0,
                            "cannot open the scenario: junctra replays no detection");
     }
     return 0;
   }
-  LineCountingBuffer lines(file.rdbuf());
+  LineCountingBuffer lines(file->Text());
   std::istream in(&lines);
   // Each name once, with what is said about it, and the names in the order first read.
   std::unordered_map<std::string, ScenarioName> known;
@@ -259,36 +167,45 @@ std::string PendingEvents(unsigned long long pending) {
                       : "the scenario's " + std::to_string(pending) + " events are";
 }
 
-// A cycle moves the clock by its green time at least, so only a plan with a phase whose
-// minimum green time is 0 can stop moving it. Whether it does depends on the streams'
-// demand as the scenario unfolds, so the controller itself is run to tell.
-void CheckClockAdvances(const CheckedFiles& files, const Plan& plan, std::size_t events,
+// A cycle moves the clock by its green time at least, so only a plan that junctra loads,
+// with a phase whose minimum green time is 0, can stop moving it: that phase, or null.
+const PlanPhase* ZeroGreenPhase(const Plan& plan) {
+  if (!plan.phases_read || plan.rejection) return nullptr;
+  for (const PlanPhase& phase : plan.phases) {
+    if (phase.min_green == 0) return &phase;
+  }
+  return nullptr;
+}
+
+// Whether the clock stops depends on the streams' demand as the scenario unfolds, so the
+// controller itself is run on the files' bytes to tell. False when that run could not be
+// made: no verdict is reached, and the finding says so.
+bool CheckClockAdvances(const CheckedFiles& files, const std::string& configuration,
+                        const std::string& scenario, const Plan& plan, std::size_t events,
                         Diagnostics* diagnostics, const ErrorMessageKey** rejection) {
-  if (!plan.phases_read || *rejection || events == 0) return;
+  const PlanPhase* zero_green = ZeroGreenPhase(plan);
+  if (!zero_green || *rejection || events == 0) return true;
   bool all_zero = true;
-  const PlanPhase* zero_green = nullptr;
   for (const PlanPhase& phase : plan.phases) {
     all_zero = all_zero && phase.min_green == 0 && phase.min_amber == 0;
-    if (!zero_green && phase.min_green == 0) zero_green = &phase;
   }
-  if (!zero_green) return;
   if (all_zero) {
     diagnostics->Error(files.configuration, plan.phases.front().line,
                        "every phase's minimum green and amber times are 0: the clock never "
                        "advances, and " +
                            PendingEvents(events) + " never replayed");
     *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
-    return;
+    return true;
   }
-  const RunVerdict verdict = RunController(files.configuration, files.scenario);
+  const RunVerdict verdict = RunController(configuration, scenario, files.fork_process);
   if (!verdict.ran) {
-    diagnostics->Warning(files.configuration, zero_green->line,
-                         "junctra's controller could not be run on the files, so whether its "
-                         "phases stop moving the clock is not known (phase " +
-                             Quoted(zero_green->name) + " has a minimum green time of 0)");
-    return;
+    diagnostics->Error(files.configuration, zero_green->line,
+                       "junctra's controller could not be run on the files (" + verdict.failure +
+                           "), so whether its phases stop moving the clock is not known (phase " +
+                           Quoted(zero_green->name) + " has a minimum green time of 0)");
+    return false;
   }
-  if (!verdict.stuck) return;
+  if (!verdict.stuck) return true;
   const PlanPhase* last = zero_green;
   for (const PlanPhase& phase : plan.phases) {
     if (phase.name == verdict.phase && phase.min_green == 0) {
@@ -302,12 +219,20 @@ void CheckClockAdvances(const CheckedFiles& files, const Plan& plan, std::size_t
                          Quoted(last->name) + ", whose minimum green time is 0), and " +
                          PendingEvents(verdict.pending) + " never replayed");
   *rejection = &EMSG_CLOCK_NEVER_ADVANCES;
+  return true;
 }
 
+// The last line: what junctra does with the files, or that it is not known.
 void PrintSummary(const Diagnostics& diagnostics, const ErrorMessageKey* rejection,
-                  const CheckedFiles& files, std::size_t events, std::ostream& out) {
+                  bool verdict_reached, const CheckedFiles& files, std::size_t events,
+                  std::ostream& out) {
   out << Plural(diagnostics.ErrorCount(), "error") << ", "
       << Plural(diagnostics.WarningCount(), "warning") << ": ";
+  if (!verdict_reached) {
+    out << "no verdict: whether junctra replays " << files.scenario
+        << " to its end or stops is not known\n";
+    return;
+  }
   if (rejection) {
     out << "junctra stops with \"" << rejection->GetText() << "\"\n";
     return;
@@ -320,29 +245,29 @@ void PrintSummary(const Diagnostics& diagnostics, const ErrorMessageKey* rejecti
 
 int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   Diagnostics diagnostics;
-  const Plan plan = ReadPlan(files.configuration, &diagnostics);
-  std::vector<std::string> stream_names;
-  stream_names.reserve(plan.streams.size());
-  for (const PlanStream& stream : plan.streams) stream_names.push_back(stream.name);
-  const NameIndex streams(stream_names);
-  stream_names = std::vector<std::string>();
-  CheckStreamNames(plan, streams, files.configuration, &diagnostics);
-  if (plan.phases_read && !plan.shifted) {
-    CheckGreens(plan, files.configuration, &diagnostics);
-    CheckInitialMarks(plan, files.configuration, &diagnostics);
-    CheckStarvedPhases(plan, files.configuration, &diagnostics);
-  }
+  CapturedFile configuration;
+  const bool configuration_opened = configuration.Open(files.configuration, true);
+  const Plan plan = ReadPlan(files.configuration,
+                             configuration_opened ? configuration.Text() : nullptr, &diagnostics);
+  const NameIndex streams = StreamIndex(plan);
+  CheckPlan(plan, streams, files.configuration, &diagnostics);
+  // The scenario's bytes are kept only when the controller may have to be run on them.
+  CapturedFile scenario;
+  const bool scenario_opened = scenario.Open(files.scenario, ZeroGreenPhase(plan) != nullptr);
   LateReplay late;
-  const std::size_t events = CheckScenario(files, plan, streams, &diagnostics, &late);
+  const std::size_t events =
+      CheckScenario(files, scenario_opened, &scenario, plan, streams, &diagnostics, &late);
   const ErrorMessageKey* rejection = plan.rejection;
-  CheckClockAdvances(files, plan, events, &diagnostics, &rejection);
+  const bool verdict_reached = CheckClockAdvances(files, configuration.Bytes(), scenario.Bytes(),
+                                                  plan, events, &diagnostics, &rejection);
 
   diagnostics.Print(out);
   const std::string late_line = LateReplayLine(late);
   if (!late_line.empty()) out << files.scenario << ": " << late_line << '\n';
-  PrintSummary(diagnostics, rejection, files, events, out);
-  if (diagnostics.ErrorCount() > 0 || rejection) return 2;
-  return diagnostics.WarningCount() > 0 ? 1 : 0;
+  PrintSummary(diagnostics, rejection, verdict_reached, files, events, out);
+  if (!verdict_reached) return kRunFailed;
+  if (diagnostics.ErrorCount() > 0 || rejection) return kBadInput;
+  return diagnostics.WarningCount() > 0 ? kWarnings : kSuccess;
 }
 
 }  // namespace junctra::tools

@@ -1,12 +1,11 @@
 #include "tools/compare/comparison_writers.h"
 
-#include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
 #include "tools/lib/text/csv_writer.h"
+#include "tools/lib/text/decimal.h"
 #include "tools/lib/text/text_table.h"
 
 namespace junctra::tools {
@@ -14,43 +13,70 @@ namespace junctra::tools {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+using Json = nlohmann::ordered_json;
 
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  std::string result = text;
-  // A difference that rounds to nothing shows no sign of where it came from.
-  if (result.find_first_not_of("+-0.") == std::string::npos && result[0] == '-') result[0] = '+';
-  return result;
+// The level of service follows the delay per vehicle, in every table right after the
+// total delay.
+const char kLevelOfService[] = "los";
+
+bool IsLevelOfServiceAfter(const FigureName& figure) {
+  return figure.figure == &FigureRow::total_delay;
 }
 
-bool ShowsWhole(const FigureName& figure, const Comparison& comparison) {
-  return figure.whole && comparison.replications == 1;
+// The level of service of a row's mean delay per vehicle, or empty where none is known.
+std::string LevelOf(const FigureRow& row) {
+  if (row.delay_per_vehicle.count == 0) return "";
+  return std::string(1, LevelOfService(row.delay_per_vehicle.mean));
+}
+
+int PlacesOf(const FigureName& figure, const Comparison& comparison) {
+  return comparison.replications == 1 ? figure.places : std::max(figure.places, 1);
 }
 
 std::string TextValue(const Spread& spread, const FigureName& figure,
                       const Comparison& comparison) {
   if (spread.count == 0) return "-";
-  if (comparison.replications == 1) {
-    return Format(ShowsWhole(figure, comparison) ? "%.0f" : "%.1f", spread.mean);
-  }
-  return Format("%.1f", spread.mean) + " \xc2\xb1 " + Format("%.1f", spread.sd);
+  const int places = PlacesOf(figure, comparison);
+  if (comparison.replications == 1) return FormatDouble(spread.mean, places);
+  return FormatDouble(spread.mean, places) + " \xc2\xb1 " + FormatDouble(spread.sd, places);
 }
 
-// The figure of a plan beside the base plan's: "VALUE (+DIFFERENCE)".
+// A difference always shows its sign; one that rounds to nothing is "+0.0", never "-0.0".
+std::string SignedText(double difference, int places) {
+  const std::string text = FormatDouble(difference, places);
+  return text[0] == '-' ? text : "+" + text;
+}
+
+// The figure of a plan beside the base plan's: "VALUE (+DIFFERENCE)" for a compared one.
 std::string TextCell(const FigureRow& row, const FigureRow* base, const FigureName& figure,
                      const Comparison& comparison) {
   const Spread& spread = row.*figure.figure;
   std::string text = TextValue(spread, figure, comparison);
-  if (!base || spread.count == 0 || (base->*figure.figure).count == 0) return text;
+  if (!figure.compared || !base || spread.count == 0 || (base->*figure.figure).count == 0) {
+    return text;
+  }
   const double difference = spread.mean - (base->*figure.figure).mean;
-  return text + " (" + Format(ShowsWhole(figure, comparison) ? "%+.0f" : "%+.1f", difference) + ")";
+  return text + " (" + SignedText(difference, PlacesOf(figure, comparison)) + ")";
+}
+
+std::vector<std::string> TextTitles() {
+  std::vector<std::string> titles;
+  for (const FigureName& figure : kFigures) {
+    if (!figure.in_text) continue;
+    titles.push_back(figure.key);
+    if (IsLevelOfServiceAfter(figure)) titles.push_back(kLevelOfService);
+  }
+  return titles;
 }
 
 void AppendCells(const Cell& cell, const FigureRow* row, const FigureRow* base,
                  const Comparison& comparison, std::vector<std::string>* cells) {
   for (const FigureName& figure : kFigures) {
+    if (!figure.in_text) continue;
     cells->push_back(cell.ran ? TextCell(*row, base, figure, comparison) : "-");
+    if (!IsLevelOfServiceAfter(figure)) continue;
+    const std::string level = cell.ran ? LevelOf(*row) : "";
+    cells->push_back(level.empty() ? "-" : level);
   }
 }
 
@@ -58,7 +84,7 @@ void AppendCells(const Cell& cell, const FigureRow* row, const FigureRow* base,
 void PrintGrouped(const std::vector<std::string>& groups, std::size_t lead, const Rows& rows,
                   std::ostream& out) {
   std::vector<std::size_t> widths = ColumnWidths(rows);
-  const std::size_t size = std::size(kFigures);
+  const std::size_t size = TextTitles().size();
   std::string line;
   for (std::size_t column = 0; column < lead; ++column) {
     line += std::string(widths[column] + (column > 0 ? 2 : 0), ' ');
@@ -79,12 +105,6 @@ void PrintGrouped(const std::vector<std::string>& groups, std::size_t lead, cons
   PrintRows(rows, widths, out);
 }
 
-std::vector<std::string> FigureTitles() {
-  std::vector<std::string> titles;
-  for (const FigureName& figure : kFigures) titles.push_back(figure.title);
-  return titles;
-}
-
 const Summary* BaseSummary(const Comparison& comparison, std::size_t plan, std::size_t point) {
   const std::size_t base = BasePlan(comparison, point);
   if (base >= plan) return nullptr;
@@ -98,9 +118,9 @@ const FigureRow* RowOf(const Summary* summary, std::size_t stream) {
 
 // A row per stream, a group of columns per plan.
 void WritePlansSideBySide(const Comparison& comparison, std::ostream& out) {
-  Rows rows = {{"Stream"}};
+  Rows rows = {{"stream"}};
   for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
-    for (const std::string& title : FigureTitles()) rows[0].push_back(title);
+    for (const std::string& title : TextTitles()) rows[0].push_back(title);
   }
   for (std::size_t stream = 0; stream <= comparison.streams.size(); ++stream) {
     const bool all = stream == comparison.streams.size();
@@ -122,7 +142,7 @@ void WriteSweepOfPlan(const Comparison& comparison, std::size_t plan, std::ostre
   std::vector<std::string> groups = comparison.streams;
   groups.push_back("All streams");
   for (std::size_t group = 0; group < groups.size(); ++group) {
-    for (const std::string& title : FigureTitles()) rows[0].push_back(title);
+    for (const std::string& title : TextTitles()) rows[0].push_back(title);
   }
   for (std::size_t point = 0; point < comparison.points.size(); ++point) {
     std::vector<std::string> row;
@@ -148,10 +168,21 @@ void WriteFailures(const Comparison& comparison, std::ostream& out) {
   }
 }
 
-std::string Number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
+// A number as JSON writes it: the shortest text that reads back as the same double, so
+// that CSV and JSON carry the same digits.
+std::string Number(double value) { return Json(value + 0.0).dump(); }
+
+Json JsonValue(const Spread& spread, const FigureName& figure, const Comparison& comparison) {
+  if (spread.count == 0) return nullptr;
+  if (comparison.replications == 1) {
+    if (figure.places == 0) return static_cast<long long>(spread.mean);
+    return spread.mean + 0.0;
+  }
+  return Json{{"mean", spread.mean + 0.0},
+              {"sd", spread.sd + 0.0},
+              {"min", spread.min + 0.0},
+              {"max", spread.max + 0.0},
+              {"count", spread.count}};
 }
 
 std::vector<std::string> CsvHeader(const Comparison& comparison) {
@@ -167,6 +198,7 @@ std::vector<std::string> CsvHeader(const Comparison& comparison) {
       for (const char* part : {"_mean", "_sd", "_min", "_max"}) header.push_back(key + part);
     }
     header.push_back(key + "_difference");
+    if (IsLevelOfServiceAfter(figure)) header.push_back(kLevelOfService);
   }
   header.push_back("error");
   return header;
@@ -178,7 +210,7 @@ void AppendCsvFigures(const Comparison& comparison, const FigureRow* row, const 
     const Spread* spread = row ? &(row->*figure.figure) : nullptr;
     const bool known = spread && spread->count > 0;
     if (comparison.replications == 1) {
-      record->push_back(known ? Number(spread->mean) : "");
+      record->push_back(known ? JsonValue(*spread, figure, comparison).dump() : "");
     } else {
       for (double Spread::*part : {&Spread::mean, &Spread::sd, &Spread::min, &Spread::max}) {
         record->push_back(known ? Number(spread->*part) : "");
@@ -186,22 +218,8 @@ void AppendCsvFigures(const Comparison& comparison, const FigureRow* row, const 
     }
     const bool compared = known && base && (base->*figure.figure).count > 0;
     record->push_back(compared ? Number(spread->mean - (base->*figure.figure).mean) : "");
+    if (IsLevelOfServiceAfter(figure)) record->push_back(row ? LevelOf(*row) : "");
   }
-}
-
-using Json = nlohmann::ordered_json;
-
-Json JsonValue(const Spread& spread, const FigureName& figure, const Comparison& comparison) {
-  if (spread.count == 0) return nullptr;
-  if (comparison.replications == 1) {
-    if (figure.whole) return static_cast<long long>(std::llround(spread.mean));
-    return spread.mean;
-  }
-  return Json{{"mean", spread.mean},
-              {"sd", spread.sd},
-              {"min", spread.min},
-              {"max", spread.max},
-              {"count", spread.count}};
 }
 
 Json JsonRow(const Comparison& comparison, const FigureRow& row, const FigureRow* base) {
@@ -210,10 +228,14 @@ Json JsonRow(const Comparison& comparison, const FigureRow& row, const FigureRow
   for (const FigureName& figure : kFigures) {
     const Spread& spread = row.*figure.figure;
     json[figure.key] = JsonValue(spread, figure, comparison);
+    if (IsLevelOfServiceAfter(figure)) {
+      const std::string level = LevelOf(row);
+      json[kLevelOfService] = level.empty() ? Json(nullptr) : Json(level);
+    }
     if (!base) continue;
     const Spread& other = base->*figure.figure;
     difference[figure.key] =
-        spread.count > 0 && other.count > 0 ? Json(spread.mean - other.mean) : Json(nullptr);
+        spread.count > 0 && other.count > 0 ? Json(spread.mean - other.mean + 0.0) : Json(nullptr);
   }
   if (base) json["difference"] = difference;
   return json;
@@ -254,7 +276,7 @@ std::string CellName(const Comparison& comparison, std::size_t plan, std::size_t
 void WriteComparisonText(const Comparison& comparison, std::ostream& out) {
   out << "Scenario: " << comparison.scenario << '\n';
   if (comparison.replications > 1) {
-    out << "Each figure: mean \xc2\xb1 standard deviation over " << comparison.replications
+    out << "Each figure: mean \xc2\xb1 sample standard deviation over " << comparison.replications
         << " replications\n";
   }
   for (const Sweep& sweep : comparison.sweeps) {
@@ -262,7 +284,7 @@ void WriteComparisonText(const Comparison& comparison, std::ostream& out) {
         << "', " << sweep.from << " to " << sweep.to << " s by " << sweep.step << '\n';
   }
   if (comparison.plans.size() > 1) {
-    out << "In brackets: the difference from the first plan that ran\n";
+    out << "In brackets: the difference in delay_per_vehicle_s from the first plan that ran\n";
   }
   out << '\n';
   if (comparison.sweeps.empty()) {

@@ -2,33 +2,38 @@
 // figures side by side, the differences from the first plan beside them.
 // Usage: junctra-compare [--scenario FILE | --demand FILE [--seeds N] [--seed-from K]]
 //          [--green|--amber 'PHASE=FROM:TO:STEP']... [--format text|csv|json] [--svg FILE]
-//          [--jobs N] PLAN PLAN...
-// Exit status (tools/lib/cli/exit_status.h): 0; 2 when a plan, the scenario or the demand
-// cannot be read or the plans' streams differ; 3 when junctra rejected a plan at some
-// point or a run could not be made (the other plans are still compared); 64 for a usage
-// error; 74 when the table or the chart cannot be written; 128 + the signal when
+//          [--jobs N] [--time-limit SECONDS] [--quiet] [--shard K/N] PLAN PLAN...
+//        junctra-compare --merge [--format text|csv|json] [--svg FILE] PART...
+// Exit status (tools/lib/cli/exit_status.h): 0; 2 when a plan, the scenario, the demand or
+// a part cannot be read or the plans' streams differ; 3 when junctra rejected a plan at
+// some point or a run could not be made (the other plans are still compared); 64 for a
+// usage error; 74 when the table or the chart cannot be written; 128 + the signal when
 // interrupted.
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
-#include "code/textfile.h"
 #include "tools/compare/comparison.h"
 #include "tools/compare/comparison_writers.h"
+#include "tools/compare/partial_result.h"
+#include "tools/compare/replication_task.h"
 #include "tools/compare/run_pool.h"
 #include "tools/compare/sweep.h"
 #include "tools/compare/sweep_chart.h"
+#include "tools/compare/work.h"
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/cli/number_option.h"
-#include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/input_file.h"
+#include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
+#include "tools/lib/input/plan_streams.h"
 #include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
@@ -40,7 +45,7 @@ namespace {
 const char kProgram[] = "junctra-compare";
 
 struct Options {
-  std::vector<std::string> plans;
+  std::vector<std::string> plans;  // or, with --merge, the parts
   std::string scenario;
   std::string format = "text";
   std::vector<std::string> greens;
@@ -50,109 +55,50 @@ struct Options {
   std::string demand;
   unsigned int seeds = 1;
   std::uint64_t seed_from = 1;
+  long long time_limit = 3600;
+  bool quiet = false;
+  std::string shard;  // "K/N"
+  std::uint64_t part = 1;
+  std::uint64_t parts = 1;
+  bool merge = false;
 };
 
-// A plan as given, its file and its bytes, and what junctra makes of them.
-struct PlanFile {
-  std::string name;
-  std::string path;
-  bool read = false;  // its bytes could be read
-  std::string text;
-  Plan plan;
-};
+bool Interrupted() { return Interruption() != 0; }
 
-// One scenario the plans run on: its bytes, and the text junctra reads from them (without
-// the carriage returns before line feeds). Each run reads the records from the text on
-// its own, in its own thread: the records hold junctra's names, whose sharing is not
-// safe between threads. A drawn scenario is held once: it has no byte that junctra's
-// text reading drops or stops at, so its text is its bytes.
-struct Scenario {
-  std::string bytes;
-  std::string text;
-  bool text_is_bytes = false;
-
-  const std::string& Text() const { return text_is_bytes ? bytes : text; }
-};
-
-bool ReadBytes(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  *text = bytes.str();
-  return !in.bad();
+// The end of a command that a signal stopped, in whatever it was doing.
+int InterruptedExit() {
+  Report("interrupted: no run is left and the temporary files are removed");
+  return InterruptedStatus(Interruption());
 }
 
-PlanFile LoadPlan(const std::string& name) {
+// The plan's findings that are warnings, one line each, as junctra-check writes them.
+void PrintWarnings(const Diagnostics& diagnostics, const std::string& path) {
+  std::ostringstream findings;
+  diagnostics.Print(findings);
+  std::istringstream lines(findings.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, path.size() + 1, path + ":") != 0) continue;
+    std::size_t at = path.size() + 1;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    if (line.compare(at, 11, ": warning: ") == 0 || line.compare(at, 10, " warning: ") == 0) {
+      std::cerr << line << '\n';
+    }
+  }
+}
+
+PlanFile LoadPlan(const std::string& name, const Options& options) {
   PlanFile file;
   file.name = name;
-  file.path = std::filesystem::is_directory(name)
-                  ? (std::filesystem::path(name) / "mainmapl.ixc").string()
-                  : name;
-  file.read = !std::filesystem::is_directory(file.path) && ReadBytes(file.path, &file.text);
-  Diagnostics ignored;  // junctra's own message tells why it rejects a plan
-  if (file.read) file.plan = ReadPlan(file.path, &ignored);
+  file.path = IsDirectory(name) ? name + "/mainmapl.ixc" : name;
+  if (!ReadInputFile(file.path, &file.bytes, &file.reason, Interrupted)) return file;
+  file.read = true;
+  const std::string text = TextOfBytes(file.bytes);
+  std::stringbuf source(text);
+  Diagnostics diagnostics;
+  file.plan = ReadPlan(file.path, &source, &diagnostics);
+  CheckPlan(file.plan, StreamIndex(file.plan), file.path, &diagnostics);
+  if (!options.quiet) PrintWarnings(diagnostics, file.path);
   return file;
-}
-
-// The scenario given, or the first plan's: "scenario.txt" in the directory the plan is or
-// the plan file is in. A default scenario that does not exist is an empty one, as it is
-// for junctra; one given that cannot be read is an error.
-bool LoadScenario(const Options& options, Scenario* scenario, std::string* label) {
-  std::string path = options.scenario;
-  const bool given = !path.empty();
-  if (!given) {
-    const std::string& first = options.plans.front();
-    const std::filesystem::path directory = std::filesystem::is_directory(first)
-                                                ? std::filesystem::path(first)
-                                                : std::filesystem::path(first).parent_path();
-    path = (directory / "scenario.txt").lexically_normal().string();
-  }
-  *label = path;
-  if (!std::filesystem::exists(path) && !given) {
-    *label += " (none: no detections)";
-    return true;
-  }
-  TextFile file(path.c_str());
-  if (!file || !ReadBytes(path, &scenario->bytes)) {
-    Report(path + ": cannot open the scenario");
-    return false;
-  }
-  scenario->text.assign(std::istreambuf_iterator<char>(file.rdbuf()),
-                        std::istreambuf_iterator<char>());
-  return true;
-}
-
-// The scenarios junctra-scenario draws from the demand file with each seed, from
-// --seed-from on.
-bool DrawScenarios(const Options& options, std::vector<Scenario>* scenarios, std::string* label) {
-  std::vector<DemandRow> rows;
-  std::string error;
-  if (!ReadDemand(options.demand, &rows, &error)) {
-    std::cerr << error << '\n';
-    return false;
-  }
-  ArrivalOptions arrivals;
-  if (!CheckHeadway(options.demand, rows, arrivals, &error)) {
-    std::cerr << error << '\n';
-    return false;
-  }
-  scenarios->clear();
-  for (unsigned int replication = 0; replication < options.seeds; ++replication) {
-    arrivals.seed = options.seed_from + replication;
-    std::ostringstream text;
-    WriteScenario(rows, arrivals, text);
-    Scenario drawn;
-    drawn.bytes = text.str();
-    drawn.text_is_bytes = true;
-    scenarios->push_back(std::move(drawn));
-  }
-  const std::uint64_t last = options.seed_from + options.seeds - 1;
-  *label = "drawn from " + options.demand +
-           (options.seeds == 1
-                ? ", seed " + std::to_string(last)
-                : ", seeds " + std::to_string(options.seed_from) + " to " + std::to_string(last));
-  return true;
 }
 
 std::string Names(const std::vector<std::string>& names) {
@@ -167,20 +113,26 @@ std::vector<std::string> StreamNames(const Plan& plan) {
   return names;
 }
 
+// The first plan whose streams junctra reads, or null.
+const PlanFile* FirstWithStreams(const std::vector<PlanFile>& plans) {
+  for (const PlanFile& file : plans) {
+    if (file.read && file.plan.streams_read) return &file;
+  }
+  return nullptr;
+}
+
 // The plans' streams, which must be the same in every plan whose streams junctra reads.
 bool SameStreams(const std::vector<PlanFile>& plans, std::vector<std::string>* streams) {
-  const PlanFile* first = nullptr;
+  const PlanFile* first = FirstWithStreams(plans);
+  if (!first) return true;
+  *streams = StreamNames(first->plan);
   for (const PlanFile& file : plans) {
     if (!file.read || !file.plan.streams_read) continue;
     const std::vector<std::string> names = StreamNames(file.plan);
-    if (!first) {
-      first = &file;
-      *streams = names;
-    } else if (names != *streams) {
-      Report("the plans' streams differ: " + first->name + " has " + Names(*streams) + ", " +
-             file.name + " has " + Names(names));
-      return false;
-    }
+    if (names == *streams) continue;
+    Report("the plans' streams differ: " + first->name + " has " + Names(*streams) + ", " +
+           file.name + " has " + Names(names));
+    return false;
   }
   return true;
 }
@@ -217,201 +169,181 @@ bool ReadSweeps(const Options& options, const std::vector<PlanFile>& plans,
   return true;
 }
 
-// Every combination of the sweeps' values, the first sweep's changing slowest.
-std::vector<std::vector<long long>> Points(const std::vector<Sweep>& sweeps) {
-  std::vector<std::vector<long long>> points = {{}};
-  for (const Sweep& sweep : sweeps) {
-    std::vector<std::vector<long long>> grid;
-    for (const std::vector<long long>& point : points) {
-      for (long long value : SweepValues(sweep)) {
-        grid.push_back(point);
-        grid.back().push_back(value);
-      }
+// The scenario given, or the first plan's: "scenario.txt" in the directory the plan is or
+// the plan file is in. A default scenario that does not exist is an empty one, as it is
+// for junctra; one given that cannot be read is an error.
+bool LoadScenario(const Options& options, Traffic* traffic, std::string* label, std::string* path) {
+  *path = options.scenario;
+  const bool given = !path->empty();
+  if (!given) {
+    const std::string& first = options.plans.front();
+    std::string directory = first;
+    if (!IsDirectory(first)) {
+      const std::size_t slash = first.rfind('/');
+      directory = slash == std::string::npos ? "." : first.substr(0, slash + 1);
     }
-    points.swap(grid);
+    *path = directory == "." ? "scenario.txt"
+                             : directory + (directory.back() == '/' ? "" : "/") + "scenario.txt";
   }
-  return points;
-}
-
-// A plan at one sweep point, as junctra gets it and as the figures read it.
-struct Variant {
-  std::string text;
-  Plan plan;
-};
-
-Variant VariantOf(const PlanFile& file, const std::vector<Sweep>& sweeps,
-                  const std::vector<long long>& point) {
-  Variant variant{file.text, file.plan};
-  if (!file.plan.phases_read) return variant;
-  for (std::size_t sweep = 0; sweep < sweeps.size(); ++sweep) {
-    variant.text = SweptPlan(variant.text, sweeps[sweep], point[sweep], &variant.plan);
+  *label = *path;
+  if (!given && !Exists(*path)) {
+    *label += " (none: no detections)";
+    path->clear();
+    return true;
   }
-  return variant;
-}
-
-// What one run gave: its figures, or why there are none.
-struct Outcome {
-  bool ran = false;
-  std::string error;
-  RunFigures figures;
-};
-
-// junctra's message: the first line it wrote on standard error.
-std::string JunctraMessage(const RunOutput& output) {
-  if (!output.failure.empty()) return output.failure;
-  std::string line = output.err.substr(0, output.err.find('\n'));
-  if (line.empty()) return "junctra ended with status " + std::to_string(output.status);
-  return "junctra: " + line;
-}
-
-Outcome OutcomeOf(RunOutput&& output, const Plan& plan, const Scenario& scenario) {
-  Outcome outcome;
-  if (!output.failure.empty() || output.status != 0) {
-    outcome.error = JunctraMessage(output);
-    return outcome;
-  }
-  std::stringbuf source(scenario.Text());
-  std::string error;
-  outcome.ran = FiguresOfRun(output.out, plan, ReadScenario(&source), &outcome.figures, &error);
-  if (!outcome.ran) outcome.error = "junctra's output: " + error;
-  return outcome;
-}
-
-// Runs every plan at every point on every scenario, and sums up each plan at each point.
-class Work {
- public:
-  Work(const std::vector<PlanFile>& plans, const std::vector<Scenario>& scenarios,
-       Comparison* comparison)
-      : f_plans(plans), f_scenarios(scenarios), f_comparison(comparison) {}
-
-  // False when interrupted or when the work could not start (reported).
-  bool Run(const PoolOptions& options);
-
- private:
-  std::size_t Index(std::size_t plan, std::size_t point, std::size_t scenario) const {
-    return (plan * f_comparison->points.size() + point) * f_scenarios.size() + scenario;
-  }
-  void Summarise();
-
-  const std::vector<PlanFile>& f_plans;
-  const std::vector<Scenario>& f_scenarios;
-  Comparison* f_comparison;
-  std::vector<Variant> f_variants;  // [plan * points + point]
-  std::vector<Outcome> f_outcomes;
-};
-
-bool Work::Run(const PoolOptions& options) {
-  const std::size_t points = f_comparison->points.size();
-  for (const PlanFile& file : f_plans) {
-    for (const std::vector<long long>& point : f_comparison->points) {
-      f_variants.push_back(VariantOf(file, f_comparison->sweeps, point));
-    }
-  }
-  std::vector<RunInput> inputs;
-  std::vector<std::size_t> indexes;  // of each input in f_outcomes
-  f_outcomes.resize(f_plans.size() * points * f_scenarios.size());
-  for (std::size_t plan = 0; plan < f_plans.size(); ++plan) {
-    for (std::size_t point = 0; point < points; ++point) {
-      for (std::size_t scenario = 0; scenario < f_scenarios.size(); ++scenario) {
-        if (!f_plans[plan].read) {
-          f_outcomes[Index(plan, point, scenario)].error = "cannot read the plan";
-          continue;
-        }
-        inputs.push_back({&f_variants[plan * points + point].text, &f_scenarios[scenario].bytes});
-        indexes.push_back(Index(plan, point, scenario));
-      }
-    }
-  }
-  std::string error;
-  const bool done = RunAll(
-      options, inputs,
-      [&](std::size_t input, RunOutput&& output) {
-        const std::size_t index = indexes[input];
-        const std::size_t variant = index / f_scenarios.size();
-        f_outcomes[index] = OutcomeOf(std::move(output), f_variants[variant].plan,
-                                      f_scenarios[index % f_scenarios.size()]);
-      },
-      &error);
-  if (!done) {
-    if (!error.empty()) Report(error);
+  std::string reason;
+  if (!ReadInputFile(*path, &traffic->scenario_bytes, &reason, Interrupted)) {
+    if (!Interrupted()) Report(*path + ": cannot open the scenario: " + reason);
     return false;
   }
-  Summarise();
+  traffic->scenario_text = TextOfBytes(traffic->scenario_bytes);
   return true;
 }
 
-void Work::Summarise() {
-  const std::size_t points = f_comparison->points.size();
-  f_comparison->cells.assign(f_plans.size(), std::vector<Cell>(points));
-  for (std::size_t plan = 0; plan < f_plans.size(); ++plan) {
-    for (std::size_t point = 0; point < points; ++point) {
-      Cell& cell = f_comparison->cells[plan][point];
-      std::vector<RunFigures> runs;
-      for (std::size_t scenario = 0; scenario < f_scenarios.size(); ++scenario) {
-        Outcome& outcome = f_outcomes[Index(plan, point, scenario)];
-        if (!outcome.ran) {
-          cell.error = outcome.error;
-          if (f_scenarios.size() > 1) {
-            cell.error = "replication " + std::to_string(scenario + 1) + ": " + cell.error;
-          }
-          break;
-        }
-        runs.push_back(std::move(outcome.figures));
-      }
-      cell.ran = cell.error.empty();
-      if (cell.ran) cell.summary = tools::Summarise(runs);
+// The demand's rows, for scenarios drawn with each seed, after checking that every row's
+// stream is one of the plans'.
+bool LoadDemand(const Options& options, const std::vector<PlanFile>& plans, Traffic* traffic,
+                std::string* label) {
+  std::string error;
+  if (!ReadDemand(options.demand, &traffic->demand, &error)) {
+    if (Interrupted()) return false;
+    return FailWithFindings(kBadInput, error), false;
+  }
+  const ArrivalOptions arrivals;
+  if (!CheckHeadway(options.demand, traffic->demand, arrivals, &error)) {
+    return FailWithFindings(kBadInput, error), false;
+  }
+  const PlanFile* plan = FirstWithStreams(plans);
+  if (plan) {
+    std::vector<NamedStream> names;
+    for (const DemandRow& row : traffic->demand) names.push_back({row.stream, row.line});
+    if (!CheckPlanStreams(plan->plan, plan->name, options.demand, names, &error)) {
+      return FailWithFindings(kBadInput, error), false;
     }
   }
+  traffic->drawn = true;
+  traffic->seed_from = options.seed_from;
+  const std::uint64_t last = options.seed_from + options.seeds - 1;
+  *label = "drawn from " + options.demand +
+           (options.seeds == 1
+                ? ", seed " + std::to_string(last)
+                : ", seeds " + std::to_string(options.seed_from) + " to " + std::to_string(last));
+  return true;
+}
+
+// The demand's content as it bears on the scenarios: its rows, whatever their layout.
+std::string DemandContent(const std::vector<DemandRow>& rows) {
+  std::string content;
+  for (const DemandRow& row : rows) {
+    char vehicles[64];
+    std::snprintf(vehicles, sizeof vehicles, "%a", row.vehicles);
+    content += row.stream + '\0' + std::to_string(row.from) + '\0' + std::to_string(row.to) + '\0' +
+               vehicles + '\n';
+  }
+  return content;
+}
+
+// The command as it bears on the result, so that the parts of one command can be told
+// from those of another.
+CommandIdentity IdentityOf(const Options& options, const WorkInputs& inputs,
+                           const std::string& scenario_path) {
+  CommandIdentity command;
+  command.version = JUNCTRA_VERSION;
+  for (const PlanFile& file : inputs.plans) {
+    command.arguments.push_back("PLAN=" + file.name);
+    command.inputs.emplace_back(file.path, file.read ? ContentHash(file.bytes) : "unreadable");
+  }
+  for (const Sweep& sweep : inputs.sweeps) {
+    command.arguments.push_back("--" + std::string(SweepTimeName(sweep.time)) + "=" + sweep.phase +
+                                "=" + std::to_string(sweep.from) + ":" + std::to_string(sweep.to) +
+                                ":" + std::to_string(sweep.step));
+  }
+  if (inputs.traffic.drawn) {
+    command.arguments.push_back("--demand=" + options.demand);
+    command.arguments.push_back("--seeds=" + std::to_string(options.seeds));
+    command.arguments.push_back("--seed-from=" + std::to_string(options.seed_from));
+    command.inputs.emplace_back(options.demand, ContentHash(DemandContent(inputs.traffic.demand)));
+  } else if (!scenario_path.empty()) {
+    command.arguments.push_back("--scenario=" + scenario_path);
+    command.inputs.emplace_back(scenario_path, ContentHash(inputs.traffic.scenario_bytes));
+  }
+  return command;
 }
 
 // Reports every plan that did not run at some point. Returns the status they call for:
 // kBadInput for a plan that could not be read, kRunFailed for one that junctra rejected
 // or whose run could not be made, the higher when both happened, else kSuccess.
-int ReportFailures(const Comparison& comparison, const std::vector<PlanFile>& plans) {
+int ReportFailures(const Comparison& comparison, const std::vector<bool>& plans_read) {
   int status = kSuccess;
   for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
     for (std::size_t point = 0; point < comparison.points.size(); ++point) {
       const Cell& cell = comparison.cells[plan][point];
       if (cell.ran) continue;
       Report(CellName(comparison, plan, point) + ": " + cell.error);
-      status = std::max<int>(status, plans[plan].read ? kRunFailed : kBadInput);
+      status = std::max<int>(status, plans_read[plan] ? kRunFailed : kBadInput);
     }
   }
   return status;
 }
 
+bool ReadShard(const std::string& text, Options* options) {
+  const std::size_t slash = text.find('/');
+  long long part = 0;
+  long long parts = 0;
+  if (slash == std::string::npos || !ParseWholeNumber(text.substr(0, slash), 1, 1000000, &part) ||
+      !ParseWholeNumber(text.substr(slash + 1), 1, 1000000, &parts) || part > parts) {
+    UsageFailure("--shard '" + text + "': expected K/N, whole numbers with 1 <= K <= N <= 1000000");
+    return false;
+  }
+  options->part = static_cast<std::uint64_t>(part);
+  options->parts = static_cast<std::uint64_t>(parts);
+  return true;
+}
+
 void AddOptions(CLI::App& app, Options* options) {
   app.add_option("PLAN", options->plans,
-                 "A configuration file, or a directory holding mainmapl.ixc")
+                 "A configuration file, or a directory holding mainmapl.ixc; with --merge, the "
+                 "parts to merge")
       ->required()
       ->expected(1, -1);
+  CLI::Option* merge =
+      app.add_flag("--merge", options->merge,
+                   "Merge the parts that --shard wrote, given as PLAN..., into the tables of the "
+                   "whole command");
   CLI::Option* scenario =
       app.add_option(
              "--scenario", options->scenario,
              "The scenario every plan runs on (default: scenario.txt beside the first plan)")
-          ->type_name("FILE");
-  app.add_option("--format", options->format, "How the figures are written")
-      ->check(CLI::IsMember({"text", "csv", "json"}))
-      ->type_name("text|csv|json");
-  app.add_option("--green", options->greens,
-                 "Run once per minimum green time of the phase, FROM to TO by STEP seconds")
-      ->type_name("'PHASE=FROM:TO:STEP'")
-      ->expected(1)
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--amber", options->ambers,
-                 "Run once per minimum amber time of the phase, FROM to TO by STEP seconds")
-      ->type_name("'PHASE=FROM:TO:STEP'")
-      ->expected(1)
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--svg", options->svg, "With a sweep, also draw the mean waits as a chart in FILE")
-      ->type_name("FILE");
+          ->type_name("FILE")
+          ->excludes(merge);
+  CLI::Option* format = app.add_option("--format", options->format, "How the figures are written")
+                            ->check(CLI::IsMember({"text", "csv", "json"}))
+                            ->type_name("text|csv|json");
+  CLI::Option* green =
+      app.add_option("--green", options->greens,
+                     "Run once per minimum green time of the phase, FROM to TO by STEP seconds")
+          ->type_name("'PHASE=FROM:TO:STEP'")
+          ->expected(1)
+          ->allow_extra_args(false)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+          ->excludes(merge);
+  CLI::Option* amber =
+      app.add_option("--amber", options->ambers,
+                     "Run once per minimum amber time of the phase, FROM to TO by STEP seconds")
+          ->type_name("'PHASE=FROM:TO:STEP'")
+          ->expected(1)
+          ->allow_extra_args(false)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+          ->excludes(merge);
+  CLI::Option* svg = app.add_option("--svg", options->svg,
+                                    "With a sweep, also draw the mean waits as a chart in FILE")
+                         ->type_name("FILE");
   CLI::Option* demand =
       app.add_option("--demand", options->demand,
                      "Run on scenarios drawn from this demand file, as junctra-scenario draws them")
           ->type_name("FILE")
-          ->excludes(scenario);
+          ->excludes(scenario)
+          ->excludes(merge);
   AddWholeNumberOption(app, "--seeds", &options->seeds, 1u, 100000u,
                        "Replications: one scenario per seed (default 1)")
       ->needs(demand);
@@ -419,7 +351,21 @@ void AddOptions(CLI::App& app, Options* options) {
                        "The first seed (default 1)", "K")
       ->needs(demand);
   AddWholeNumberOption(app, "--jobs", &options->jobs, 1u, 1024u,
-                       "Runs at the same time (default: the number of cores)");
+                       "Runs at the same time (default: the number of cores)")
+      ->excludes(merge);
+  AddWholeNumberOption(app, "--time-limit", &options->time_limit, 1LL, 1000000000LL,
+                       "Kill a run of junctra that takes longer than this (default 3600)",
+                       "SECONDS")
+      ->excludes(merge);
+  app.add_flag("--quiet", options->quiet, "Do not print the plans' warnings")->excludes(merge);
+  app.add_option("--shard", options->shard,
+                 "Run only part K of N of the work and write its partial result for --merge")
+      ->type_name("K/N")
+      ->excludes(merge)
+      ->excludes(format)
+      ->excludes(svg);
+  (void)green;
+  (void)amber;
 }
 
 void WriteComparison(const Options& options, const Comparison& comparison) {
@@ -445,12 +391,130 @@ bool WriteChart(const std::string& path, const Comparison& comparison) {
   return false;
 }
 
+// Writes the comparison the whole work's sums give, and the chart; returns the status.
+int Show(const Options& options, const PartialResult& whole) {
+  const Comparison comparison = ComparisonOf(whole);
+  int status = ReportFailures(comparison, whole.frame.plans_read);
+  WriteComparison(options, comparison);
+  // The table reaches standard output first; a chart that cannot be written then loses
+  // nothing of it, and both losses are told.
+  if (!options.svg.empty() && !WriteChart(options.svg, comparison)) status = kOutputLost;
+  return FinishOutput(status);
+}
+
+int Merge(const Options& options) {
+  if (const std::string* input = InputWrittenAsOutput(options.svg, options.plans)) {
+    return UsageFailure("--svg " + options.svg + " is the part " + *input +
+                        ": the chart would overwrite it");
+  }
+  PartialResult whole;
+  std::vector<std::string> errors;
+  if (!MergePartialResults(options.plans, &whole, &errors)) {
+    for (const std::string& error : errors) Report(error);
+    return kBadInput;
+  }
+  if (!options.svg.empty() && whole.frame.sweeps.empty()) {
+    return UsageFailure("--svg draws a sweep: the parts' command has no --green or --amber");
+  }
+  return Show(options, whole);
+}
+
+// The workers to use: as many as asked (by default one per core), within what the limit
+// of open files allows, which is said when it is fewer than asked.
+unsigned int Jobs(const Options& options) {
+  const unsigned int wanted =
+      options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned int allowed = JobsTheLimitsAllow();
+  if (wanted <= allowed) return wanted;
+  if (options.jobs) {
+    Report("--jobs " + std::to_string(wanted) + ": the limit of open files allows " +
+           std::to_string(allowed) + " runs at once; " + std::to_string(allowed) + " run");
+  }
+  return allowed;
+}
+
+int Compare(const Options& options) {
+  WorkInputs inputs;
+  for (const std::string& name : options.plans) {
+    inputs.plans.push_back(LoadPlan(name, options));
+    if (Interrupted()) return InterruptedExit();
+  }
+  if (!ReadSweeps(options, inputs.plans, &inputs.sweeps)) return kUsage;
+  if (!options.svg.empty() && inputs.sweeps.empty()) {
+    return UsageFailure("--svg draws a sweep: give --green or --amber");
+  }
+  std::vector<std::string> input_paths;
+  for (const PlanFile& file : inputs.plans) input_paths.push_back(file.path);
+  if (!options.scenario.empty()) input_paths.push_back(options.scenario);
+  if (!options.demand.empty()) input_paths.push_back(options.demand);
+  if (const std::string* input = InputWrittenAsOutput(options.svg, input_paths)) {
+    return UsageFailure("--svg " + options.svg + " is the input " + *input +
+                        ": the chart would overwrite it");
+  }
+  ComparisonFrame frame;
+  if (!SameStreams(inputs.plans, &frame.streams)) return kBadInput;
+  inputs.grid = Grid(inputs.sweeps);
+  inputs.shape.plans = inputs.plans.size();
+  inputs.shape.points = inputs.grid.Points();
+  inputs.shape.replications = options.demand.empty() ? 1 : options.seeds;
+  std::string error;
+  if (!inputs.shape.Check(&error)) return UsageFailure(error);
+  std::string scenario_path;
+  const bool traffic_read =
+      options.demand.empty()
+          ? LoadScenario(options, &inputs.traffic, &frame.scenario, &scenario_path)
+          : LoadDemand(options, inputs.plans, &inputs.traffic, &frame.scenario);
+  if (Interrupted()) return InterruptedExit();
+  if (!traffic_read) return kBadInput;
+  PoolOptions pool;
+  pool.junctra = FindBesideOrOnPath("junctra");
+  if (pool.junctra.empty()) {
+    return Fail(kRunFailed, "cannot find junctra beside this program or on PATH");
+  }
+  pool.jobs = Jobs(options);
+  pool.time_limit = options.time_limit;
+  pool.progress = ::isatty(2) != 0;
+  pool.program = kProgram;
+  inputs.time_limit = options.time_limit;
+
+  PartialResult result;
+  result.command = IdentityOf(options, inputs, scenario_path);
+  result.part = options.part;
+  result.parts = options.parts;
+  result.runs = inputs.shape.Runs();
+  frame.plans = options.plans;
+  for (const PlanFile& file : inputs.plans) frame.plans_read.push_back(file.read);
+  frame.replications = inputs.shape.replications;
+  frame.sweeps = inputs.sweeps;
+  result.frame = frame;
+  std::uint64_t first = 0;
+  std::uint64_t end = 0;
+  PartOfWork(result.runs, options.part, options.parts, &first, &end);
+  CellCollector collector(inputs.shape, first, end);
+  std::string note;
+  const bool done =
+      first == end ||
+      RunAll(
+          pool, first, end, [&] { return std::make_unique<ReplicationTask>(inputs, &collector); },
+          &error, &note);
+  if (!note.empty()) Report(note);
+  if (!done) {
+    if (!Interrupted()) return Fail(kRunFailed, error);
+    return InterruptedExit();
+  }
+  result.cells = collector.Sums();
+  if (options.shard.empty()) return Show(options, result);
+  WritePartialResult(result, std::cout);
+  return FinishOutput(kSuccess);
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
   CLI::App app("Runs junctra on several plans with the same traffic and compares their figures.",
                kProgram);
   AddVersionFlag(app);
+  AddSpreadsheetSafeFlag(app, SetCsvFormulaGuard);
   Options options;
   AddOptions(app, &options);
   int status = kSuccess;
@@ -460,46 +524,16 @@ int Main(int argc, char** argv) {
                         std::to_string(options.seeds) + " goes past the largest seed, " +
                         std::to_string(UINT64_MAX));
   }
-  // From here on a signal stops the work: no run starts after it.
+  if (!options.shard.empty() && !ReadShard(options.shard, &options)) return kUsage;
+  // From here on a signal stops the work, whatever it is doing: no run starts after it.
   CatchInterrupts();
-
-  std::vector<PlanFile> plans;
-  for (const std::string& name : options.plans) plans.push_back(LoadPlan(name));
-  Comparison comparison;
-  if (!ReadSweeps(options, plans, &comparison.sweeps)) return kUsage;
-  if (!options.svg.empty() && comparison.sweeps.empty()) {
-    return UsageFailure("--svg draws a sweep: give --green or --amber");
+  try {
+    return options.merge ? Merge(options) : Compare(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(kRunFailed, "out of memory");
+  } catch (const std::exception& failure) {
+    return Fail(kRunFailed, std::string("failed: ") + failure.what());
   }
-  if (!SameStreams(plans, &comparison.streams)) return kBadInput;
-  std::vector<Scenario> scenarios(1);
-  if (options.demand.empty() ? !LoadScenario(options, &scenarios[0], &comparison.scenario)
-                             : !DrawScenarios(options, &scenarios, &comparison.scenario)) {
-    return kBadInput;
-  }
-  const std::string junctra = FindBesideOrOnPath("junctra");
-  if (junctra.empty()) {
-    return Fail(kRunFailed, "cannot find junctra beside this program or on PATH");
-  }
-
-  comparison.plans = options.plans;
-  comparison.replications = scenarios.size();
-  comparison.points = Points(comparison.sweeps);
-  PoolOptions pool;
-  pool.junctra = junctra;
-  pool.jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-  pool.progress = ::isatty(2) != 0;
-  pool.program = kProgram;
-  if (!Work(plans, scenarios, &comparison).Run(pool)) {
-    if (!Interruption()) return kRunFailed;
-    Report("interrupted: no run is left and the temporary files are removed");
-    return InterruptedStatus(Interruption());
-  }
-  status = ReportFailures(comparison, plans);
-  WriteComparison(options, comparison);
-  // The table reaches standard output first; a chart that cannot be written then loses
-  // nothing of it, and both losses are told.
-  if (!options.svg.empty() && !WriteChart(options.svg, comparison)) status = kOutputLost;
-  return FinishOutput(status);
 }
 
 }  // namespace junctra::tools

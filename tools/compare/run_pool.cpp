@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace junctra::tools {
 
@@ -31,30 +34,74 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-f
 
 extern "C" void NoteInterruption(int signal) { g_interruption = signal; }
 
+const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // How often a worker waiting on its run looks whether a signal came.
 constexpr int kPollMilliseconds = 50;
 
-// A pipe whose ends close on exec, so that a run started by one worker never holds the
-// pipe of another and each run's output ends when its own process does.
-bool MakePipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }
+// Descriptors a worker holds at most at once: the two ends of the standard error pipe
+// while it is made, the process's descriptor, and a file it writes or reads.
+constexpr unsigned int kDescriptorsPerWorker = 5;
+// Kept for the program itself: its standard streams, the inputs it reads, the chart.
+constexpr unsigned int kDescriptorsKept = 32;
+
+const char kOutputName[] = "output";
 
 void CloseIfOpen(int* fd) {
   if (*fd >= 0) ::close(*fd);
   *fd = -1;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// A descriptor that becomes readable when the process ends (pidfd_open), or -1 where the
+// system has none; the run is then watched by polling.
+int ProcessDescriptor(pid_t child) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, child, 0);
+  if (fd >= 0) {
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#endif
+  (void)child;
+  return -1;
 }
 
-// One worker: its temporary directory, and the texts last copied into it, so that a
-// scenario or plan shared by consecutive runs is written once.
+// The standard error of a run: its first kKeptErrorBytes kept, the rest drained away.
+class ErrorReader {
+ public:
+  ErrorReader(int fd, std::string* kept) : f_fd(fd), f_kept(kept) {}
+  ~ErrorReader() { CloseIfOpen(&f_fd); }
+  int Fd() const { return f_fd; }
+  // Reads what is there; closes the pipe at its end. Never blocks once `drain` is set.
+  void Read(bool drain) {
+    if (drain) ::fcntl(f_fd, F_SETFL, ::fcntl(f_fd, F_GETFL) | O_NONBLOCK);
+    char block[1 << 14];
+    while (f_fd >= 0) {
+      const ssize_t got = ::read(f_fd, block, sizeof block);
+      if (got > 0) {
+        const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, f_kept->size());
+        f_kept->append(block, std::min(room, static_cast<std::size_t>(got)));
+        if (!drain) return;
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) return;
+      CloseIfOpen(&f_fd);
+    }
+  }
+
+ private:
+  int f_fd;
+  std::string* f_kept;
+};
+
+// One worker: its temporary directory and its task.
 class Worker {
  public:
-  explicit Worker(const std::string& junctra) : f_junctra(junctra) {}
+  Worker(const PoolOptions& options, std::unique_ptr<RunTask> task)
+      : f_options(options), f_task(std::move(task)) {}
   ~Worker() {
     std::error_code ignored;
     if (!f_directory.empty()) std::filesystem::remove_all(f_directory, ignored);
@@ -63,17 +110,16 @@ class Worker {
   Worker& operator=(const Worker&) = delete;
 
   bool Open(std::string* error);
-  RunOutput Run(const RunInput& input);
+  // Runs `index`; false when a signal stopped it.
+  bool Run(std::size_t index);
 
  private:
-  bool Copy(const std::string* text, const char* name, const std::string** copied);
-  RunOutput Start();
-  void Collect(pid_t child, int out, int err, RunOutput* output);
+  void Start(RunOutput* output);
+  void Watch(pid_t child, int err, RunOutput* output);
 
-  std::string f_junctra;
+  const PoolOptions& f_options;
+  std::unique_ptr<RunTask> f_task;
   std::string f_directory;
-  const std::string* f_plan = nullptr;
-  const std::string* f_scenario = nullptr;
 };
 
 bool Worker::Open(std::string* error) {
@@ -81,101 +127,115 @@ bool Worker::Open(std::string* error) {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/junctra-compare.XXXXXX";
   if (!::mkdtemp(&pattern[0])) {
     *error = "cannot make a temporary directory in " + pattern.substr(0, pattern.rfind('/')) +
-             ": " + std::strerror(errno);
+             ": " + SystemReason(errno);
     return false;
   }
   f_directory = pattern;
   return true;
 }
 
-bool Worker::Copy(const std::string* text, const char* name, const std::string** copied) {
-  if (*copied == text) return true;
-  *copied = nullptr;
-  if (!WriteFile(std::filesystem::path(f_directory) / name, *text)) return false;
-  *copied = text;
+bool Worker::Run(std::size_t index) {
+  RunOutput output;
+  if (f_task->Prepare(index, RunDirectory(f_directory), &output.failure)) Start(&output);
+  if (g_interruption) return false;
+  f_task->Finish(index, std::move(output));
   return true;
 }
 
-RunOutput Worker::Run(const RunInput& input) {
-  if (!Copy(input.plan, "mainmapl.ixc", &f_plan) ||
-      !Copy(input.scenario, "scenario.txt", &f_scenario)) {
-    RunOutput output;
-    output.failure = "cannot write the run's files in " + f_directory;
-    return output;
-  }
-  return Start();
-}
-
-RunOutput Worker::Start() {
-  RunOutput output;
-  int out[2] = {-1, -1};
+void Worker::Start(RunOutput* output) {
   int err[2] = {-1, -1};
-  if (!MakePipe(out) || !MakePipe(err)) {
-    output.failure = std::string("cannot make a pipe: ") + std::strerror(errno);
-    for (int fd : {out[0], out[1], err[0], err[1]}) CloseIfOpen(&fd);
-    return output;
+  // Ends that close on exec, so that a run started by one worker never holds the pipe of
+  // another and each run's standard error ends when its own process does.
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    output->failure = "cannot make a pipe: " + SystemReason(errno);
+    return;
   }
+  output->output = f_directory + "/" + kOutputName;
   // posix_spawn shares the memory of this process until the exec, instead of copying it
-  // as fork would, so that many workers can start runs at once; the child's directory and
-  // descriptors are set by the file actions, after which the pipes' ends close on exec.
+  // as fork would, so that many workers can start runs at once. The child's directory and
+  // descriptors are set by the file actions; its signals start as they do in a shell.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, f_directory.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 1, kOutputName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  char* const argv[] = {const_cast<char*>(f_junctra.c_str()), nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigaddset(&signals, SIGPIPE);
+  for (int caught : kCaughtSignals) sigaddset(&signals, caught);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  char* const argv[] = {const_cast<char*>(f_options.junctra.c_str()), nullptr};
   pid_t child = -1;
-  const int failed = ::posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+  const int failed = ::posix_spawn(&child, argv[0], &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  CloseIfOpen(&out[1]);
   CloseIfOpen(&err[1]);
   if (failed != 0) {
-    output.failure = "cannot start " + f_junctra + ": " + std::strerror(failed);
-    CloseIfOpen(&out[0]);
+    output->failure = "cannot start " + f_options.junctra + ": " + SystemReason(failed);
     CloseIfOpen(&err[0]);
-    return output;
+    return;
   }
-  Collect(child, out[0], err[0], &output);
-  return output;
+  Watch(child, err[0], output);
 }
 
-void Worker::Collect(pid_t child, int out, int err, RunOutput* output) {
-  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-  std::string* texts[2] = {&output->out, &output->err};
-  char block[1 << 16];
-  int open = 2;
-  while (open > 0 && !g_interruption) {
-    if (::poll(fds, 2, kPollMilliseconds) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = ::read(fds[i].fd, block, sizeof block);
-      if (got > 0) {
-        texts[i]->append(block, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
+void Worker::Watch(pid_t child, int err, RunOutput* output) {
+  ErrorReader errors(err, &output->err);
+  int process = ProcessDescriptor(child);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(f_options.time_limit);
+  int status = 0;
+  bool ended = false;
+  while (!ended) {
+    if (g_interruption) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      output->timed_out = true;
+      break;
+    }
+    // Without a process descriptor the end is looked for every millisecond.
+    const int wait =
+        process >= 0 ? static_cast<int>(std::min<long long>(kPollMilliseconds, left.count())) : 1;
+    pollfd fds[2] = {{errors.Fd(), POLLIN, 0}, {process, POLLIN, 0}};
+    if (::poll(fds, 2, wait) < 0 && errno != EINTR) {
+      output->failure = "cannot watch the run: " + SystemReason(errno);
+      break;
+    }
+    if (fds[0].revents != 0) errors.Read(false);
+    if (process < 0 || fds[1].revents != 0) {
+      const pid_t waited = ::waitpid(child, &status, WNOHANG);
+      ended = waited == child;
     }
   }
-  if (open > 0) ::kill(child, SIGKILL);
-  for (pollfd& fd : fds) CloseIfOpen(&fd.fd);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
   }
-  output->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  CloseIfOpen(&process);
+  // What it wrote before it ended; a process it left behind may hold the pipe, so this
+  // never waits for the pipe's end.
+  errors.Read(true);
+  if (!ended) return;
+  output->exited = WIFEXITED(status);
+  output->status = output->exited ? WEXITSTATUS(status) : 0;
+  output->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 // The runs handed out to the workers and the count of those finished.
 class Schedule {
  public:
-  explicit Schedule(std::size_t total) : f_total(total) {}
+  Schedule(std::size_t first, std::size_t end) : f_end(end), f_next(first), f_left(end - first) {}
   // The next run to start, or false when none is left or a signal came.
   bool Next(std::size_t* index) {
     if (g_interruption) return false;
     *index = f_next.fetch_add(1);
-    return *index < f_total;
+    return *index < f_end;
   }
   void Finished() {
     std::lock_guard<std::mutex> lock(f_mutex);
@@ -190,8 +250,9 @@ class Schedule {
   }
 
  private:
-  std::size_t f_total;
-  std::atomic<std::size_t> f_next{0};
+  std::size_t f_end;
+  std::atomic<std::size_t> f_next;
+  std::size_t f_left;
   std::mutex f_mutex;
   std::condition_variable f_changed;
   std::size_t f_done = 0;
@@ -208,7 +269,7 @@ void Schedule::Watch(const PoolOptions& options, std::size_t workers) {
     if (!options.progress || std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
       continue;
     }
-    std::cerr << '\r' << options.program << ": " << f_done << " runs done, " << f_total - f_done
+    std::cerr << '\r' << options.program << ": " << f_done << " runs done, " << f_left - f_done
               << " left " << std::flush;
     shown = true;
   }
@@ -216,44 +277,103 @@ void Schedule::Watch(const PoolOptions& options, std::size_t workers) {
 }
 
 bool IsExecutable(const std::string& path) {
-  return !path.empty() && ::access(path.c_str(), X_OK) == 0 && !std::filesystem::is_directory(path);
+  std::error_code failed;
+  return !path.empty() && ::access(path.c_str(), X_OK) == 0 &&
+         !std::filesystem::is_directory(path, failed);
 }
 
 }  // namespace
+
+bool RunDirectory::Write(const std::string& name, const std::string& text,
+                         std::string* error) const {
+  const std::string path = f_path + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = "cannot write " + path + ": " + SystemReason(errno);
+    return false;
+  }
+  const char* next = text.data();
+  const char* end = next + text.size();
+  while (next < end) {
+    const ssize_t written = ::write(fd, next, static_cast<std::size_t>(end - next));
+    if (written > 0) {
+      next += written;
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      *error = "cannot write " + path + ": " + SystemReason(written < 0 ? errno : EIO);
+      ::close(fd);
+      return false;
+    }
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    *error = "cannot write " + path + ": " + SystemReason(errno);
+    return false;
+  }
+  return true;
+}
 
 void CatchInterrupts() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteInterruption;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  // No SA_RESTART: a read of a pipe or an open of a FIFO that waits returns at the signal.
+  for (int signal : kCaughtSignals) ::sigaction(signal, &action, nullptr);
 }
 
 int Interruption() { return g_interruption.load(); }
 
-bool RunAll(const PoolOptions& options, const std::vector<RunInput>& inputs,
-            const RunFinish& finish, std::string* error) {
+unsigned int JobsTheLimitsAllow() {
+  rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  const rlim_t open = limit.rlim_cur;
+  if (open == RLIM_INFINITY || open > kDescriptorsKept + 1024ull * 1024 * kDescriptorsPerWorker) {
+    return 1024 * 1024;
+  }
+  if (open <= kDescriptorsKept + kDescriptorsPerWorker) return 1;
+  return static_cast<unsigned int>((open - kDescriptorsKept) / kDescriptorsPerWorker);
+}
+
+bool RunAll(const PoolOptions& options, std::size_t first, std::size_t end, const TaskMaker& make,
+            std::string* error, std::string* note) {
+  error->clear();
+  note->clear();
   const std::size_t count =
-      std::max<std::size_t>(1, std::min<std::size_t>(options.jobs, inputs.size()));
+      std::max<std::size_t>(1, std::min<std::size_t>(options.jobs, end - first));
   std::vector<std::unique_ptr<Worker>> workers;
   for (std::size_t i = 0; i < count; ++i) {
-    workers.push_back(std::make_unique<Worker>(options.junctra));
+    workers.push_back(std::make_unique<Worker>(options, make()));
     if (!workers.back()->Open(error)) return false;
   }
-  Schedule schedule(inputs.size());
+  Schedule schedule(first, end);
   std::vector<std::thread> threads;
   for (auto& worker : workers) {
-    threads.emplace_back([&schedule, &inputs, &finish, &worker] {
-      std::size_t index = 0;
-      while (schedule.Next(&index)) {
-        RunOutput output = worker->Run(inputs[index]);
-        if (g_interruption) break;
-        finish(index, std::move(output));
-        schedule.Finished();
-      }
-      schedule.WorkerEnded();
-    });
+    try {
+      threads.emplace_back([&schedule, &worker] {
+        std::size_t index = 0;
+        while (schedule.Next(&index)) {
+          if (!worker->Run(index)) break;
+          schedule.Finished();
+        }
+        schedule.WorkerEnded();
+      });
+    } catch (const std::system_error& failure) {
+      // The system lets no more threads start: the work goes on with those that did.
+      *note = "only " + std::to_string(threads.size()) + " of " + std::to_string(count) +
+              " workers could be started (" + failure.code().message() + ")";
+      break;
+    }
+  }
+  if (threads.empty()) {
+    *error = *note;
+    note->clear();
+    return false;
   }
   schedule.Watch(options, threads.size());
   for (std::thread& thread : threads) thread.join();
@@ -275,11 +395,19 @@ std::string FindBesideOrOnPath(const std::string& name) {
     if (end > begin) {
       const std::string candidate = directories.substr(begin, end - begin) + "/" + name;
       // Absolute, since each run starts in a directory of its own.
-      if (IsExecutable(candidate)) return std::filesystem::absolute(candidate).string();
+      if (IsExecutable(candidate)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(candidate, failed);
+        if (!failed) return absolute.string();
+      }
     }
     begin = end + 1;
   }
   return "";
+}
+
+std::string SignalName(int signal) {
+  const char* name = ::sigabbrev_np(signal);
+  return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
 }  // namespace junctra::tools

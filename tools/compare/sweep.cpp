@@ -87,9 +87,29 @@ bool PlanHasPhase(const Plan& plan, const std::string& phase) {
   return false;
 }
 
+namespace {
+
+// The text that junctra reads as `seconds` in place of the number that stood between
+// `begin` and `end` of `line`: a decimal number, set apart by a blank from a character
+// before it or after it that junctra's number reading would otherwise take as part of it
+// (a digit, or an x after a lone 0, which would make it hexadecimal). A time written 08,
+// which junctra reads as 0 and then 8, thus keeps its 8 as the next number.
+std::string NumberAsRead(const std::string& line, std::size_t begin, std::size_t end,
+                         long long seconds) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string number = std::to_string(seconds);
+  if (begin > 0 && is_digit(line[begin - 1])) number = " " + number;
+  if (end < line.size()) {
+    const char next = line[end];
+    if (is_digit(next) || (seconds == 0 && (next == 'x' || next == 'X'))) number += " ";
+  }
+  return number;
+}
+
+}  // namespace
+
 std::string SweptPlan(const std::string& text, const Sweep& sweep, long long seconds, Plan* plan) {
   std::string swept = text;
-  const std::string number = std::to_string(seconds);
   // From the last number to the first, so that each offset still holds when it is used.
   for (std::size_t index = plan->phases.size(); index-- > 0;) {
     PlanPhase& phase = plan->phases[index];
@@ -97,13 +117,20 @@ std::string SweptPlan(const std::string& text, const Sweep& sweep, long long sec
     PlanPhaseTimes& times = plan->times[index];
     PlanNumber& at = sweep.time == Sweep::kGreen ? times.min_green : times.min_amber;
     PlanNumber& other = sweep.time == Sweep::kGreen ? times.min_amber : times.min_green;
-    swept.replace(Offset(swept, at, at.begin), at.end - at.begin, number);
+    const std::size_t start = Offset(swept, at, 0);
+    const std::size_t line_end = std::min(swept.find('\n', start), swept.size());
+    const std::string number =
+        NumberAsRead(swept.substr(start, line_end - start), at.begin, at.end, seconds);
+    swept.replace(start + at.begin, at.end - at.begin, number);
     // The other time may follow on the same line: it moves with the new number's end.
+    const std::size_t moved = number.size() - (at.end - at.begin);
     if (other.line == at.line && other.begin >= at.end) {
-      other.begin = other.begin + number.size() - (at.end - at.begin);
-      other.end = other.end + number.size() - (at.end - at.begin);
+      other.begin += moved;
+      other.end += moved;
     }
-    at.end = at.begin + number.size();
+    // The number proper, without the blanks that set it apart.
+    at.begin += number[0] == ' ' ? 1 : 0;
+    at.end = at.begin + std::to_string(seconds).size();
     (sweep.time == Sweep::kGreen ? phase.min_green : phase.min_amber) = seconds;
   }
   return swept;

@@ -1,26 +1,34 @@
 // junctra-report: turns junctra's standard output into figures per stream and per phase
-// and, on request, a signal timing diagram.
-// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE [--from T] [--to T]]
-//                       [--format FORMAT] [--period SECONDS] < OUTPUT
+// and, on request, a signal timing diagram and a coordination diagram.
+// Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] [--from T] [--to T]
+//                       [--pcd FILE [--stream STREAM]...] [--clock T]
+//                       [--format FORMAT [--table TABLE]] [--period SECONDS] < OUTPUT
 // The scenario gives each detection the second it was due; the configuration gives the
-// end of the run's last green interval, which the output does not show. Exit status
-// (tools/lib/cli/exit_status.h): 0, 2 when an input cannot be read or does not belong to
-// the run, 64 for a usage error, 74 when the figures or the diagram cannot be written.
+// end of the run's last green interval, which the output does not show. --from and --to
+// limit the figures and the diagrams to a stretch of the run; --clock gives the time of
+// day of its second 0. Exit status (tools/lib/cli/exit_status.h): 0, 2 when an input
+// cannot be read or does not belong to the run, 64 for a usage error, 74 when the figures
+// or a diagram cannot be written.
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "code/textfile.h"
 #include "tools/lib/cli/command_line.h"
+#include "tools/lib/drawing/coordination_diagram.h"
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/figures/run_figures.h"
+#include "tools/lib/input/input_file.h"
 #include "tools/lib/input/late_replay.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/diagnostics.h"
 
 namespace junctra::tools {
@@ -31,7 +39,12 @@ struct Options {
   const char* scenario = nullptr;
   const char* configuration = nullptr;
   const char* svg = nullptr;
-  DiagramWindow window;
+  const char* pcd = nullptr;
+  std::vector<std::string> streams;  // of the coordination diagram, all when none is named
+  DiagramWindow window;              // as given, in times of day with --clock
+  std::string format = "text";
+  std::string table = "streams";
+  std::string period;
 };
 
 // The option's value, or null when it was not given.
@@ -88,8 +101,7 @@ bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   return true;
 }
 
-// Reads --from and --to as seconds, h:mm or h:mm:ss; --from must come before --to.
-void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
+const CLI::Validator& ClockTimeCheck() {
   static const CLI::Validator kClockTime(
       [](std::string& text) {
         long long seconds = 0;
@@ -97,23 +109,34 @@ void AddWindowOptions(CLI::App& app, CLI::Option* svg, DiagramWindow* window) {
                                               : "not seconds, h:mm or h:mm:ss: " + text;
       },
       "");
-  const auto reader = [](long long* seconds) {
-    return [seconds](const std::string& text) { ParseClockTime(text, seconds); };
-  };
-  app.add_option_function<std::string>("--from", reader(&window->from),
-                                       "Draw the diagram from time T (seconds, h:mm or h:mm:ss)")
+  return kClockTime;
+}
+
+// Adds an option that reads a time (seconds, h:mm or h:mm:ss) into *seconds.
+CLI::Option* AddTimeOption(CLI::App& app, const char* name, long long* seconds,
+                           const char* description) {
+  return app
+      .add_option_function<std::string>(
+          name, [seconds](const std::string& text) { ParseClockTime(text, seconds); }, description)
       ->type_name("T")
-      ->check(kClockTime)
-      ->needs(svg);
-  app.add_option_function<std::string>("--to", reader(&window->to), "Draw the diagram up to time T")
-      ->type_name("T")
-      ->check(kClockTime)
-      ->needs(svg);
-  app.final_callback([window] {
-    if (window->to >= 0 && window->from >= window->to) {
-      throw CLI::ValidationError("--from", "the window must start before --to");
-    }
-  });
+      ->check(ClockTimeCheck());
+}
+
+// Reads --from, --to and --clock as seconds, h:mm or h:mm:ss.
+void AddWindowOptions(CLI::App& app, DiagramWindow* window) {
+  AddTimeOption(app, "--from", &window->from,
+                "Figures and diagram from time T (seconds, h:mm or h:mm:ss)");
+  AddTimeOption(app, "--to", &window->to, "Figures and diagram up to time T");
+  AddTimeOption(app, "--clock", &window->clock,
+                "The time of day of the run's second 0: times are then times of day");
+}
+
+// The table that --table names.
+FigureTable TableNamed(const std::string& name) {
+  if (name == "phases") return FigureTable::kPhases;
+  if (name == "periods") return FigureTable::kPeriods;
+  if (name == "run") return FigureTable::kRun;
+  return FigureTable::kStreams;
 }
 
 // The CLI11 check of --period's value: an empty text when it is a length of time.
@@ -123,41 +146,91 @@ std::string CheckPeriod(const std::string& text) {
   return "'" + text + "' is no length of time of at least 1 second";
 }
 
-// The figures in `format`, with those of every period when `period` is not empty. False,
-// reported, when the run cannot be cut into such periods.
-bool WriteFigures(const std::string& format, const std::string& period, const RunLog& log,
-                  const RunFigures& figures, const std::string& note) {
+// The figures in the format asked for, with those of every period when a period was
+// given. False, reported, when the stretch cannot be cut into such periods.
+bool WriteFigures(const Options& options, const RunLog& log, const RunFigures& figures,
+                  const FigureNotes& notes) {
   std::unique_ptr<PeriodCutter> periods;
-  if (!period.empty()) {
+  if (!options.period.empty()) {
     long long length = 0;
-    ParseClockTime(period, &length);
+    ParseClockTime(options.period, &length);
     std::string error;
-    if (!CheckPeriods(log, figures.end, length, &error)) {
-      Report("--period " + period + ": " + error);
+    if (!CheckPeriods(figures.start, figures.end, length, &error)) {
+      Report("--period " + options.period + ": " + error);
       return false;
     }
-    periods = std::make_unique<PeriodCutter>(log, figures.end, length);
+    periods =
+        std::make_unique<PeriodCutter>(log, figures.run_end, length, figures.start, figures.end);
   }
-  if (format == "csv") {
-    WriteFiguresCsv(figures, note, periods.get(), std::cout);
-  } else if (format == "json") {
-    WriteFiguresJson(figures, note, periods.get(), std::cout);
+  if (options.format == "csv") {
+    WriteFiguresCsv(figures, notes, TableNamed(options.table), periods.get(), std::cout);
+  } else if (options.format == "json") {
+    WriteFiguresJson(figures, notes, periods.get(), std::cout);
   } else {
-    WriteFiguresText(figures, note, periods.get(), std::cout);
+    WriteFiguresText(figures, notes, periods.get(), std::cout);
   }
   return true;
 }
 
-// Writes the diagram to `path`. False after saying why the system refused it.
-bool WriteDiagram(const char* path, const RunLog& log, long long end, const DiagramWindow& window) {
+// The window as times of the run: --from and --to are given as times of day with
+// --clock. False, reported, when --to lies before the run's second 0, and so before it.
+bool WindowInRun(DiagramWindow* window) {
+  if (window->clock < 0) return true;
+  if (window->to >= 0 && window->to <= window->clock) {
+    Report("--to " + FormatClockTime(window->to, true) + " is not after the run's start, " +
+           FormatClockTime(window->clock, true));
+    return false;
+  }
+  window->from -= window->clock;
+  if (window->to >= 0) window->to -= window->clock;
+  return true;
+}
+
+// The usage rules between options that CLI11 cannot state: --from before --to, and a
+// table only for CSV, the periods' only with periods.
+void AddOptionRules(CLI::App& app, const Options* options) {
+  app.final_callback([&app, options] {
+    const DiagramWindow& window = options->window;
+    if (window.to >= 0 && window.from >= window.to) {
+      throw CLI::ValidationError("--from", "the window must start before --to");
+    }
+    if (app.count("--table") && options->format != "csv") {
+      throw CLI::ValidationError("--table", "a table is chosen for --format csv only");
+    }
+    if (options->table == "periods" && options->period.empty()) {
+      throw CLI::ValidationError("--table", "the table of periods needs --period");
+    }
+  });
+}
+
+// Writes a drawing to `path` through `draw`. False after saying why the system refused
+// it, naming the drawing as `what`.
+bool WriteDrawing(const char* path, const char* what,
+                  const std::function<void(std::ostream&)>& draw) {
   errno = 0;
   std::ofstream svg(path, std::ios::binary);
   if (svg) {
-    WriteTimingDiagram(log, end, window, svg);
+    draw(svg);
     svg.close();
   }
   if (svg) return true;
-  Report(std::string(path) + ": cannot write the diagram" + Reason(errno));
+  Report(std::string(path) + ": cannot write the " + what + Reason(errno));
+  return false;
+}
+
+// The streams of the coordination diagram: those named, or every stream of the run. False,
+// reported, when the run has no stream of a name.
+bool PickStreams(const std::vector<std::string>& names, const RunLog& log,
+                 CoordinationRequest* request) {
+  if (names.empty()) {
+    for (std::size_t stream = 0; stream < log.streams.size(); ++stream) {
+      request->streams.push_back(stream);
+    }
+    return true;
+  }
+  std::string error;
+  if (FindStreams(log, names, &request->streams, &error)) return true;
+  Report(error);
   return false;
 }
 
@@ -173,28 +246,59 @@ int Main(int argc, char** argv) {
   CLI::App app("Turns junctra's standard output into figures per stream and per phase.",
                "junctra-report");
   AddVersionFlag(app);
-  std::string scenario, configuration, svg;
-  app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
-      ->type_name("FILE");
+  AddSpreadsheetSafeFlag(app, SetCsvFormulaGuard);
+  std::string scenario, configuration, svg, pcd;
+  CLI::Option* scenario_option =
+      app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
+          ->type_name("FILE");
   app.add_option("--config", configuration, "The run's configuration: the end of its last green")
       ->type_name("FILE");
-  CLI::Option* svg_option =
-      app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")
-          ->type_name("FILE");
+  app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")->type_name("FILE");
   Options options;
-  AddWindowOptions(app, svg_option, &options.window);
-  std::string format = "text", period;
-  app.add_option("--format", format, "The figures as text (the default), csv or json")
+  CLI::Option* pcd_option =
+      app.add_option("--pcd", pcd, "Also write the coordination diagram to FILE (needs --scenario)")
+          ->type_name("FILE")
+          ->needs(scenario_option);
+  app.add_option("--stream", options.streams,
+                 "The coordination diagram's stream; several draw a panel each, none all of them")
+      ->type_name("STREAM")
+      ->allow_extra_args(false)
+      ->needs(pcd_option);
+  AddWindowOptions(app, &options.window);
+  app.add_option("--format", options.format, "The figures as text (the default), csv or json")
       ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "csv", "json"}));
-  app.add_option("--period", period, "Also the stream table of every period of SECONDS")
+  app.add_option("--table", options.table,
+                 "With --format csv, the table written: streams (the default), phases, "
+                 "periods or run")
+      ->type_name("TABLE")
+      ->check(CLI::IsMember({"streams", "phases", "periods", "run"}));
+  app.add_option("--period", options.period, "Also the stream table of every period of SECONDS")
       ->type_name("SECONDS")
       ->check(CLI::Validator(CheckPeriod, ""));
+  AddOptionRules(app, &options);
   int status = kSuccess;
   if (!ParseCommandLine(app, argc, argv, &status)) return status;
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
+  options.pcd = Given(app, "--pcd", pcd);
+  // A diagram must not take the place of a file the report reads ("--svg mainmapl.ixc"
+  // would lose the plan), nor of the other diagram.
+  const std::vector<std::string> inputs = {configuration, scenario, "/dev/stdin"};
+  for (const auto& drawing :
+       {std::make_pair("--svg", options.svg), std::make_pair("--pcd", options.pcd)}) {
+    if (!drawing.second) continue;
+    if (const std::string* input = InputWrittenAsOutput(drawing.second, inputs)) {
+      return UsageFailure(std::string(drawing.first) + " " + drawing.second + " is the input " +
+                          *input + ": the diagram would overwrite it");
+    }
+  }
+  if (options.svg && options.pcd && (svg == pcd || InputWrittenAsOutput(pcd, {svg}))) {
+    return UsageFailure("--pcd " + pcd +
+                        " is also --svg's file: one diagram would overwrite "
+                        "the other");
+  }
 
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
@@ -204,19 +308,42 @@ int Main(int argc, char** argv) {
   if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
     return Fail(kBadInput, "standard input: " + error);
   }
+  FigureNotes notes;
+  notes.clock = options.window.clock;
   long long end = 0;
-  std::string note;
-  if (!FindEnd(options, run_plan, log, &end, &note)) return kBadInput;
-  if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
-  if (options.svg && !FitDiagramWindow(log, end, &options.window, &error)) {
-    return Fail(kBadInput, error);
+  if (!FindEnd(options, run_plan, log, &end, &notes.end_note)) return kBadInput;
+  if (notes.clock >= 0 && end > kLatestClockTime - notes.clock) {
+    return Fail(kBadInput, "--clock " + FormatClockTime(notes.clock, true) +
+                               ": the run's end would be later than the latest time of day");
   }
+  if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
+  if (!options.scenario) {
+    notes.queue_note = "No delay figures: without --scenario there are no arrival times";
+  }
+  if (!WindowInRun(&options.window) || !FitDiagramWindow(log, end, &options.window, &error)) {
+    if (!error.empty()) Report(error);
+    return kBadInput;
+  }
+  CoordinationRequest coordination;
+  coordination.window = options.window;
+  if (options.pcd && !PickStreams(options.streams, log, &coordination)) return kBadInput;
 
-  const RunFigures figures = ComputeFigures(log, end, run_plan);
-  if (!WriteFigures(format, period, log, figures, note)) return kBadInput;
+  const RunFigures figures =
+      ComputeFigures(log, end, options.window.from, options.window.to, run_plan);
+  if (!WriteFigures(options, log, figures, notes)) return kBadInput;
   // The figures reach standard output first; a diagram that cannot be written then
-  // loses nothing of them, and both losses are told.
-  const bool drawn = !options.svg || WriteDiagram(options.svg, log, end, options.window);
+  // loses nothing of them, and every loss is told.
+  bool drawn = true;
+  if (options.svg) {
+    drawn = WriteDrawing(options.svg, "diagram", [&](std::ostream& out) {
+      WriteTimingDiagram(log, end, options.window, out);
+    });
+  }
+  if (options.pcd && !WriteDrawing(options.pcd, "coordination diagram", [&](std::ostream& out) {
+        WriteCoordinationDiagram(log, end, figures, coordination, out);
+      })) {
+    drawn = false;
+  }
   return FinishOutput(drawn ? kSuccess : kOutputLost);
 }
 

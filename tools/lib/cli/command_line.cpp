@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
@@ -16,29 +17,42 @@ namespace {
 // Standard output of a tool: a block buffer written with `write`, which keeps the system's
 // reason for the first write that fails. Through stdio the reason of a write that fails
 // before the end is gone by the time the tool asks; a tool that writes much (a scenario, a
-// table of periods) would report its loss without saying why.
+// table of periods) would report its loss without saying why. At a terminal it shows
+// control bytes as escapes (AppendShownAtTerminal), so that a name from an input file
+// cannot move the cursor, retitle the window or hide the text around it.
 class OutputBuffer : public std::streambuf {
  public:
   OutputBuffer() { setp(f_block, f_block + sizeof f_block); }
   // The errno of the first failed write, 0 while none failed.
   int Error() const { return f_error; }
+  void ShowControlsAsEscapes(bool escape) { f_escape = escape; }
 
  protected:
   int_type overflow(int_type c) override {
-    if (!Drain()) return traits_type::eof();
+    if (!Drain(false)) return traits_type::eof();
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     *pptr() = traits_type::to_char_type(c);
     pbump(1);
     return c;
   }
-  int sync() override { return Drain() ? 0 : -1; }
+  int sync() override { return Drain(true) ? 0 : -1; }
 
  private:
-  // Writes what the block holds, over short writes and interruptions.
-  bool Drain() {
+  // Writes what the block holds, over short writes and interruptions. Escaping, it keeps
+  // back the last byte when the next one decides how it is shown, unless `final`.
+  bool Drain(bool final) {
     const char* next = pbase();
-    while (f_error == 0 && next < pptr()) {
-      const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
+    const char* end = pptr();
+    std::size_t kept = 0;
+    if (f_escape) {
+      f_shown.clear();
+      const std::size_t taken = AppendShownAtTerminal(pbase(), pptr(), final, &f_shown);
+      kept = static_cast<std::size_t>(pptr() - pbase()) - taken;
+      next = f_shown.data();
+      end = next + f_shown.size();
+    }
+    while (f_error == 0 && next < end) {
+      const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(end - next));
       if (written > 0) {
         next += written;
       } else if (written < 0 && errno == EINTR) {
@@ -47,12 +61,16 @@ class OutputBuffer : public std::streambuf {
         f_error = written < 0 ? errno : EIO;
       }
     }
+    if (kept > 0) std::memmove(f_block, pptr() - kept, kept);
     setp(f_block, f_block + sizeof f_block);
+    pbump(static_cast<int>(kept));
     return f_error == 0;
   }
 
   char f_block[1 << 16];
   int f_error = 0;
+  bool f_escape = false;
+  std::string f_shown;
 };
 
 // Never destroyed: std::cout is flushed at the very end of the program, after every
@@ -75,8 +93,16 @@ void AddVersionFlag(CLI::App& app) {
       "--version", [] { throw VersionRequested(); }, "Print the version and exit");
 }
 
+void AddSpreadsheetSafeFlag(CLI::App& app, void (*set_guard)(bool)) {
+  app.add_flag_callback(
+      "--spreadsheet-safe", [set_guard] { set_guard(true); },
+      "In CSV, put ' before a field a spreadsheet would take for a formula (=, @, or + or - "
+      "before anything but a number)");
+}
+
 bool ParseCommandLine(CLI::App& app, int argc, char** argv, int* status) {
   SetProgramName(app.get_name());
+  TheOutputBuffer().ShowControlsAsEscapes(::isatty(STDOUT_FILENO) != 0);
   std::cout.rdbuf(&TheOutputBuffer());
   try {
     app.parse(argc, argv);
@@ -102,6 +128,34 @@ int FinishOutput(int status) {
   if (std::cout.flush()) return status;
   const int reason = std::cout.rdbuf() == &TheOutputBuffer() ? TheOutputBuffer().Error() : 0;
   return Fail(kOutputLost, "cannot write standard output" + Reason(reason));
+}
+
+std::size_t AppendShownAtTerminal(const char* begin, const char* end, bool final,
+                                  std::string* shown) {
+  for (const char* at = begin; at < end; ++at) {
+    const unsigned char byte = static_cast<unsigned char>(*at);
+    const bool decided_by_next = byte == '\r' || byte == 0xc2;
+    if (decided_by_next && at + 1 == end && !final) return static_cast<std::size_t>(at - begin);
+    const unsigned char next = at + 1 < end ? static_cast<unsigned char>(at[1]) : 0;
+    if (byte == '\n' || (byte == '\r' && next == '\n') ||
+        (byte >= 0x20 && byte != 0x7f && !(byte == 0xc2 && next >= 0x80 && next <= 0x9f))) {
+      *shown += static_cast<char>(byte);
+      continue;
+    }
+    char escape[16];
+    if (byte == '\t') {
+      std::snprintf(escape, sizeof escape, "\\t");
+    } else if (byte == '\r') {
+      std::snprintf(escape, sizeof escape, "\\r");
+    } else if (byte == 0xc2) {
+      std::snprintf(escape, sizeof escape, "\\xc2\\x%02x", next);
+      ++at;
+    } else {
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+    }
+    *shown += escape;
+  }
+  return static_cast<std::size_t>(end - begin);
 }
 
 std::string Reason(int reason) {

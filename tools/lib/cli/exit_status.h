@@ -8,17 +8,19 @@ namespace junctra::tools {
 // The exit statuses of every tool, each with one meaning in all of them. When more than
 // one applies, a tool ends with the highest below kUsage (a run that failed outweighs a
 // warning); a usage error ends a tool before it reads anything, and a lost output ends it
-// whatever came before.
+// whatever came before. Each comment starts with the status's name, which README.md and
+// every tool's manual page give beside its number (man/tests/exit_statuses.sh holds them
+// to it).
 enum ExitStatus : int {
-  kSuccess = 0,     // everything done as asked
-  kWarnings = 1,    // everything done, with findings that are warnings only
-  kBadInput = 2,    // an input file cannot be read, or cannot be used as asked
-  kRunFailed = 3,   // a run of junctra, or of its controller, failed or could not be made
-  kUsage = 64,      // the command line is wrong: nothing was read
-  kOutputLost = 74  // standard output, or a file the tool was asked to write, refused it
+  kSuccess = 0,     // done: everything done as asked
+  kWarnings = 1,    // warnings only: everything done, with findings that are warnings only
+  kBadInput = 2,    // a bad input file: an input cannot be read, or cannot be used as asked
+  kRunFailed = 3,   // a run failed: a run of junctra or of its controller failed or was not made
+  kUsage = 64,      // usage: the command line is wrong, and nothing was read
+  kOutputLost = 74  // output lost: standard output, or a file the tool was to write, refused it
 };
 
-// Interrupted by `signal`: 128 plus the signal's number, as a shell reports it.
+// interrupted: ended by `signal`, 128 plus the signal's number, as a shell reports it.
 int InterruptedStatus(int signal);
 
 // The name that messages start with: the program's, once its command line is parsed

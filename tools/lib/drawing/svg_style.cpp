@@ -59,6 +59,12 @@ std::string XmlText(const std::string& text, std::size_t limit) {
   return xml;
 }
 
+std::string SvgLabel(const std::string& text, std::size_t limit) {
+  std::string label = XmlText(text, limit);
+  if (XmlTextLength(text, limit) > limit) label += "<title>" + XmlText(text) + "</title>";
+  return label;
+}
+
 std::size_t XmlTextLength(const std::string& text, std::size_t limit) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); ++count) {
@@ -69,5 +75,19 @@ std::size_t XmlTextLength(const std::string& text, std::size_t limit) {
 }
 
 std::string SvgNumber(double value) { return FormatShortDecimal(value); }
+
+double NiceStep(double pixels_per_unit, double spacing, double smallest) {
+  for (double power = smallest;; power *= 10) {
+    for (double factor : {1.0, 2.0, 5.0}) {
+      if (factor * power * pixels_per_unit >= spacing) return factor * power;
+    }
+    // So long a stretch on so few pixels has one tick at most.
+    if (power > 1e15) return power;
+  }
+}
+
+std::string SvgAttribute(const char* name, double value) {
+  return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
+}
 
 }  // namespace junctra::tools

@@ -35,12 +35,23 @@ constexpr char kBackgroundColour[] = "#fff";
 // kept; the last of a longer text is an ellipsis. The result is always well-formed.
 std::string XmlText(const std::string& text, std::size_t limit = std::string::npos);
 
+// XmlText(text, limit), with the whole text as a tooltip (a <title> child of the element
+// being written) when it is cut: a label that fits its room and still tells all.
+std::string SvgLabel(const std::string& text, std::size_t limit);
+
 // The number of characters XmlText(text, limit) shows, at most limit + 1 for the ellipsis:
 // the width a label takes.
 std::size_t XmlTextLength(const std::string& text, std::size_t limit);
 
 // `value` with at most two decimals and no trailing zeros: "12", "3.5", "0".
 std::string SvgNumber(double value);
+
+// The step between an axis's ticks: the smallest of 1, 2 or 5 times a power of ten, at
+// least `smallest`, whose ticks at `pixels_per_unit` lie at least `spacing` pixels apart.
+double NiceStep(double pixels_per_unit, double spacing, double smallest);
+
+// ` name="VALUE"`, the value as SvgNumber writes it: an attribute of an element being written.
+std::string SvgAttribute(const char* name, double value);
 
 }  // namespace junctra::tools
 

@@ -10,15 +10,13 @@
 
 #include "code/siglist.h"
 #include "tools/lib/drawing/svg_style.h"
+#include "tools/lib/drawing/time_axis.h"
 #include "tools/lib/text/clock_time.h"
 
 namespace junctra::tools {
 
 namespace {
 
-const double kMinPlotWidth = 600;
-const double kMaxPlotWidth = 1600;
-const double kPixelsPerSecond = 10;  // for short runs, until the widest plot is reached
 const std::size_t kLongestLabel = 24;
 const std::size_t kLongestStreamLabel = 30;
 const double kRowHeight = 30;
@@ -26,11 +24,9 @@ const double kBarOffset = 10;  // the marker zone above the bar
 const double kBarHeight = 16;
 const double kTitleBand = 34;
 const double kPhaseBand = 44;
-const double kMinTickSpacing = 64;
 const double kMarkWidth = 8;
 const double kTooltipWidth = 3;  // the narrowest bar that carries its signal and times
 const long long kHour = 3600;
-const long long kDay = 24 * kHour;
 
 // The six settings, steady and flashing of each colour, as numbers below kSettingCount.
 const int kSettingCount = 6;
@@ -48,48 +44,12 @@ std::string Fill(int setting) {
 // shapes side by side share their edge exactly and no pixel between them stays blank.
 double Snapped(double x) { return std::round(x * 100) / 100; }
 
-std::string Attribute(const char* name, double value) {
-  return std::string(" ") + name + "=\"" + SvgNumber(value) + "\"";
-}
-
-// A name cut to `limit` characters, with its whole text as a tooltip when cut.
-std::string Label(const std::string& name, std::size_t limit) {
-  std::string label = XmlText(name, limit);
-  if (XmlTextLength(name, limit) > limit) label += "<title>" + XmlText(name) + "</title>";
-  return label;
-}
-
-// A time as the diagram shows it: seconds, or on a clock axis h:mm or h:mm:ss.
-std::string TimeText(long long seconds, bool clock, bool with_seconds) {
-  return clock ? FormatClockTime(seconds, with_seconds) : std::to_string(seconds);
-}
-
-// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time.
-std::string Moment(long long seconds) {
+// "60 s", or for an hour and more "1:00:00 (3600 s)": how a message names a time; with a
+// time of day for second 0 (`clock` not negative), that time of day.
+std::string Moment(long long seconds, long long clock) {
+  if (clock >= 0) return FormatClockTime(clock + seconds, true);
   if (seconds < kHour) return std::to_string(seconds) + " s";
   return FormatClockTime(seconds, true) + " (" + std::to_string(seconds) + " s)";
-}
-
-// The smallest step whose ticks lie far enough apart: 1, 2 or 5 times a power of ten
-// seconds, or on a clock axis a step that divides the minute, the hour or the day, and
-// beyond a day 1, 2 or 5 times a power of ten days.
-long long TickStep(double pixels_per_second, bool clock) {
-  static const long long kClockSteps[] = {1,   2,   5,    10,   15,   30,    60,    120,  300,
-                                          600, 900, 1800, 3600, 7200, 10800, 21600, 43200};
-  if (clock) {
-    for (long long step : kClockSteps) {
-      if (static_cast<double>(step) * pixels_per_second >= kMinTickSpacing) return step;
-    }
-  }
-  const long long unit = clock ? kDay : 1;
-  for (long long power = unit;; power *= 10) {
-    for (long long factor : {1, 2, 5}) {
-      if (static_cast<double>(factor * power) * pixels_per_second >= kMinTickSpacing) {
-        return factor * power;
-      }
-    }
-    if (power > (1LL << 50)) return power;
-  }
 }
 
 // Draws one row's bars from intervals given in time order, end to end. An interval at
@@ -102,7 +62,8 @@ long long TickStep(double pixels_per_second, bool clock) {
 // plot's width however many intervals the run has.
 class BarPainter {
  public:
-  BarPainter(std::ostream& out, double top, bool clock) : f_out(out), f_top(top), f_clock(clock) {}
+  BarPainter(std::ostream& out, double top, const TimeLabels& labels)
+      : f_out(out), f_top(top), f_labels(labels) {}
 
   // The interval from `from` to `to` seconds, drawn from x_from to x_to.
   void Add(double x_from, double x_to, long long from, long long to, int setting);
@@ -132,7 +93,7 @@ class BarPainter {
 
   std::ostream& f_out;
   double f_top;
-  bool f_clock;
+  const TimeLabels& f_labels;
   bool f_merged = false;
   // The pixel column being gathered: where its intervals start and end, and the width
   // each colour holds in it.
@@ -174,11 +135,11 @@ void BarPainter::WriteBar(double x_from, double x_to, long long from, long long 
     f_bars[setting] += Piece(x_from, x_to, f_top, kBarHeight);
     return;
   }
-  f_out << "<rect" << Attribute("x", x_from) << Attribute("y", f_top) << Attribute("width", width)
-        << Attribute("height", kBarHeight) << " fill=\"" << Fill(setting) << "\"><title>"
-        << (setting % 2 ? "flashing " : "") << kSignalColourNames[setting / 2] << ", "
-        << TimeText(from, f_clock, true) << " to " << TimeText(to, f_clock, true)
-        << (f_clock ? "" : " s") << "</title></rect>\n";
+  f_out << "<rect" << SvgAttribute("x", x_from) << SvgAttribute("y", f_top)
+        << SvgAttribute("width", width) << SvgAttribute("height", kBarHeight) << " fill=\""
+        << Fill(setting) << "\"><title>" << (setting % 2 ? "flashing " : "")
+        << kSignalColourNames[setting / 2] << ", " << f_labels.Span(from, to)
+        << "</title></rect>\n";
 }
 
 void BarPainter::AddNarrow(double x_from, double x_to, int setting) {
@@ -294,10 +255,7 @@ class Diagram {
   double RowTop(std::size_t stream) const {
     return f_rows_top + static_cast<double>(stream) * kRowHeight;
   }
-  std::string Span(long long from, long long to) const {
-    return TimeText(from, f_clock, true) + " to " + TimeText(to, f_clock, true) +
-           (f_clock ? "" : " s");
-  }
+  std::string Span(long long from, long long to) const { return f_labels.Span(from, to); }
   void GroupDetections();
   void WriteDefinitions();
   void WriteTitle();
@@ -312,7 +270,7 @@ class Diagram {
   long long f_run_end;
   long long f_start;
   long long f_end;
-  bool f_clock;  // the axis shows clock times
+  TimeLabels f_labels;
   std::ostream& f_out;
   bool f_merged = false;                               // some pixel columns show shares of colours
   std::vector<std::vector<std::size_t>> f_detections;  // per stream, in the window
@@ -331,7 +289,7 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
       f_run_end(end),
       f_start(std::max(window.from, f_run_start)),
       f_end(window.to < 0 ? end : window.to),
-      f_clock(end - f_run_start > kHour),
+      f_labels(end - f_run_start, window.clock),
       f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
@@ -339,7 +297,7 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
   }
   f_plot_left = 20 + static_cast<double>(longest) * kLabelCharWidth;
   const double seconds = static_cast<double>(std::max(f_end - f_start, 1LL));
-  f_plot_width = std::min(std::max(seconds * kPixelsPerSecond, kMinPlotWidth), kMaxPlotWidth);
+  f_plot_width = PlotWidth(f_end - f_start);
   f_pixels_per_second = f_plot_width / seconds;
   f_rows_top = kTitleBand + kPhaseBand;
   f_axis_y = f_rows_top + static_cast<double>(log.streams.size()) * kRowHeight + 4;
@@ -394,28 +352,9 @@ void Diagram::WriteTitle() {
 }
 
 void Diagram::WriteAxis() {
-  const long long step = TickStep(f_pixels_per_second, f_clock);
-  const bool with_seconds = step % 60 != 0;
-  long long first = f_start - (f_start % step + step) % step;
-  if (first < f_start) first += step;
-  f_out << "<g class=\"axis\" font-size=\"" << kSmallFontSize << "\" text-anchor=\"middle\" fill=\""
-        << kAxisColour << "\">\n";
-  for (long long tick = first; tick <= f_end; tick += step) {
-    const double x = X(tick);
-    f_out << "<line" << Attribute("x1", x) << Attribute("y1", f_rows_top) << Attribute("x2", x)
-          << Attribute("y2", f_axis_y) << " stroke=\"" << kGridColour << "\"/>";
-    f_out << "<line" << Attribute("x1", x) << Attribute("y1", f_axis_y) << Attribute("x2", x)
-          << Attribute("y2", f_axis_y + 5) << " stroke=\"" << kAxisColour << "\"/>";
-    f_out << "<text" << Attribute("x", x) << Attribute("y", f_axis_y + 17) << ">"
-          << TimeText(tick, f_clock, with_seconds) << "</text>\n";
-    if (tick > f_end - step) break;  // no overflow past the largest time
-  }
-  f_out << "<line" << Attribute("x1", f_plot_left) << Attribute("y1", f_axis_y)
-        << Attribute("x2", f_plot_left + f_plot_width) << Attribute("y2", f_axis_y) << " stroke=\""
-        << kAxisColour << "\"/>\n";
-  f_out << "<text" << Attribute("x", f_plot_left + f_plot_width) << Attribute("y", f_axis_y + 32)
-        << " text-anchor=\"end\">" << (f_clock ? (with_seconds ? "h:mm:ss" : "h:mm") : "seconds")
-        << "</text>\n</g>\n";
+  WriteTimeAxis(TimeAxis{f_start, f_end, f_plot_left, f_plot_width, f_pixels_per_second, f_rows_top,
+                         f_axis_y},
+                f_labels, f_out);
 }
 
 void Diagram::WritePhaseNames() {
@@ -427,10 +366,10 @@ void Diagram::WritePhaseNames() {
         static_cast<double>(XmlTextLength(phase, kLongestLabel)) * kSmallLabelCharWidth;
     for (int line = 0; line < 2; ++line) {
       if (x < line_ends[line] + 6) continue;
-      f_out << "<text" << Attribute("x", x + 2) << Attribute("y", label_lines[line]) << ">"
-            << Label(phase, kLongestLabel) << "</text>\n";
-      f_out << "<line" << Attribute("x1", x) << Attribute("y1", label_lines[line] - 10)
-            << Attribute("x2", x) << Attribute("y2", f_axis_y)
+      f_out << "<text" << SvgAttribute("x", x + 2) << SvgAttribute("y", label_lines[line]) << ">"
+            << SvgLabel(phase, kLongestLabel) << "</text>\n";
+      f_out << "<line" << SvgAttribute("x1", x) << SvgAttribute("y1", label_lines[line] - 10)
+            << SvgAttribute("x2", x) << SvgAttribute("y2", f_axis_y)
             << " stroke=\"#9a9a9a\" stroke-dasharray=\"2 3\"/>\n";
       line_ends[line] = x + 2 + width;
       return true;
@@ -465,7 +404,7 @@ void Diagram::WritePhaseNames() {
   if (!marks.empty()) f_out << "<path d=\"" << marks << "\" stroke=\"#666\"/>\n";
   f_out << "</g>\n";
   if (labelled < changes) {
-    f_out << "<text" << Attribute("x", f_width - 8) << " y=\"20\" font-size=\"" << kSmallFontSize
+    f_out << "<text" << SvgAttribute("x", f_width - 8) << " y=\"20\" font-size=\"" << kSmallFontSize
           << "\" text-anchor=\"end\" fill=\"#666\">" << labelled << " of " << changes
           << " phase changes named</text>\n";
   }
@@ -474,13 +413,13 @@ void Diagram::WritePhaseNames() {
 void Diagram::WriteRow(std::size_t stream) {
   const double top = RowTop(stream);
   f_out << "<g class=\"stream\" data-stream=\"" << XmlText(f_log.streams[stream]) << "\""
-        << Attribute("data-bar-top", top + kBarOffset) << Attribute("data-bar-height", kBarHeight)
-        << ">\n";
-  f_out << "<text x=\"10\"" << Attribute("y", top + kBarOffset + 12) << " font-size=\""
-        << kLabelFontSize << "\">" << Label(f_log.streams[stream], kLongestStreamLabel)
+        << SvgAttribute("data-bar-top", top + kBarOffset)
+        << SvgAttribute("data-bar-height", kBarHeight) << ">\n";
+  f_out << "<text x=\"10\"" << SvgAttribute("y", top + kBarOffset + 12) << " font-size=\""
+        << kLabelFontSize << "\">" << SvgLabel(f_log.streams[stream], kLongestStreamLabel)
         << "</text>\n";
   f_out << "<g shape-rendering=\"crispEdges\">\n";
-  BarPainter bars(f_out, top + kBarOffset, f_clock);
+  BarPainter bars(f_out, top + kBarOffset, f_labels);
   const auto paint = [&](long long from, long long to, const SignalSetting& setting) {
     const long long shown_from = std::max(from, f_start);
     const long long shown_to = std::min(to, f_end);
@@ -536,9 +475,10 @@ void Diagram::WriteLegend() {
                {SignalFace::sf_red, "red"},
                {SignalFace::sf_flash_amber, "flashing (hatched)"}};
   for (const auto& key : kKeys) {
-    f_out << "<rect" << Attribute("x", x) << Attribute("y", y)
+    f_out << "<rect" << SvgAttribute("x", x) << SvgAttribute("y", y)
           << " width=\"16\" height=\"10\" fill=\"" << Fill(SettingIndex(key.setting)) << "\"/><text"
-          << Attribute("x", x + 21) << Attribute("y", y + 9) << ">" << key.label << "</text>\n";
+          << SvgAttribute("x", x + 21) << SvgAttribute("y", y + 9) << ">" << key.label
+          << "</text>\n";
     x += 36 + kSmallLabelCharWidth * static_cast<double>(std::string(key.label).size());
   }
   const struct {
@@ -547,18 +487,18 @@ void Diagram::WriteLegend() {
   } kMarks[] = {{kInkColour, "detection at red"}, {kBackgroundColour, "detection ignored"}};
   for (const auto& mark : kMarks) {
     f_out << "<path d=\"M" << SvgNumber(x) << ' ' << SvgNumber(y + 1) << "h8l-4 7z\" fill=\""
-          << mark.fill << "\" stroke=\"" << kInkColour << "\"/><text" << Attribute("x", x + 13)
-          << Attribute("y", y + 9) << ">" << mark.label << "</text>\n";
+          << mark.fill << "\" stroke=\"" << kInkColour << "\"/><text" << SvgAttribute("x", x + 13)
+          << SvgAttribute("y", y + 9) << ">" << mark.label << "</text>\n";
     x += 40 + kSmallLabelCharWidth * 16;
   }
   if (f_merged) {
-    f_out << "<rect" << Attribute("x", x) << Attribute("y", y)
+    f_out << "<rect" << SvgAttribute("x", x) << SvgAttribute("y", y)
           << " width=\"16\" height=\"10\" fill=\"" << kSignalColours[SignalSetting::ecRed]
-          << "\"/><rect" << Attribute("x", x) << Attribute("y", y)
+          << "\"/><rect" << SvgAttribute("x", x) << SvgAttribute("y", y)
           << " width=\"16\" height=\"3\" fill=\"" << kSignalColours[SignalSetting::ecGreen]
-          << "\"/><rect" << Attribute("x", x) << Attribute("y", y + 8)
+          << "\"/><rect" << SvgAttribute("x", x) << SvgAttribute("y", y + 8)
           << " width=\"16\" height=\"2\" fill=\"" << kSignalColours[SignalSetting::ecAmber]
-          << "\"/><text" << Attribute("x", x + 21) << Attribute("y", y + 9)
+          << "\"/><text" << SvgAttribute("x", x + 21) << SvgAttribute("y", y + 9)
           << ">within a pixel: each colour's share of its time</text>\n";
   }
   f_out << "</g>\n";
@@ -567,10 +507,10 @@ void Diagram::WriteLegend() {
 void Diagram::Write() {
   char scale[32];
   std::snprintf(scale, sizeof scale, "%.10g", f_pixels_per_second);
-  f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << Attribute("width", f_width)
-        << Attribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
+  f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << SvgAttribute("width", f_width)
+        << SvgAttribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
         << SvgNumber(f_height) << "\" font-family=\"" << kSvgFontFamily << "\" data-start=\""
-        << f_start << "\"" << Attribute("data-plot-left", f_plot_left)
+        << f_start << "\"" << SvgAttribute("data-plot-left", f_plot_left)
         << " data-pixels-per-second=\"" << scale << "\">\n";
   WriteDefinitions();
   f_out << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackgroundColour << "\"/>\n";
@@ -586,17 +526,20 @@ void Diagram::Write() {
 
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
   const long long start = log.headings.front().time;
+  const long long clock = window->clock;
   if (window->to > end) {
-    *error = "--to " + Moment(window->to) + " is after the run's end, " + Moment(end);
+    *error = "--to " + Moment(window->to, clock) + " is after the run's end, " + Moment(end, clock);
     return false;
   }
   if (window->to >= 0 && window->to <= start) {
-    *error = "--to " + Moment(window->to) + " is not after the run's start, " + Moment(start);
+    *error = "--to " + Moment(window->to, clock) + " is not after the run's start, " +
+             Moment(start, clock);
     return false;
   }
   if (window->to < 0) window->to = end;
   if (window->from > start && window->from >= window->to) {
-    *error = "--from " + Moment(window->from) + " is not before the run's end, " + Moment(end);
+    *error = "--from " + Moment(window->from, clock) + " is not before the run's end, " +
+             Moment(end, clock);
     return false;
   }
   window->from = std::max(window->from, start);

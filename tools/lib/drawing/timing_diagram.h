@@ -9,15 +9,19 @@
 namespace junctra::tools {
 
 // The stretch of a run that a diagram draws, in seconds of simulated time: from `from`
-// (the run's start when earlier) to `to` (the run's end when negative).
+// (the run's start when earlier) to `to` (the run's end when negative). With a `clock`,
+// the time of day of the run's second 0 in seconds from midnight, the diagram's times
+// are times of day; negative for none.
 struct DiagramWindow {
   long long from = 0;
   long long to = -1;
+  long long clock = -1;
 };
 
 // Checks `window` against the run from its first heading to `end` and resolves a missing
 // end to `end`. False, with *error naming the option, when the window starts at or after
-// the run's end or ends after it or at its start. `from` must be below a given `to`: the
+// the run's end or ends after it or at its start; the times it names are times of day
+// with a clock. `from` must be below a given `to`: the
 // caller rejects the other order as a usage error.
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error);
 
@@ -26,13 +30,16 @@ bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, s
 // coloured by its signal (flashing ones hatched), a marker for each detection (filled when
 // it found the stream at steady red, hollow when the stream was moving and ignored it),
 // the phase names along the top at each phase change, and a time axis, in seconds, or in
-// h:mm or h:mm:ss once the run lasts more than an hour. The axis is scaled to keep the
-// picture between 600 and 1600 pixels wide, and labels that would overlap are left out.
+// h:mm or h:mm:ss once the run lasts more than an hour or a clock is given (times of day
+// from the window's clock, the ticks on whole steps of the time of day). The axis is scaled to keep
+// the picture between 600 and 1600 pixels wide, and labels that would overlap are left out.
 //
 // The file grows with the picture's width, not with the run's length: intervals narrower
-// than a pixel become, pixel column by pixel column, the signal that held longest in the
-// column, merged into one shape per colour and row; markers closer than half their width
-// merge into one shape; and phase change ticks closer than two pixels are drawn once.
+// than a pixel are gathered pixel column by pixel column, and each column shows every
+// colour's share of its time as a part of the bar's height (flashing counted under its
+// colour), columns alike merged into one shape per colour and row; markers closer than
+// half their width merge into one shape; and phase change ticks closer than two pixels are
+// drawn once.
 //
 // The root element carries data-start, data-plot-left and data-pixels-per-second, and
 // each row's group data-stream, data-bar-top and data-bar-height: the geometry that

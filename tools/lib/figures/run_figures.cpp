@@ -32,18 +32,50 @@ bool IsSteadyRed(const RunHeading& heading, std::size_t stream) {
   return heading.settings[stream] == SignalFace::sf_red;
 }
 
+// The detections and waits of all streams together: their counts and waits added up, the
+// longest of their waits. A stream's signal times and greens are its own, and stay 0.
+StreamFigures AddUpStreams(const std::vector<StreamFigures>& streams) {
+  StreamFigures all;
+  all.name = "all";
+  for (const StreamFigures& stream : streams) {
+    all.detections += stream.detections;
+    all.at_red += stream.at_red;
+    all.served += stream.served;
+    all.unserved += stream.unserved;
+    all.total_wait += stream.total_wait;
+    all.longest_wait = std::max(all.longest_wait, stream.longest_wait);
+  }
+  return all;
+}
+
 }  // namespace
 
 PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length)
+    : PeriodCutter(log, end, length, log.headings.front().time, end) {}
+
+PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length, long long from,
+                           long long to)
     : f_log(log),
-      f_start(log.headings.front().time),
+      f_start(from),
       f_end(end),
+      f_to(to),
       f_length(length),
       f_next_green(log.streams.size(), 0) {
-  const long long span = end - f_start;
+  const long long span = to - from;
   f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
   for (std::size_t position = 0; position < log.streams.size(); ++position) {
     f_by_name.emplace(log.streams[position], position);
+  }
+  // A stretch that starts later skips the intervals that end before it, the turns to green
+  // before it and the detections before it.
+  const std::vector<RunHeading>& headings = log.headings;
+  while (f_heading + 1 < headings.size() && headings[f_heading].time < from &&
+         headings[f_heading + 1].time <= from) {
+    ++f_heading;
+  }
+  f_greens_counted = headings[f_heading].time < from ? f_heading + 1 : f_heading;
+  while (f_detection < log.detections.size() && log.detections[f_detection].time < from) {
+    ++f_detection;
   }
 }
 
@@ -53,7 +85,7 @@ long long PeriodCutter::Begin(std::size_t period) const {
 }
 
 long long PeriodCutter::End(std::size_t period) const {
-  return period + 1 == f_count ? f_end : Begin(period) + f_length;
+  return period + 1 == f_count ? f_to : Begin(period) + f_length;
 }
 
 bool PeriodCutter::Next(PeriodFigures* figures) {
@@ -65,10 +97,12 @@ bool PeriodCutter::Next(PeriodFigures* figures) {
     figures->streams.push_back(StreamFigures());
     figures->streams.back().name = name;
   }
-  // The last period takes what lies at the run's end; the others stop before their end.
-  const bool last = f_period + 1 == f_count;
+  // The last period of the run takes what lies at the run's end; the others stop before
+  // their end.
+  const bool last = f_period + 1 == f_count && f_to == f_end;
   CountSignals(last, figures);
   CountWaits(last, figures);
+  figures->all = AddUpStreams(figures->streams);
   ++f_period;
   return true;
 }
@@ -134,17 +168,73 @@ void PeriodCutter::CountWait(const RunDetection& detection, std::size_t position
 
 namespace {
 
-void CountPhases(const RunLog& log, long long end, std::vector<PhaseFigures>* phases) {
+// Whether a moment lies in the stretch from `from` up to `to` of a run that ends at `end`:
+// a moment at the stretch's end belongs to it only at the run's end.
+bool Within(long long time, long long from, long long to, long long end) {
+  return time >= from && (time < to || (time == to && to == end));
+}
+
+// Each phase change starts two headings: the change, whose interval is the amber that
+// ends the phase before, and the start of the phase's green.
+void CountPhases(const RunLog& log, long long end, long long from, long long to,
+                 std::vector<PhaseFigures>* phases) {
+  const std::vector<RunHeading>& headings = log.headings;
+  const auto time_of = [&](std::size_t index) {
+    return index < headings.size() ? headings[index].time : end;
+  };
   std::unordered_map<std::string, std::size_t> by_name;
-  for (std::size_t index = 0; index < log.headings.size(); index += 2) {
-    const RunHeading& heading = log.headings[index];
-    const long long next = index + 2 < log.headings.size() ? log.headings[index + 2].time : end;
+  for (std::size_t index = 0; index < headings.size(); index += 2) {
+    const RunHeading& heading = headings[index];
+    const long long next = time_of(index + 2);
+    const long long time_within = std::min(next, to) - std::max(heading.time, from);
+    const bool changes_within = Within(heading.time, from, to, end);
+    if (time_within <= 0 && !changes_within) continue;
     const auto known = by_name.emplace(heading.phase, phases->size());
     if (known.second) phases->push_back(PhaseFigures{heading.phase});
     PhaseFigures& phase = (*phases)[known.first->second];
-    ++phase.runs;
-    phase.seconds += next - heading.time;
+    phase.seconds += std::max(time_within, 0LL);
+    if (changes_within) ++phase.runs;
+    // A green the run's end cuts to nothing, with no heading after it, has no length that
+    // the output shows.
+    const long long green_start = time_of(index + 1);
+    const long long green = next - green_start;
+    if (index + 1 == headings.size() || !Within(green_start, from, to, end) ||
+        (index + 2 >= headings.size() && green == 0)) {
+      continue;
+    }
+    ++phase.greens;
+    phase.shortest_green = phase.greens == 1 ? green : std::min(phase.shortest_green, green);
+    phase.longest_green = std::max(phase.longest_green, green);
+    phase.total_green += green;
+    if (index + 3 < headings.size()) {
+      ++phase.splits;
+      phase.total_split += green + (headings[index + 3].time - headings[index + 2].time);
+    }
   }
+}
+
+// The cycles that start within the stretch: from each start of the run's first phase to
+// its next start.
+CycleFigures CountCycles(const RunLog& log, long long end, long long from, long long to) {
+  CycleFigures cycle;
+  const std::string& first = log.headings.front().phase;
+  cycle.phase = first;
+  long long previous = -1;
+  bool previous_within = false;
+  for (std::size_t index = 0; index < log.headings.size(); index += 2) {
+    const RunHeading& heading = log.headings[index];
+    if (heading.phase != first) continue;
+    if (previous_within) {
+      const long long length = heading.time - previous;
+      ++cycle.cycles;
+      cycle.shortest = cycle.cycles == 1 ? length : std::min(cycle.shortest, length);
+      cycle.longest = std::max(cycle.longest, length);
+      cycle.total += length;
+    }
+    previous = heading.time;
+    previous_within = Within(heading.time, from, to, end);
+  }
+  return cycle;
 }
 
 // The plan's phases that never ran, in the plan's order after those that did, so that a
@@ -196,28 +286,41 @@ bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<Scena
 }
 
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
+  return ComputeFigures(log, end, log.headings.front().time, end, plan);
+}
+
+RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long long to,
+                          const Plan* plan) {
   RunFigures figures;
-  figures.start = log.headings.front().time;
-  figures.end = end;
-  PeriodCutter whole(log, end, std::max(end - figures.start, 1LL));
+  figures.start = from;
+  figures.end = to;
+  figures.run_start = log.headings.front().time;
+  figures.run_end = end;
+  PeriodCutter whole(log, end, std::max(to - from, 1LL), from, to);
   PeriodFigures run;
   whole.Next(&run);
   figures.streams = std::move(run.streams);
+  figures.all = std::move(run.all);
   figures.lost_detections = run.lost_detections;
-  CountPhases(log, end, &figures.phases);
+  CountPhases(log, end, from, to, &figures.phases);
   if (plan) AddIdlePhases(*plan, &figures.phases);
+  figures.cycle = CountCycles(log, end, from, to);
   return figures;
 }
 
 bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error) {
+  return CheckPeriods(log.headings.front().time, end, length, error);
+}
+
+bool CheckPeriods(long long from, long long to, long long length, std::string* error) {
   if (length < 1) {
     *error = "a period lasts at least 1 second";
     return false;
   }
-  const long long start = log.headings.front().time;
-  if (PeriodCutter(log, end, length).Count() <= kMostPeriods) return true;
-  *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(start) +
-           " to " + std::to_string(end) + " s into more than " + std::to_string(kMostPeriods);
+  const long long span = to - from;
+  if (span == 0 || static_cast<unsigned long long>((span - 1) / length) < kMostPeriods) return true;
+  *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(from) +
+           " to " + std::to_string(to) + " s into more than " + std::to_string(kMostPeriods);
   return false;
 }
 

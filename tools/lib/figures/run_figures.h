@@ -67,6 +67,8 @@ struct PhaseFigures {
   long long longest_green = 0;
   WideInteger total_green = 0;
   WideInteger total_split = 0;
+  // The greens whose ending amber the run shows in full, which alone have a split.
+  std::size_t splits = 0;
 };
 
 // The stream figures of one period of the run, from `start` up to `end`: the time within
@@ -77,11 +79,13 @@ struct PeriodFigures {
   long long start = 0;
   long long end = 0;
   std::vector<StreamFigures> streams;  // in stream order
+  StreamFigures all;                   // all streams together
   std::size_t lost_detections = 0;     // under a name no stream has
 };
 
 // The cycle of a run: the time between successive starts of the first phase that ran.
 struct CycleFigures {
+  std::string phase;  // the first phase that ran, whose starts begin the cycles
   std::size_t cycles = 0;
   long long shortest = 0;
   long long longest = 0;
@@ -90,9 +94,12 @@ struct CycleFigures {
 
 struct RunFigures {
   long long ticks_per_second = 1;
-  long long start = 0;
+  long long start = 0;  // the stretch the figures cover
   long long end = 0;
+  long long run_start = 0;  // the whole run, its first heading to its end
+  long long run_end = 0;
   std::vector<StreamFigures> streams;  // in stream order
+  StreamFigures all;                   // all streams together
   std::vector<PhaseFigures> phases;    // by name, in the order they first ran (see below)
   std::size_t lost_detections = 0;     // under a name no stream has
   CycleFigures cycle;
@@ -106,15 +113,27 @@ constexpr std::size_t kMostPeriods = 1000000;
 // ran, every phase of the plan that never did, with no runs and no seconds.
 RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan = nullptr);
 
+// The figures of the stretch of that run from `from` up to `to`, which must lie within it
+// (from its first heading to `end`, `from` before `to`): counted as a period's are, the
+// phases by their changes within it and the time they ran in it, the greens and cycles
+// by their starts within it, however long they last. `start` and `end` of the figures are
+// the stretch's.
+RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long long to,
+                          const Plan* plan = nullptr);
+
 // The run from its first heading to `end` cut into periods of `length` seconds, the last
 // one shorter when the run is, handed out one at a time in order of time, so that however
 // many there are only one is held. A moment at a period's end belongs to the next period,
 // except at the run's end. `length` must be at least 1 (CheckPeriods), and the log's
 // detections in order of time, as ReadRunLog and TimeDetections leave them. The log must
 // outlive the cutter and stay unchanged while it cuts.
+//
+// With `from` and `to`, only the stretch of the run between them is cut, from `from`, the
+// last period ending at `to`; both must lie within the run, `from` before `to`.
 class PeriodCutter {
  public:
   PeriodCutter(const RunLog& log, long long end, long long length);
+  PeriodCutter(const RunLog& log, long long end, long long length, long long from, long long to);
   PeriodCutter(const PeriodCutter&) = delete;
   PeriodCutter& operator=(const PeriodCutter&) = delete;
 
@@ -130,8 +149,9 @@ class PeriodCutter {
   void CountWait(const RunDetection& detection, std::size_t position, StreamFigures* stream);
 
   const RunLog& f_log;
-  long long f_start;
-  long long f_end;
+  long long f_start;  // of the first period
+  long long f_end;    // of the run
+  long long f_to;     // of the last period
   long long f_length;
   std::size_t f_count;
   std::size_t f_period = 0;               // the next one to hand out
@@ -145,6 +165,8 @@ class PeriodCutter {
 // True when periods of `length` seconds suit the run from its first heading to `end`:
 // at least 1 second, and at most kMostPeriods of them. Else false with *error.
 bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error);
+// The same for the stretch of the run from `from` to `to`, as PeriodCutter takes it.
+bool CheckPeriods(long long from, long long to, long long length, std::string* error);
 
 // The end of the run when the configuration is known: the last heading starts the green
 // interval of the last phase, which lasts that phase's minimum green time. The phase is

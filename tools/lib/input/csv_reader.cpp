@@ -244,17 +244,13 @@ bool ReadWholeNumberField(std::string_view field, long long* value) {
 bool ReadHeaderRow(const std::string& path, CsvReader* reader, CsvRecord* header,
                    std::string* error) {
   if (reader->Open(path) && reader->Next(header)) return true;
-  *error = reader->Error().empty() ? ErrorAtLine(path, 1, "no header row") : reader->Error();
+  *error = reader->Error().empty() ? ErrorAt(path, 1, "no header row") : reader->Error();
   return false;
 }
 
 std::string FieldCountProblem(const CsvRecord& record, std::size_t width) {
   if (record.fields.size() == width) return std::string();
   return Plural(record.fields.size(), "field") + " where the header has " + std::to_string(width);
-}
-
-std::string ErrorAtLine(const std::string& path, long long line, const std::string& text) {
-  return path + ":" + std::to_string(line) + ": error: " + text;
 }
 
 }  // namespace junctra::tools

@@ -92,9 +92,6 @@ bool ReadHeaderRow(const std::string& path, CsvReader* reader, CsvRecord* header
 // "N fields where the header has WIDTH" for a record of another width, else empty.
 std::string FieldCountProblem(const CsvRecord& record, std::size_t width);
 
-// "PATH:LINE: error: TEXT".
-std::string ErrorAtLine(const std::string& path, long long line, const std::string& text);
-
 // `header`, a column name as a header row writes it, in the form it is matched in: lower
 // case, without surrounding blanks.
 std::string ColumnKey(std::string_view header);

@@ -12,12 +12,11 @@
 #include "code/tsconfig.h"
 #include "tools/lib/input/line_counting_buffer.h"
 #include "tools/lib/text/diagnostics.h"
+#include "tools/lib/text/name_index.h"
 
 namespace junctra::tools {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t TrailingBlanks(const std::string& text) {
   std::size_t count = 0;
@@ -438,14 +437,18 @@ void CheckCutName(const std::string& path, long long line, const std::string& wh
 }
 
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics) {
-  Plan plan;
   TextFile file(path.c_str());
-  if (!file) {
+  return ReadPlan(path, file ? file.rdbuf() : nullptr, diagnostics);
+}
+
+Plan ReadPlan(const std::string& path, std::streambuf* text, Diagnostics* diagnostics) {
+  Plan plan;
+  if (!text) {
     diagnostics->Error(path, 0, "cannot open the configuration file");
     plan.rejection = &EMSG_NO_CONFIGURATION;
     return plan;
   }
-  LineCountingBuffer lines(file.rdbuf());
+  LineCountingBuffer lines(text);
   std::istream in(&lines);
   PlanReader(path, diagnostics, &lines, &in).Read(&plan);
   return plan;

@@ -1,6 +1,7 @@
 #ifndef JUNCTRA_TOOLS_LIB_INPUT_PLAN_READER_H
 #define JUNCTRA_TOOLS_LIB_INPUT_PLAN_READER_H
 
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ void CheckCutName(const std::string& path, long long line, const std::string& wh
 // but reads differently from how it is written (names cut or ending in blanks, octal and
 // hexadecimal times, setting lines that are no colour word, text after the last record).
 Plan ReadPlan(const std::string& path, Diagnostics* diagnostics);
+
+// As ReadPlan, from `text`, the file's text as junctra's readers see it (code/textfile.h),
+// opened by the caller; null when the file at `path` could not be opened.
+Plan ReadPlan(const std::string& path, std::streambuf* text, Diagnostics* diagnostics);
 
 }  // namespace junctra::tools
 

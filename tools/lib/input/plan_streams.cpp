@@ -2,11 +2,23 @@
 
 #include <sstream>
 
-#include "tools/lib/input/plan_reader.h"
 #include "tools/lib/text/diagnostics.h"
-#include "tools/lib/text/name_index.h"
 
 namespace junctra::tools {
+
+NameIndex StreamIndex(const Plan& plan) {
+  std::vector<std::string> names;
+  names.reserve(plan.streams.size());
+  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
+  return NameIndex(names);
+}
+
+std::string DidYouMean(const Plan& plan, const NameIndex& streams, const std::string& name) {
+  const long long near = streams.Suggest(name);
+  if (near < 0) return "";
+  const PlanStream& stream = plan.streams[static_cast<std::size_t>(near)];
+  return "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) + ")?";
+}
 
 bool CheckPlanStreams(const std::string& config, const std::string& file,
                       const std::vector<NamedStream>& names, std::string* error) {
@@ -17,22 +29,19 @@ bool CheckPlanStreams(const std::string& config, const std::string& file,
     diagnostics.Print(errors, true);
     *error = errors.str();
     if (!error->empty()) error->pop_back();  // the caller ends the message
-    if (error->empty()) *error = config + ": error: the streams cannot be read";
+    if (error->empty()) *error = ErrorAt(config, 0, "the streams cannot be read");
     return false;
   }
-  std::vector<std::string> streams;
-  for (const PlanStream& stream : plan.streams) streams.push_back(stream.name);
-  const NameIndex index(streams);
+  return CheckPlanStreams(plan, config, file, names, error);
+}
+
+bool CheckPlanStreams(const Plan& plan, const std::string& config, const std::string& file,
+                      const std::vector<NamedStream>& names, std::string* error) {
+  const NameIndex index = StreamIndex(plan);
   for (const NamedStream& named : names) {
     if (index.Find(named.name) >= 0) continue;
-    *error = file + ":" + std::to_string(named.line) + ": error: " + Quoted(named.name) +
-             " is no stream of " + config;
-    const long long near = index.Suggest(named.name);
-    if (near >= 0) {
-      const PlanStream& stream = plan.streams[static_cast<std::size_t>(near)];
-      *error +=
-          "; did you mean " + Quoted(stream.name) + " (line " + std::to_string(stream.line) + ")?";
-    }
+    *error = ErrorAt(file, named.line, Quoted(named.name) + " is no stream of " + config) +
+             DidYouMean(plan, index, named.name);
     return false;
   }
   return true;

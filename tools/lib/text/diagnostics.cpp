@@ -3,10 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include "tools/lib/text/utf8.h"
 
 namespace junctra::tools {
+
+namespace {
+
+// "FILE:LINE: error: " or "FILE: warning: ", where every finding starts.
+void WritePlace(const std::string& file, long long line, bool is_error, std::ostream& out) {
+  out << file;
+  if (line > 0) out << ':' << line;
+  out << (is_error ? ": error: " : ": warning: ");
+}
+
+}  // namespace
 
 void Diagnostics::Error(const std::string& file, long long line, const std::string& text) {
   Add(file, line, true, text, {0, 0, 0});
@@ -61,10 +73,8 @@ void Diagnostics::Print(std::ostream& out, bool errors_only) const {
   for (const std::uint32_t i : order) {
     const Finding& finding = f_findings[i];
     if (errors_only && !finding.is_error) continue;
-    out << f_files[finding.file];
-    if (finding.line > 0) out << ':' << finding.line;
-    out << (finding.is_error ? ": error: " : ": warning: ") << f_pieces[finding.pieces[0]]
-        << f_pieces[finding.pieces[1]];
+    WritePlace(f_files[finding.file], finding.line, finding.is_error, out);
+    out << f_pieces[finding.pieces[0]] << f_pieces[finding.pieces[1]];
     out.write(f_texts[finding.text_block].data() + finding.text_begin, finding.text_length);
     out << f_pieces[finding.pieces[2]];
     out << '\n';
@@ -120,6 +130,13 @@ std::string QuotedPrefix(std::string_view text, std::size_t limit) {
     --cut;
   return Quoted(std::string(text.substr(0, cut))) + "... (" + std::to_string(text.size() - cut) +
          " more bytes)";
+}
+
+std::string ErrorAt(const std::string& file, long long line, const std::string& text) {
+  std::ostringstream error;
+  WritePlace(file, line, true, error);
+  error << text;
+  return error.str();
 }
 
 std::string Plural(unsigned long long count, const char* word) {

@@ -56,6 +56,10 @@ class Diagnostics {
   int f_warnings = 0;
 };
 
+// "FILE:LINE: error: TEXT", or "FILE: error: TEXT" for line 0: one error in the form
+// Diagnostics prints, for a reader that stops at its first error.
+std::string ErrorAt(const std::string& file, long long line, const std::string& text);
+
 // `text` in single quotes, with control characters shown as \t, \r or \xNN, so that a
 // name with blanks at its end or odd bytes shows exactly what the file holds. Bytes that
 // are not well-formed UTF-8, the byte-order mark and the C1 controls are shown as \xNN

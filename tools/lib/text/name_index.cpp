@@ -80,7 +80,7 @@ std::string NameIndex::Loose(std::string_view name) {
   std::string loose;
   loose.reserve(name.size());
   for (char c : name) {
-    if (c == ' ' || c == '\t') continue;
+    if (IsBlank(c)) continue;
     loose += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return loose;

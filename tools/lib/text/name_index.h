@@ -8,6 +8,10 @@
 
 namespace junctra::tools {
 
+// A blank: a space or a tab, which the loose form of a name drops and which the readers
+// of junctra's files and of CSV trim.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 // Names indexed by their exact text and by their lowered, blank-stripped form, so that a
 // name is found, or a near miss of it suggested, in time that does not grow with the
 // number of names. Names compare byte by byte, as junctra compares them; the loose form

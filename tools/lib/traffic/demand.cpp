@@ -185,7 +185,7 @@ bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::stri
   DemandColumns columns;
   std::string problem;
   if (!ReadHeader(record, &columns, &problem)) {
-    *error = ErrorAtLine(path, record.line, problem);
+    *error = ErrorAt(path, record.line, problem);
     return false;
   }
   const std::size_t width = record.fields.size();
@@ -195,16 +195,16 @@ bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::stri
   while (reader.Next(&record)) {
     DemandRow row;
     if (!ReadRow(record, columns, width, &row, &problem)) {
-      *error = ErrorAtLine(path, record.line, problem);
+      *error = ErrorAt(path, record.line, problem);
       return false;
     }
     total += row.units;
     if (total > most) {
-      *error = ErrorAtLine(path, record.line,
-                           "the counts add up to more than " + std::to_string(kMostDemandVehicles) +
-                               " vehicles by this row: junctra replays at most one a second, "
-                               "and its clock ends at " +
-                               std::to_string(kLatestDemandEnd) + " s");
+      *error = ErrorAt(path, record.line,
+                       "the counts add up to more than " + std::to_string(kMostDemandVehicles) +
+                           " vehicles by this row: junctra replays at most one a second, "
+                           "and its clock ends at " +
+                           std::to_string(kLatestDemandEnd) + " s");
       return false;
     }
     rows->push_back(std::move(row));

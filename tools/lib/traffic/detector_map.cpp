@@ -66,7 +66,7 @@ bool ReadHeader(const std::string& path, CsvReader* reader, CsvRecord* header, s
   if (!ReadHeaderRow(path, reader, header, error)) return false;
   const std::string repeated = RepeatedColumn(*header);
   if (repeated.empty()) return true;
-  *error = ErrorAtLine(path, header->line, repeated);
+  *error = ErrorAt(path, header->line, repeated);
   return false;
 }
 
@@ -86,7 +86,7 @@ bool ReadChannelMap(const std::string& path, CsvReader* reader, CsvRecord* recor
     }
     if (problem.empty()) problem = mapped.Add(entry);
     if (!problem.empty()) {
-      *error = ErrorAtLine(path, record->line, problem);
+      *error = ErrorAt(path, record->line, problem);
       return false;
     }
     map->channels.push_back(std::move(entry));
@@ -106,9 +106,9 @@ bool ReadPhaseList(const std::string& path, PhaseStreams* phases, std::string* e
   const int phase_column = FindColumn(record, {"phase"});
   const int stream_column = FindColumn(record, {"stream"});
   if (phase_column < 0 || stream_column < 0) {
-    *error = ErrorAtLine(
-        path, record.line,
-        std::string("missing column '") + (phase_column < 0 ? "phase" : "stream") + "'");
+    *error =
+        ErrorAt(path, record.line,
+                std::string("missing column '") + (phase_column < 0 ? "phase" : "stream") + "'");
     return false;
   }
   const std::size_t width = record.fields.size();
@@ -126,7 +126,7 @@ bool ReadPhaseList(const std::string& path, PhaseStreams* phases, std::string* e
     if (problem.empty() && !pairs.insert(std::to_string(phase) + ' ' + stream).second)
       problem = "phase " + std::to_string(phase) + " is given " + QuotedPrefix(stream) + " twice";
     if (!problem.empty()) {
-      *error = ErrorAtLine(path, record.line, problem);
+      *error = ErrorAt(path, record.line, problem);
       return false;
     }
     (*phases)[phase].emplace_back(std::move(stream), record.line);
@@ -172,7 +172,7 @@ bool ReadConfiguration(const std::string& path, const DetectorMapOptions& option
     if (problem.empty() && !ReadNumber(record->fields[columns.phase], &phase))
       problem = NoNumber("Phase", record->fields[columns.phase]);
     if (!problem.empty()) {
-      *error = ErrorAtLine(path, record->line, problem);
+      *error = ErrorAt(path, record->line, problem);
       return false;
     }
     ++map->rows;
@@ -201,7 +201,7 @@ bool ReadConfiguration(const std::string& path, const DetectorMapOptions& option
       entry.stream = stream;
       problem = mapped.Add(entry);
       if (!problem.empty()) {
-        *error = ErrorAtLine(path, record->line, problem);
+        *error = ErrorAt(path, record->line, problem);
         return false;
       }
       map->channels.push_back(entry);
@@ -242,9 +242,9 @@ bool ReadDetectorMap(const std::string& path, const DetectorMapOptions& options,
   bool read = false;
   if (channel_column >= 0 && stream_column >= 0) {
     if (!options.functions.empty() || !options.phases.empty()) {
-      *error = ErrorAtLine(path, record.line,
-                           "a channel map, which names its streams: --functions and --phases are "
-                           "for a detector configuration");
+      *error = ErrorAt(path, record.line,
+                       "a channel map, which names its streams: --functions and --phases are "
+                       "for a detector configuration");
       return false;
     }
     read = ReadChannelMap(path, &reader, &record, channel_column, stream_column, map, error);
@@ -252,9 +252,9 @@ bool ReadDetectorMap(const std::string& path, const DetectorMapOptions& options,
     map->is_configuration = true;
     read = ReadConfiguration(path, options, &reader, &record, columns, map, error);
   } else {
-    *error = ErrorAtLine(path, record.line,
-                         "missing columns: a map has 'channel' and 'stream', a detector "
-                         "configuration 'Phase', 'Parameter' and 'Function'");
+    *error = ErrorAt(path, record.line,
+                     "missing columns: a map has 'channel' and 'stream', a detector "
+                     "configuration 'Phase', 'Parameter' and 'Function'");
     return false;
   }
   if (!read) return false;

@@ -75,7 +75,7 @@ bool FindLogColumns(const std::string& path, const CsvRecord& header, const Even
                     LogColumns* columns, std::string* error) {
   const std::string repeated = RepeatedColumn(header);
   if (!repeated.empty()) {
-    *error = ErrorAtLine(path, header.line, repeated);
+    *error = ErrorAt(path, header.line, repeated);
     return false;
   }
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
@@ -84,10 +84,10 @@ bool FindLogColumns(const std::string& path, const CsvRecord& header, const Even
       if (!Matches(key, query, role)) continue;
       const std::string name(TrimBlanks(header.fields[i]));
       if (columns->index[role] >= 0) {
-        *error = ErrorAtLine(path, header.line,
-                             "columns " + QuotedPrefix(columns->names[role]) + " and " +
-                                 QuotedPrefix(name) + " both name " + kRoles[role].what +
-                                 ": choose one with " + kRoles[role].option);
+        *error = ErrorAt(path, header.line,
+                         "columns " + QuotedPrefix(columns->names[role]) + " and " +
+                             QuotedPrefix(name) + " both name " + kRoles[role].what +
+                             ": choose one with " + kRoles[role].option);
         return false;
       }
       columns->index[role] = static_cast<int>(i);
@@ -96,14 +96,14 @@ bool FindLogColumns(const std::string& path, const CsvRecord& header, const Even
   }
   for (int role : {kTimeColumn, kCodeColumn, kParameterColumn}) {
     if (columns->index[role] >= 0) continue;
-    *error = ErrorAtLine(path, header.line, MissingColumn(query, role, header));
+    *error = ErrorAt(path, header.line, MissingColumn(query, role, header));
     return false;
   }
   if (query.signal_given && columns->index[kSignalColumn] < 0) {
-    *error = ErrorAtLine(path, header.line,
-                         std::string("--signal given, but the log has no column for the signal "
-                                     "(") +
-                             kRoles[kSignalColumn].shown + ")");
+    *error = ErrorAt(path, header.line,
+                     std::string("--signal given, but the log has no column for the signal "
+                                 "(") +
+                         kRoles[kSignalColumn].shown + ")");
     return false;
   }
   return true;
@@ -142,11 +142,11 @@ class LogReader {
   bool Malformed(const CsvRecord& record, int role, const std::string& problem,
                  std::string* error) const {
     const std::string_view field = record.fields[f_columns.index[role]];
-    *error = ErrorAtLine(f_path, record.line,
-                         role == kTimeColumn
-                             ? "unreadable timestamp " + QuotedPrefix(field) + " (" +
-                                   TimestampForms(f_query.epoch) + ")"
-                             : f_columns.names[role] + " " + QuotedPrefix(field) + " " + problem);
+    *error = ErrorAt(f_path, record.line,
+                     role == kTimeColumn
+                         ? "unreadable timestamp " + QuotedPrefix(field) + " (" +
+                               TimestampForms(f_query.epoch) + ")"
+                         : f_columns.names[role] + " " + QuotedPrefix(field) + " " + problem);
     return false;
   }
 
@@ -176,7 +176,7 @@ bool LogReader::Read(std::string* error) {
 
 bool LogReader::ReadRow(const CsvRecord& record, std::string* error) {
   if (record.fields.size() != f_width) {
-    *error = ErrorAtLine(f_path, record.line, FieldCountProblem(record, f_width));
+    *error = ErrorAt(f_path, record.line, FieldCountProblem(record, f_width));
     return false;
   }
   const auto& fields = record.fields;

@@ -83,10 +83,10 @@ bool WriteLogScenario(const std::string& path, EventLog* log, const DetectorMap&
   const LogRow& last = log->rows.back();
   const long long latest = (last.time - log->from) / kMicrosecondsPerSecond;
   if (latest > kLatestRecord) {
-    *error = ErrorAtLine(path, last.line,
-                         "the row is " + std::to_string(latest) +
-                             " s after the start, beyond the latest second of a scenario (" +
-                             std::to_string(kLatestRecord) + ")");
+    *error = ErrorAt(path, last.line,
+                     "the row is " + std::to_string(latest) +
+                         " s after the start, beyond the latest second of a scenario (" +
+                         std::to_string(kLatestRecord) + ")");
     return false;
   }
   OrderSecondsByLine(log);

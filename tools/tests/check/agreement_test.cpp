@@ -67,7 +67,15 @@ long CountDetections(const std::string& output) {
   return count;
 }
 
-TEST(AgreementTest, CheckerPredictsJunctrasEndOnRandomPlans) {
+// The seeds 1 to kShards * kSeedsPerShard, a shard of them per test, so that the shards
+// run side by side; a failure names the seed that reproduces it.
+const unsigned kShards = 12;
+const unsigned kSeedsPerShard = 250;
+
+class AgreementTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(AgreementTest, CheckerPredictsJunctrasEndOnRandomPlans) {
+  const unsigned first_seed = 1 + GetParam() * kSeedsPerShard;
   ScratchDirectory directory;
   const std::string command = "cd " + ShellWord(directory.Path().string()) + " && { timeout 60 " +
                               ShellWord(JUNCTRA_BINARY) +
@@ -75,7 +83,7 @@ TEST(AgreementTest, CheckerPredictsJunctrasEndOnRandomPlans) {
                               "timeout 60 " + ShellWord(JUNCTRA_CHECK_BINARY) +
                               " >check.out 2>check.err; " + "echo $? >check.status; }";
   int stuck_runs = 0;
-  for (unsigned seed = 1; seed <= 3000; ++seed) {
+  for (unsigned seed = first_seed; seed < first_seed + kSeedsPerShard; ++seed) {
     PlanMaker maker(seed);
     const std::string configuration = maker.Configuration();
     const std::string scenario = maker.Scenario();
@@ -100,9 +108,12 @@ TEST(AgreementTest, CheckerPredictsJunctrasEndOnRandomPlans) {
                 std::stol(summary.substr(at + std::string(" and replays ").size())));
     }
   }
-  // The plans must reach the stuck stop often enough for the test to mean something.
-  EXPECT_GT(stuck_runs, 100);
+  // The plans must reach the stuck stop often enough for the test to mean something: in
+  // one run in thirty, at least.
+  EXPECT_GT(stuck_runs, static_cast<int>(kSeedsPerShard / 30));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, AgreementTest, ::testing::Range(0u, kShards));
 
 }  // namespace
 }  // namespace junctra::tools

@@ -1,23 +1,13 @@
 // junctra-check as a user runs it: its default files, and its usage errors.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
 namespace {
-
-// Copies the example into `directory` and runs junctra there; its output is run.out.
-void RunExample(const ScratchDirectory& directory) {
-  for (const char* name : {"mainmapl.ixc", "scenario.txt"}) {
-    std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
-                               directory.Path() / name);
-  }
-  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
-                        ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
-}
 
 TEST(CheckProgramTest, ReadsTheWorkingDirectorysFilesByDefault) {
   ScratchDirectory directory;

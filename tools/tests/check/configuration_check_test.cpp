@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -509,19 +511,62 @@ TEST(CheckTest, EndsOnAnEndlessScenario) {
       directory.Read("check.out"));
 }
 
-TEST(CheckTest, CountsLostRecordsOnlyWithinItsLookAhead) {
+// The records after the stop are counted exactly while the input ends within the 1 MiB the
+// checker reads on; past that, the count is a lower bound and says so. Each record here is
+// 14 bytes, and the look-ahead starts at the stopping line "xx".
+TEST(CheckTest, CountsLostRecordsExactlyWithinItsLookAhead) {
+  struct Case {
+    int records;
+    const char* lost;
+  };
+  const Case cases[] = {
+      {1, "the record after it is never replayed"},
+      {70000, "the 70000 records after it are never replayed"},        // 980 kB, 16 blocks
+      {100000, "at least 74899 records after it are never replayed"},  // 1.4 MB
+  };
+  for (const Case& test : cases) {
+    ScratchDirectory directory;
+    directory.Write("mainmapl.ixc", kExample);
+    std::string scenario = "0 Side Street\nxx\n";
+    for (int i = 0; i < test.records; ++i) scenario += "5 Side Street\n";
+    directory.Write("scenario.txt", scenario);
+    std::string output;
+    EXPECT_EQ(1, CheckAndConfirm(directory, true, &output));
+    EXPECT_EQ(directory.File("scenario.txt") +
+                  ":2: warning: reading stops at 'xx', which is not a record (a decimal time in "
+                  "the signed 32-bit range, then a name): " +
+                  test.lost,
+              Lines(output).front())
+        << test.records;
+  }
+}
+
+// When the controller cannot be run, whether the clock stops is not known: the checker
+// says so as an error of its own, its summary claims nothing about junctra's run, and it
+// ends with the status of a run that could not be made.
+TEST(CheckTest, ReachesNoVerdictWhenTheControllerCannotBeRun) {
   ScratchDirectory directory;
-  directory.Write("mainmapl.ixc", kExample);
-  std::string scenario = "0 Side Street\nxx\n";
-  for (int i = 0; i < 100000; ++i) scenario += "5 Side Street\n";  // 1.4 MB
-  directory.Write("scenario.txt", scenario);
-  std::string output;
-  EXPECT_EQ(1, CheckAndConfirm(directory, true, &output));
-  const std::string expected = directory.File("scenario.txt") +
-                               ":2: warning: reading stops at 'xx', which is not a record (a "
-                               "decimal time in the signed 32-bit range, then a name): at least ";
-  EXPECT_EQ(expected, output.substr(0, expected.size()));
-  EXPECT_NE(std::string::npos, output.find(" records after it are never replayed\n"));
+  directory.Write("mainmapl.ixc", "1\nA\n1\nP\n0 5\ngreen\n");
+  directory.Write("scenario.txt", "5 A\n");
+  CheckedFiles files;
+  files.configuration = directory.File("mainmapl.ixc");
+  files.scenario = directory.File("scenario.txt");
+  files.fork_process = [] {
+    errno = EAGAIN;
+    return pid_t{-1};
+  };
+  std::ostringstream out;
+  EXPECT_EQ(3, CheckFiles(files, out));
+  const std::string config = directory.File("mainmapl.ixc");
+  EXPECT_EQ((std::vector<std::string>{
+                config + ":4: warning: phase 'P' has a minimum green time of 0",
+                config + ":4: error: junctra's controller could not be run on the files (fork: " +
+                    std::strerror(EAGAIN) +
+                    "), so whether its phases stop moving the clock is not known (phase 'P' has "
+                    "a minimum green time of 0)",
+                "1 error, 1 warning: no verdict: whether junctra replays " +
+                    directory.File("scenario.txt") + " to its end or stops is not known"}),
+            Lines(out.str()));
 }
 
 }  // namespace

@@ -11,7 +11,15 @@ import json
 import re
 import sys
 
-FIGURES = ["at_red", "mean_wait", "longest_wait", "unserved"]
+# Every figure of a row; the text table shows some of them, named by its header.
+FIGURES = ["vehicles", "delay_per_vehicle_s", "total_delay_veh_h", "split_failures",
+           "arrivals_on_green", "detections_at_red", "mean_wait_for_green_s",
+           "longest_wait_for_green_s", "unserved_detections", "detections", "greens", "green_s",
+           "amber_s", "red_s", "delay_p95_s", "longest_queue_veh", "split_failure_share",
+           "unserved_vehicles"]
+# Decimals the text shows for one run (0 for counts and whole seconds).
+PLACES = {"delay_per_vehicle_s": 1, "total_delay_veh_h": 2, "arrivals_on_green": 2,
+          "mean_wait_for_green_s": 1, "split_failure_share": 2}
 
 
 def fail(message):
@@ -41,6 +49,8 @@ def check_csv(document, records):
                 if record["error"] != result["error"]:
                     fail("CSV error differs: %r" % record)
                 continue
+            if (row["los"] or "") != record["los"]:
+                fail("CSV los %r, JSON %r" % (record["los"], row["los"]))
             for figure in FIGURES:
                 value = row[figure]
                 parts = {"mean": None, "sd": None, "min": None, "max": None}
@@ -69,22 +79,35 @@ def text_cells(line):
     return re.split(r"\s{2,}", line.strip())
 
 
-def check_cell(cell, value, many, whole, where):
+def check_cell(cell, value, many, name, where):
     shown = re.sub(r" \([+-][0-9.]+\)$", "", cell)
     if value is None:
         if shown != "-":
-            fail("text shows %r where JSON has none (%s)" % (cell, where))
+            fail("text shows %r where JSON has none (%s %s)" % (cell, name, where))
         return
     if many:
         match = re.fullmatch(r"(-?[0-9.]+) \u00b1 ([0-9.]+)", shown)
         if not match:
             fail("text cell %r is not 'mean \u00b1 sd' (%s)" % (cell, where))
         pairs = [(float(match.group(1)), value["mean"]), (float(match.group(2)), value["sd"])]
+        tolerance = 0.05
     else:
         pairs = [(float(shown), value)]
+        tolerance = 0.5 * 10 ** -PLACES.get(name, 0)
     for number, expected in pairs:
-        if not close(number, expected, 0.5 if whole and not many else 0.05 + 1e-9):
-            fail("text shows %r for %r (%s)" % (cell, expected, where))
+        if not close(number, expected, tolerance + 1e-9):
+            fail("text shows %r for %r (%s %s)" % (cell, expected, name, where))
+
+
+def check_row(cells, titles, row, many, where):
+    """Checks the cells of one group of a text row against the JSON row (None: not run)."""
+    for title, cell in zip(titles, cells):
+        if title == "los":
+            expected = row["los"] if row and row["los"] else "-"
+            if cell != expected:
+                fail("text shows los %r for %r (%s)" % (cell, expected, where))
+            continue
+        check_cell(cell, row[title] if row else None, many, title, where)
 
 
 def check_text(document, text):
@@ -96,31 +119,32 @@ def check_text(document, text):
         # A block per plan: "Plan NAME", the group line, the header, a row per point.
         for plan in document["plans"]:
             start = lines.index("Plan " + plan) + 3
+            lead = len(document["sweeps"])
+            header = text_cells(lines[start - 1])
+            titles = header[lead:lead + (len(header) - lead) // (len(streams) + 1)]
             for offset, result in enumerate(r for r in results if r["plan"] == plan):
                 cells = text_cells(lines[start + offset])
-                lead = len(document["sweeps"])
                 if [int(c) for c in cells[:lead]] != result["values"]:
                     fail("text row %r is not point %r" % (cells, result["values"]))
                 rows = result.get("streams", [None] * len(streams)) + [result.get("all")]
                 for group, row in enumerate(rows):
-                    for index, figure in enumerate(FIGURES):
-                        cell = cells[lead + group * 4 + index]
-                        value = None if result["error"] else row[figure]
-                        check_cell(cell, value, many, figure != "mean_wait", plan)
+                    begin = lead + group * len(titles)
+                    check_row(cells[begin:begin + len(titles)], titles,
+                              None if result["error"] else row, many, plan)
     else:
-        header = next(i for i, line in enumerate(lines) if line.startswith("Stream  "))
+        header_at = next(i for i, line in enumerate(lines) if line.startswith("stream  "))
+        header = text_cells(lines[header_at])
+        titles = header[1:1 + (len(header) - 1) // len(results)]
         for offset, name in enumerate(streams + ["All streams"]):
-            cells = text_cells(lines[header + 1 + offset])
+            cells = text_cells(lines[header_at + 1 + offset])
             if cells[0] != name:
                 fail("text row %r is not stream %r" % (cells, name))
             for plan_index, result in enumerate(results):
                 row = None
                 if result["error"] is None:
                     row = result["all"] if name == "All streams" else result["streams"][offset]
-                for index, figure in enumerate(FIGURES):
-                    cell = cells[1 + plan_index * 4 + index]
-                    check_cell(cell, row[figure] if row else None, many, figure != "mean_wait",
-                               result["plan"])
+                begin = 1 + plan_index * len(titles)
+                check_row(cells[begin:begin + len(titles)], titles, row, many, result["plan"])
 
 
 def main():

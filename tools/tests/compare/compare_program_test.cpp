@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,7 +103,7 @@ std::map<std::string, std::vector<std::string>> ReportRows(const std::string& re
     std::string name;
     for (std::size_t i = 0; i + 9 < cells.size(); ++i) name += (i ? " " : "") + cells[i];
     const std::size_t figures = cells.size() - 9;
-    rows[name] = {cells[figures + 1], cells[figures + 4], cells[figures + 3], cells[figures + 5]};
+    rows[name] = {cells[figures + 1], cells[figures + 3], cells[figures + 4], cells[figures + 5]};
   }
   return rows;
 }
@@ -144,20 +147,32 @@ std::vector<std::map<std::string, std::string>> CsvRecords(const std::string& te
 
 TEST_F(CompareProgramTest, PrintsBothPlansSideBySide) {
   ASSERT_EQ(0, Compare("main-street side10.ixc")) << Err();
-  EXPECT_EQ(
-      "Scenario: main-street/scenario.txt\n"
-      "In brackets: the difference from the first plan that ran\n"
-      "\n"
-      "             main-street                                side10.ixc\n"
-      "Stream       At red  Mean wait  Longest wait  Unserved  At red    Mean wait  "
-      "Longest wait  Unserved\n"
-      "Main Street       0          -             -         0  0 (+0)            -  "
-      "           -    0 (+0)\n"
-      "Side Street       1       40.0            40         0  1 (+0)  40.0 (+0.0)  "
-      "     40 (+0)    0 (+0)\n"
-      "All streams       1       40.0            40         0  1 (+0)  40.0 (+0.0)  "
-      "     40 (+0)    0 (+0)\n",
-      Out());
+  const std::string titles =
+      "vehicles  delay_per_vehicle_s  total_delay_veh_h  los  split_failures  arrivals_on_green  "
+      "mean_wait_for_green_s  unserved_detections";
+  std::istringstream lines(Out());
+  std::vector<std::string> text;
+  for (std::string line; std::getline(lines, line);) text.push_back(line);
+  ASSERT_EQ(8u, text.size()) << Out();
+  EXPECT_EQ("Scenario: main-street/scenario.txt", text[0]);
+  EXPECT_EQ("In brackets: the difference in delay_per_vehicle_s from the first plan that ran",
+            text[1]);
+  EXPECT_EQ("", text[2]);
+  // The group titles stand over their groups, the second after the first group's width.
+  EXPECT_EQ(0u, text[3].find("             main-street  ")) << text[3];
+  EXPECT_EQ(13 + titles.size() + 2, text[3].find("side10.ixc")) << text[3];
+  EXPECT_EQ("stream       " + titles + "  " + titles, text[4]);
+  // The one vehicle of the scenario waits 40 s for its green under either plan.
+  for (std::size_t row = 5; row < 8; ++row) {
+    std::istringstream words(text[row]);
+    std::vector<std::string> cells;
+    for (std::string word; words >> word;) cells.push_back(word);
+    ASSERT_EQ(18u, cells.size()) << text[row];
+    const bool side = row > 5;
+    EXPECT_EQ(side ? "40.0" : "-", cells[8]) << text[row];
+    EXPECT_EQ(side ? "40.0" : "-", cells[16]) << text[row];
+    EXPECT_EQ("0", cells[17]) << text[row];
+  }
   EXPECT_EQ("", Err());
 }
 
@@ -172,12 +187,13 @@ TEST_F(CompareProgramTest, FiguresMatchSeparateReports) {
     for (const auto& record : records) {
       if (record.at("plan") != plan.first || record.at("row") != "stream") continue;
       const std::vector<std::string>& row = report.at(record.at("stream"));
-      EXPECT_EQ(row[0], record.at("at_red")) << plan.first;
+      EXPECT_EQ(row[0], record.at("detections_at_red")) << plan.first;
       if (row[1] != "-") {
-        EXPECT_NEAR(std::stod(row[1]), std::stod(record.at("mean_wait")), 0.05) << plan.first;
+        EXPECT_NEAR(std::stod(row[1]), std::stod(record.at("mean_wait_for_green_s")), 0.05)
+            << plan.first;
       }
-      EXPECT_EQ(row[2] == "-" ? "" : row[2], record.at("longest_wait")) << plan.first;
-      EXPECT_EQ(row[3], record.at("unserved")) << plan.first;
+      EXPECT_EQ(row[2] == "-" ? "" : row[2], record.at("longest_wait_for_green_s")) << plan.first;
+      EXPECT_EQ(row[3], record.at("unserved_detections")) << plan.first;
       ++compared;
     }
   }
@@ -248,7 +264,8 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
        "--help)\n",
        nullptr},
       {"--scenario missing.txt main-street", 2,
-       "junctra-compare: missing.txt: cannot open the scenario\n", nullptr},
+       "junctra-compare: missing.txt: cannot open the scenario: No such file or directory\n",
+       nullptr},
       {"--demand missing.csv main-street", 2, nullptr, nullptr},
       {"main-street other.ixc", 2,
        "junctra-compare: the plans' streams differ: main-street has 'Main Street', 'Side "
@@ -259,8 +276,9 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
        "junctra-compare: broken.ixc: junctra: No Intersection Phase information in "
        "Configuration File\n",
        "side10.ixc"},
-      {"main-street missing.ixc", 2, "junctra-compare: missing.ixc: cannot read the plan\n",
-       "Not run:\nmissing.ixc: cannot read the plan\n"},
+      {"main-street missing.ixc", 2,
+       "junctra-compare: missing.ixc: cannot read the plan: No such file or directory\n",
+       "Not run:\nmissing.ixc: cannot read the plan: No such file or directory\n"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Compare(test.arguments)) << test.arguments;
@@ -350,7 +368,7 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
     }
   }
   EXPECT_EQ(12u, rows);
-  EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"lowest\""));
+  EXPECT_NE(std::string::npos, f_directory.Read("main-street/sweep.svg").find("class=\"panel\""));
 
   // The same sweep in CSV, its figures at 35 s against ten reports.
   ASSERT_EQ(0, Compare("--format csv --demand main-street/demand.csv --seeds 10 --green "
@@ -380,8 +398,9 @@ TEST_F(CompareProgramTest, ReplicationsMatchReportsOnTheSameScenarios) {
     double squares = 0;
     for (double value : values) squares += (value - mean) * (value - mean);
     // The report shows each mean to one decimal, so the figures agree to 0.05.
-    EXPECT_NEAR(mean, std::stod(record.at("mean_wait_mean")), 0.05) << record.at("stream");
-    EXPECT_NEAR(std::sqrt(squares / 9), std::stod(record.at("mean_wait_sd")), 0.05)
+    EXPECT_NEAR(mean, std::stod(record.at("mean_wait_for_green_s_mean")), 0.05)
+        << record.at("stream");
+    EXPECT_NEAR(std::sqrt(squares / 9), std::stod(record.at("mean_wait_for_green_s_sd")), 0.05)
         << record.at("stream");
   }
   EXPECT_EQ(2u, compared);
@@ -404,8 +423,322 @@ TEST_F(CompareProgramTest, InterruptionStopsTheRunsAndRemovesTheirFiles) {
   EXPECT_EQ("", Out());
 }
 
+// Paths that cannot be looked at are plans that cannot be read; the others are compared.
+TEST_F(CompareProgramTest, ReportsPlansItCannotReachAndComparesTheOthers) {
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.Path().string()) + " && ln -s loop loop"));
+  const std::string long_name = std::string(5000, 'p') + ".ixc";
+  const struct {
+    std::string plan;
+    std::string reason;
+  } kCases[] = {
+      {"loop", "Too many levels of symbolic links"},
+      {long_name, "File name too long"},
+      {"missing/mainmapl.ixc", "No such file or directory"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(2, Compare("main-street " + ShellWord(test.plan) + " side10.ixc")) << test.reason;
+    EXPECT_EQ("junctra-compare: " + test.plan + ": cannot read the plan: " + test.reason + "\n",
+              Err());
+    EXPECT_NE(std::string::npos, Out().find("side10.ixc")) << Out();
+  }
+}
+
+TEST_F(CompareProgramTest, RefusesWorkBeyondItsBoundAtOnce) {
+  EXPECT_EQ(64, Compare("--green 'Side green=1:10000:1' --amber 'Side green=1:10000:1' "
+                        "main-street"));
+  EXPECT_EQ(
+      "junctra-compare: the table would have 100000000 rows of plans and points (1 plan x "
+      "100000000 points of the sweeps), more than 100000 (see junctra-compare --help)\n",
+      Err());
+  EXPECT_EQ(64, Compare("--demand demand.csv --seeds 100000 --green 'Side green=1:101:1' "
+                        "main-street"));
+  EXPECT_EQ(
+      "junctra-compare: the work would be 10100000 runs (1 plan x 101 points of the sweeps x "
+      "100000 seeds), more than 10000000 (see junctra-compare --help)\n",
+      Err());
+}
+
+TEST_F(CompareProgramTest, RefusesAChartOverAnInput) {
+  const std::string plan = f_directory.Read("main-street/mainmapl.ixc");
+  for (const char* svg : {"main-street/mainmapl.ixc", "./side10.ixc", "busy.txt"}) {
+    EXPECT_EQ(64, Compare(std::string("--scenario busy.txt --green 'Side green=5:10:5' --svg ") +
+                          svg + " main-street side10.ixc"))
+        << svg;
+    EXPECT_NE(std::string::npos, Err().find(": the chart would overwrite it")) << Err();
+  }
+  EXPECT_EQ(plan, f_directory.Read("main-street/mainmapl.ixc"));
+  EXPECT_EQ(WithSideGreen(10), f_directory.Read("side10.ixc"));
+}
+
+// The checker's warnings about each plan, one line each on standard error; --quiet keeps
+// them back. A fractional time is the usual trap.
+TEST_F(CompareProgramTest, WarnsOfWhatThePlansHold) {
+  std::string plan = Example();
+  plan.replace(plan.find("20 10"), 5, "20 5.5");
+  f_directory.Write("fraction.ixc", plan);
+  Compare("fraction.ixc");
+  EXPECT_NE(std::string::npos,
+            Err().find("fraction.ixc:11: warning: the minimum times of phase 'Side green', '20 "
+                       "5.5', are read where junctra's number reading stops"))
+      << Err();
+  for (std::istringstream lines(Err()); !lines.eof();) {
+    std::string line;
+    std::getline(lines, line);
+    if (!line.empty()) {
+      EXPECT_EQ(0u, line.find("fraction.ixc:")) << line;
+    }
+  }
+  Compare("--quiet fraction.ixc");
+  EXPECT_EQ(std::string::npos, Err().find("warning")) << Err();
+}
+
+TEST_F(CompareProgramTest, RefusesADemandForAStreamNoPlanHas) {
+  const struct {
+    const char* stream;
+    const char* error;
+  } kCases[] = {
+      {"side street",
+       "typo.csv:3: error: 'side street' is no stream of main-street; did you mean 'Side "
+       "Street' (line 3)?\n"},
+      {"Side Stret", "typo.csv:3: error: 'Side Stret' is no stream of main-street\n"},
+  };
+  for (const auto& test : kCases) {
+    f_directory.Write("typo.csv", "stream,from,to,vehicles\nMain Street,0,600,50\n" +
+                                      std::string(test.stream) + ",0,600,10\n");
+    EXPECT_EQ(2, Compare("--demand typo.csv main-street"));
+    EXPECT_EQ(test.error, Err());
+    EXPECT_EQ("", Out());
+  }
+}
+
+// Every file argument can be a pipe, a process substitution or a FIFO: each is read once.
+TEST_F(CompareProgramTest, ReadsEveryFileFromPipesAndFifos) {
+  ASSERT_EQ(0, Compare("--format csv --scenario busy.txt main-street/mainmapl.ixc side10.ixc"));
+  const std::string from_files = Out();
+  ASSERT_EQ(0, Compare("--format csv --demand demand.csv --seeds 2 main-street"));
+  const std::string drawn = Out();
+  const auto without_plans = [](std::string text) {
+    std::string rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) rows += line.substr(line.find(',')) + "\n";
+    return rows;
+  };
+  const struct {
+    const char* name;
+    const char* command;
+    const std::string* expected;
+  } kCases[] = {
+      {"plans and scenario substituted",
+       "--format csv --scenario <(cat busy.txt) <(cat main-street/mainmapl.ixc) <(cat side10.ixc)",
+       &from_files},
+      {"scenario through a FIFO",
+       "--format csv --scenario fifo main-street/mainmapl.ixc side10.ixc & cat busy.txt >fifo; "
+       "wait $!",
+       &from_files},
+      {"plan through a FIFO",
+       "--format csv --scenario busy.txt fifo side10.ixc & cat main-street/mainmapl.ixc >fifo; "
+       "wait $!",
+       &from_files},
+      {"demand substituted", "--format csv --demand <(cat demand.csv) --seeds 2 main-street",
+       &drawn},
+  };
+  for (const auto& test : kCases) {
+    std::filesystem::remove(f_directory.Path() / "fifo");
+    ASSERT_EQ(0, RunShell("mkfifo " + ShellWord(f_directory.File("fifo"))));
+    const std::string command = "cd " + ShellWord(f_directory.Path().string()) + " || exit 1; " +
+                                ShellWord(JUNCTRA_COMPARE_BINARY) + " " + test.command;
+    EXPECT_EQ(0, RunShell("timeout 60 bash -c " +
+                          ShellWord("exec >" + ShellWord(f_directory.File("compare.out")) + " 2>" +
+                                    ShellWord(f_directory.File("compare.err")) + " </dev/null; " +
+                                    command)))
+        << test.name << ": " << Err();
+    EXPECT_EQ(without_plans(*test.expected), without_plans(f_directory.Read("compare.out")))
+        << test.name;
+  }
+}
+
+// junctra-compare with another program beside it as its junctra.
+class FakeJunctraTest : public CompareProgramTest {
+ protected:
+  void SetUp() override {
+    CompareProgramTest::SetUp();
+    std::filesystem::create_directory(f_directory.Path() / "bin");
+    std::filesystem::copy_file(JUNCTRA_COMPARE_BINARY, f_directory.Path() / "bin/junctra-compare");
+    std::filesystem::create_directory(f_directory.Path() / "tmp");
+  }
+  void Fake(const std::string& script) {
+    f_directory.Write("bin/junctra", "#!/bin/sh\n" + script + "\n");
+    std::filesystem::permissions(f_directory.Path() / "bin/junctra",
+                                 std::filesystem::perms::owner_all);
+  }
+  int FakeCompare(const std::string& arguments) {
+    return RunShell("cd " + ShellWord(f_directory.Path().string()) +
+                    " && TMPDIR=" + ShellWord(f_directory.File("tmp")) + " bin/junctra-compare " +
+                    arguments + " >compare.out 2>compare.err </dev/null");
+  }
+  bool TemporaryFilesGone() { return std::filesystem::is_empty(f_directory.Path() / "tmp"); }
+};
+
+TEST_F(FakeJunctraTest, ReportsEveryWayARunCanFail) {
+  const struct {
+    const char* script;
+    const char* error;
+  } kCases[] = {
+      {"kill -SEGV $$", "junctra was killed by SIGSEGV"},
+      {"exit 5", "junctra ended with status 5"},
+      // A flood of standard error costs no memory; its first line is the message.
+      {"yes 'Cannot Write Simulation Output' | head -c 50000000 >&2; exit 3",
+       "junctra: Cannot Write Simulation Output"},
+      {"exec sleep 30", "the run took longer than 1 s and was killed"},
+      // One that closes its output and lingers is killed all the same.
+      {"exec >&- 2>&-; sleep 30", "the run took longer than 1 s and was killed"},
+      {"echo 'no run at all'", "junctra's output:"},
+  };
+  for (const auto& test : kCases) {
+    Fake(test.script);
+    EXPECT_EQ(3, FakeCompare("--time-limit 1 --scenario busy.txt main-street")) << test.script;
+    EXPECT_EQ(0u, Err().find(std::string("junctra-compare: main-street: ") + test.error))
+        << test.script << ": " << Err();
+    EXPECT_TRUE(TemporaryFilesGone()) << test.script;
+  }
+}
+
+// Every signal that asks a program to stop stops junctra-compare, whatever it is doing:
+// waiting for a FIFO to open, or for a run that would never end.
+TEST_F(FakeJunctraTest, StopsAtEverySignalInEveryPhase) {
+  Fake("exec sleep 30");
+  ASSERT_EQ(0, RunShell("mkfifo " + ShellWord(f_directory.File("fifo"))));
+  const struct {
+    const char* signal;
+    int number;
+  } kSignals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"QUIT", SIGQUIT}};
+  for (const auto& signal : kSignals) {
+    for (const char* arguments : {"fifo", "--scenario fifo main-street", "main-street"}) {
+      const std::string command =
+          "cd " + ShellWord(f_directory.Path().string()) +
+          " || exit 1; TMPDIR=" + ShellWord(f_directory.File("tmp")) + " bin/junctra-compare " +
+          arguments + " >compare.out 2>compare.err </dev/null & pid=$!; sleep 0.5; kill -" +
+          signal.signal + " $pid; wait $pid; echo $? >status";
+      ASSERT_EQ(0, RunShell(command));
+      EXPECT_EQ(std::to_string(128 + signal.number) + "\n", f_directory.Read("status"))
+          << signal.signal << " " << arguments;
+      EXPECT_EQ(
+          "junctra-compare: interrupted: no run is left and the temporary files are removed\n",
+          Err())
+          << signal.signal << " " << arguments;
+      EXPECT_TRUE(TemporaryFilesGone()) << signal.signal << " " << arguments;
+    }
+  }
+}
+
+// More jobs than the limit of open files allows run as many as it allows, and say so.
+TEST_F(CompareProgramTest, KeepsItsJobsWithinTheLimitOfOpenFiles) {
+  const std::string arguments = "--format csv --demand demand.csv --seeds 3 main-street side10.ixc";
+  ASSERT_EQ(0, Compare("--jobs 1 " + arguments)) << Err();
+  const std::string one = Out();
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.Path().string()) + " && ulimit -n 64 && " +
+                        ShellWord(JUNCTRA_COMPARE_BINARY) + " --jobs 1000 " + arguments +
+                        " >compare.out 2>compare.err"));
+  EXPECT_EQ("junctra-compare: --jobs 1000: the limit of open files allows 6 runs at once; 6 run\n",
+            Err());
+  EXPECT_EQ(one, Out());
+}
+
+// Split into any number of parts, run in any order and merged, a command prints what it
+// prints whole, byte for byte, in every format.
+TEST_F(CompareProgramTest, MergedPartsPrintWhatTheWholeCommandPrints) {
+  const char* kCommands[] = {
+      "--scenario busy.txt main-street side10.ixc",
+      "--demand demand.csv --seeds 5 main-street side10.ixc",
+      "--demand demand.csv --seeds 3 --seed-from 9 --green 'Side green=5:25:10' --amber "
+      "'Main green=3:4:1' side10.ixc main-street",
+      "--scenario busy.txt --green 'Side green=-5:10:5' main-street missing.ixc",
+  };
+  std::mt19937 random(11);
+  for (const char* command : kCommands) {
+    const unsigned parts = 1 + random() % 16;
+    std::vector<unsigned> order(parts);
+    for (unsigned part = 0; part < parts; ++part) order[part] = part + 1;
+    std::shuffle(order.begin(), order.end(), random);
+    std::string files;
+    for (unsigned part : order) {
+      const std::string file = "part-" + std::to_string(part) + ".json";
+      Compare("--shard " + std::to_string(part) + "/" + std::to_string(parts) + " " + command);
+      f_directory.Write(file, Out());
+      files += " " + file;
+    }
+    for (const char* format : {"text", "csv", "json"}) {
+      const int whole = Compare(std::string("--format ") + format + " " + command);
+      const std::string expected_out = Out();
+      const std::string expected_err = Err();
+      EXPECT_EQ(whole, Compare(std::string("--merge --format ") + format + files))
+          << command << " in " << parts << " parts";
+      EXPECT_EQ(expected_out, Out()) << command << " in " << parts << " parts, " << format;
+      EXPECT_EQ(expected_err, Err()) << command << " in " << parts << " parts, " << format;
+    }
+    RunShell("rm -f " + ShellWord(f_directory.Path().string()) + "/part-*.json");
+  }
+}
+
+TEST_F(CompareProgramTest, RefusesPartsThatDoNotMakeOneCommand) {
+  const std::string command = " --demand demand.csv --seeds 4 main-street";
+  for (int part = 1; part <= 3; ++part) {
+    ASSERT_EQ(0, Compare("--shard " + std::to_string(part) + "/3" + command)) << Err();
+    f_directory.Write("part" + std::to_string(part) + ".json", Out());
+    // A partial result is small whatever the number of seeds.
+    EXPECT_LT(Out().size(), 12000u);
+  }
+  ASSERT_EQ(0, Compare("--shard 2/3 --demand demand.csv --seeds 5 main-street"));
+  f_directory.Write("other.json", Out());
+  f_directory.Write("broken.json", "{\"format\": 1}\n");
+  const struct {
+    const char* parts;
+    const char* errors;
+  } kCases[] = {
+      {"part1.json part3.json", "junctra-compare: part 2 of 3 is missing\n"},
+      {"part1.json part2.json part3.json part2.json",
+       "junctra-compare: part2.json: part 2 of 3 is given twice (also part2.json)\n"},
+      {"part1.json other.json part2.json part3.json",
+       "junctra-compare: other.json: part 2 of 3 of another command than part1.json (its "
+       "options, inputs, parts or version differ)\n"},
+      {"part1.json broken.json",
+       "junctra-compare: broken.json: not a partial result of junctra-compare (--shard)\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(2, Compare(std::string("--merge ") + test.parts)) << test.parts;
+    EXPECT_EQ(test.errors, Err()) << test.parts;
+    EXPECT_EQ("", Out()) << test.parts;
+  }
+  // A plan whose bytes changed after a part was made makes that part another command's.
+  std::string plan = Example();
+  f_directory.Write("main-street/mainmapl.ixc", plan + "\n");
+  ASSERT_EQ(0, Compare("--shard 3/3" + command));
+  f_directory.Write("part3.json", Out());
+  EXPECT_EQ(2, Compare("--merge part1.json part2.json part3.json"));
+  EXPECT_NE(std::string::npos, Err().find("part3.json: part 3 of 3 of another command")) << Err();
+}
+
+// The parts run through GNU parallel, as README shows it.
+TEST_F(CompareProgramTest, PartsRunThroughGnuParallel) {
+  if (RunShell("command -v parallel >/dev/null") != 0) {
+    GTEST_SKIP() << "GNU parallel is not on PATH: the parts are not run through it";
+  }
+  ASSERT_EQ(0, Compare("--demand demand.csv --seeds 6 --green 'Side green=5:30:5' main-street"));
+  const std::string whole = Out();
+  // The recipe of README, word for word but for the program's path.
+  const std::string recipe =
+      "parallel --will-cite junctra-compare --shard {}/8 --demand demand.csv --seeds 6 "
+      "--green \"'Side green=5:30:5'\" main-street '>' part-{}.json ::: $(seq 8) && "
+      "junctra-compare --merge part-*.json";
+  const std::string bin = std::filesystem::path(JUNCTRA_COMPARE_BINARY).parent_path().string();
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.Path().string()) + " && PATH=" +
+                        ShellWord(bin) + ":$PATH; " + recipe + " >compare.out 2>compare.err"))
+      << Err();
+  EXPECT_EQ(whole, Out());
+}
+
 // The chart of a sweep over replications as Chromium draws it: each stream's line through
-// its mean waits, a band around it, and the lowest mean wait over all streams circled.
+// its delays per vehicle, a band around it, and the lowest over all streams circled.
 TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "chromium is not on PATH: the chart is not drawn";
@@ -413,7 +746,29 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
                        "--svg sweep.svg main-street"))
       << Err();
   const auto records = CsvRecords(Out());
+  ASSERT_FALSE(records.empty());
+  // The chart's figure in the CSV: the mean and the spread of the delay per vehicle.
+  std::string mean_column, sd_column;
+  for (const auto& column : records.front()) {
+    const std::string& name = column.first;
+    const std::string mean = "_mean";
+    if (name.rfind("delay_per_vehicle", 0) != 0 || name.size() < mean.size() ||
+        name.compare(name.size() - mean.size(), mean.size(), mean) != 0) {
+      continue;
+    }
+    mean_column = name;
+    sd_column = name.substr(0, name.size() - mean.size()) + "_sd";
+  }
+  ASSERT_FALSE(mean_column.empty()) << "the CSV has no delay per vehicle, the chart's figure";
   const std::string svg = f_directory.Read("sweep.svg");
+  // Where no run gave a delay, the chart says so and circles nothing.
+  bool known = false;
+  for (const auto& record : records) known = known || !record.at(mean_column).empty();
+  if (!known) {
+    EXPECT_NE(std::string::npos, svg.find(">No run gave a delay per vehicle to draw<"));
+    EXPECT_EQ(std::string::npos, svg.find("class=\"lowest\""));
+    return;
+  }
   Picture picture;
   ASSERT_TRUE(TakeScreenshot(chromium, f_directory, "sweep.svg",
                              std::lround(Attribute(svg, "width")),
@@ -424,15 +779,14 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   const auto x = [&](double value) {
     return left + (value - Attribute(svg, "data-x-from")) * Attribute(svg, "data-x-scale");
   };
-  const auto y = [&](double wait) { return bottom - wait * Attribute(svg, "data-y-scale"); };
-  // The mean wait and its spread of each line at each value, and the lowest over all.
+  const auto y = [&](double delay) { return bottom - delay * Attribute(svg, "data-y-scale"); };
+  // The delay per vehicle and its spread of each line at each value, and the lowest over all.
   std::map<double, std::map<std::string, std::pair<double, double>>> waits;
   double lowest = 0;
   for (const auto& record : records) {
     const double value = std::stod(record.at("Side green: green"));
     const std::string line = record.at("row") == "all" ? "All streams" : record.at("stream");
-    waits[value][line] = {std::stod(record.at("mean_wait_mean")),
-                          std::stod(record.at("mean_wait_sd"))};
+    waits[value][line] = {std::stod(record.at(mean_column)), std::stod(record.at(sd_column))};
     if (line == "All streams" && waits[value][line].first < waits[lowest]["All streams"].first) {
       lowest = value;
     }

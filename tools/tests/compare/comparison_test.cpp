@@ -42,5 +42,55 @@ TEST(SummariseTest, GivesMeanSpreadAndRangeOfTheKnownFigures) {
   EXPECT_DOUBLE_EQ(30, summary.all.longest_wait.max);
 }
 
+// A stream whose queue was worked out: `vehicles` with `delay` seconds of delay in all.
+StreamFigures Queued(std::size_t vehicles, long long delay, std::size_t split_failures,
+                     std::size_t on_green) {
+  StreamFigures stream;
+  stream.has_queue = true;
+  stream.vehicles = vehicles;
+  stream.total_delay = delay;
+  stream.split_failures = split_failures;
+  stream.greens = 4;
+  stream.detector_events = vehicles;
+  stream.arrivals_on_green = on_green;
+  stream.delay_p95 = 30;
+  return stream;
+}
+
+TEST(SummariseTest, CarriesTheQueueFiguresAndSumsThemOverAllStreams) {
+  RunFigures run;
+  run.streams = {Queued(10, 200, 1, 4), Queued(30, 1800, 3, 6)};
+  RunFigures empty;
+  empty.streams = {Queued(0, 0, 0, 0), StreamFigures()};
+  const Summary summary = Summarise({run, empty});
+  const FigureRow& first = summary.streams[0];
+  EXPECT_DOUBLE_EQ(5, first.vehicles.mean);
+  // A run without vehicles has no delay per vehicle: only the first counts.
+  EXPECT_EQ(1u, first.delay_per_vehicle.count);
+  EXPECT_DOUBLE_EQ(20, first.delay_per_vehicle.mean);
+  EXPECT_DOUBLE_EQ(200.0 / 3600 / 2, first.total_delay.mean);
+  EXPECT_DOUBLE_EQ(0.4, first.arrivals_on_green.mean);
+  EXPECT_DOUBLE_EQ(0.25, first.split_failure_share.max);
+  EXPECT_DOUBLE_EQ(30, first.delay_p95.max);
+  // The second stream's queue is unknown in the second run.
+  EXPECT_EQ(1u, summary.streams[1].vehicles.count);
+  // All streams: the delay per vehicle over every vehicle, the sums of the counts; no
+  // percentile, since the streams' own do not make one.
+  EXPECT_DOUBLE_EQ(2000.0 / 40, summary.all.delay_per_vehicle.max);
+  EXPECT_DOUBLE_EQ(4, summary.all.split_failures.max);
+  EXPECT_DOUBLE_EQ(10.0 / 40, summary.all.arrivals_on_green.max);
+  EXPECT_EQ(0u, summary.all.delay_p95.count);
+  EXPECT_EQ(0u, summary.all.green_time.count);
+}
+
+TEST(LevelOfServiceTest, FollowsTheThresholdsOfSignalisedIntersections) {
+  const struct {
+    double delay;
+    char level;
+  } kCases[] = {{0, 'A'},    {10, 'A'}, {10.01, 'B'}, {20, 'B'},   {35, 'C'},
+                {35.5, 'D'}, {55, 'D'}, {80, 'E'},    {80.1, 'F'}, {1e9, 'F'}};
+  for (const auto& test : kCases) EXPECT_EQ(test.level, LevelOfService(test.delay)) << test.delay;
+}
+
 }  // namespace
 }  // namespace junctra::tools

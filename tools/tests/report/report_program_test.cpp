@@ -47,16 +47,24 @@ TEST(ReportProgramTest, ReportsTheExampleRun) {
   EXPECT_EQ(
       "Run from 0 to 60 s (the last green's end from mainmapl.ixc)\n"
       "\n"
-      "Stream       Detections  At red  Greens  Longest wait  Mean wait  Unserved  Green s  "
-      "Amber s  Red s\n"
-      "Main Street           0       0       1             -          -         0       30  "
-      "     10     20\n"
-      "Side Street           1       1       1            40       40.0         0       20  "
-      "      0     40\n"
+      "stream       detections  detections_at_red  greens  mean_wait_for_green_s  "
+      "longest_wait_for_green_s  unserved_detections  green_s  amber_s  red_s\n"
+      "Main Street           0                  0       1                      -  "
+      "                       -                    0       30       10     20\n"
+      "Side Street           1                  1       1                   40.0  "
+      "                      40                    0       20        0     40\n"
+      "all streams           1                  1       -                   40.0  "
+      "                      40                    0        -        -      -\n"
       "\n"
-      "Phase       Runs  Seconds\n"
-      "Main green     1       30\n"
-      "Side green     1       30\n",
+      "phase       runs  time_s  greens  shortest_green_s  mean_green_s  longest_green_s  "
+      "mean_split_s\n"
+      "Main green     1      30       1                30          30.0               30  "
+      "        40.0\n"
+      "Side green     1      30       1                20          20.0               20  "
+      "           -\n"
+      "\n"
+      "cycle_phase  cycles  mean_cycle_s  shortest_cycle_s  longest_cycle_s\n"
+      "Main green        0             -                 -                -\n",
       directory.Read("report.out"));
 
   // A phase of the plan that never ran is listed, with no runs, when the plan is given.
@@ -64,15 +72,21 @@ TEST(ReportProgramTest, ReportsTheExampleRun) {
                   "2\nMain Street\nSide Street\n3\nMain green\n*\n30 10\ngreen\nred\n"
                   "Side green\n20 10\nred\ngreen\nAll red\n5 0\nred\nred\n");
   ASSERT_EQ(0, Report(directory, "--config starved.ixc")) << directory.Read("report.err");
-  EXPECT_NE(std::string::npos, directory.Read("report.out")
-                                   .find("\nMain green     1       30\n"
-                                         "Side green     1       30\n"
-                                         "All red        0        0\n"))
+  EXPECT_NE(std::string::npos,
+            directory.Read("report.out")
+                .find("\nAll red        0       0       0                 -             -  "
+                      "              -             -\n"))
       << directory.Read("report.out");
 
-  // Without the configuration the run ends with its last heading.
+  // Without the configuration the run ends with its last heading; without the scenario
+  // there are no arrival times, and the report says so.
   ASSERT_EQ(0, Report(directory, ""));
-  EXPECT_NE(std::string::npos, directory.Read("report.out").find("Run from 0 to 40 s"));
+  const std::string report = directory.Read("report.out");
+  EXPECT_EQ(
+      "Run from 0 to 40 s (the end is the last heading's time: give --config for the last "
+      "green's end)\n"
+      "No delay figures: without --scenario there are no arrival times\n",
+      report.substr(0, report.find("\n\n") + 1));
 }
 
 TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
@@ -112,6 +126,21 @@ TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
       {"--period 1:75", 64,
        "junctra-report: --period: '1:75' is no length of time of at least 1 second (see "
        "junctra-report --help)\n"},
+      {"--table phases", 64,
+       "junctra-report: --table: a table is chosen for --format csv only (see junctra-report "
+       "--help)\n"},
+      {"--format csv --table periods", 64,
+       "junctra-report: --table: the table of periods needs --period (see junctra-report "
+       "--help)\n"},
+      {"--format csv --table cycles", 64,
+       "junctra-report: --table: cycles not in {streams,phases,periods,run} (see "
+       "junctra-report --help)\n"},
+      {"--clock 7:60", 64,
+       "junctra-report: --clock: not seconds, h:mm or h:mm:ss: 7:60 (see junctra-report "
+       "--help)\n"},
+      {"--clock 9223372036854775800", 2,
+       "junctra-report: --clock 2562047788015215:30:00: the run's end would be later than "
+       "the latest time of day\n"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
@@ -177,11 +206,53 @@ TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
        "junctra-report: cannot write standard output: No space left on device\n"},
   };
   for (const auto& test : kCases) {
+    std::filesystem::remove(directory.File("report.out"));
     EXPECT_EQ(test.status, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
                                     Command(JUNCTRA_REPORT_BINARY, test.command) + " 2>report.err"))
         << test.command;
     EXPECT_EQ(test.error, directory.Read("report.err")) << test.command;
+    // A diagram that cannot be written loses nothing of the tables.
+    if (std::string(test.command).find(">report.out") != std::string::npos) {
+      EXPECT_EQ(0u, directory.Read("report.out").find("Run from 0 to 40 s")) << test.command;
+    }
   }
+}
+
+// The diagram never takes the place of a file the report reads.
+TEST(ReportProgramTest, RefusesADiagramOverAnInput) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const std::string plan = directory.Read("mainmapl.ixc");
+  const struct {
+    const char* arguments;
+    const char* input;
+  } kCases[] = {
+      {"--config mainmapl.ixc --svg mainmapl.ixc", "mainmapl.ixc"},
+      {"--scenario scenario.txt --svg ./scenario.txt", "scenario.txt"},
+      {"--svg run.out", "/dev/stdin"},
+      {"--config mainmapl.ixc --scenario scenario.txt --pcd mainmapl.ixc", "mainmapl.ixc"},
+      {"--scenario scenario.txt --pcd run.out", "/dev/stdin"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(64, Report(directory, test.arguments)) << test.arguments;
+    EXPECT_NE(std::string::npos, directory.Read("report.err")
+                                     .find(std::string(" is the input ") + test.input +
+                                           ": the diagram would overwrite it"))
+        << directory.Read("report.err");
+  }
+  // Nor does one diagram take the place of the other.
+  for (const char* pcd : {"run.svg", "./run.svg"}) {
+    directory.Write("run.svg", "");
+    EXPECT_EQ(64,
+              Report(directory, std::string("--scenario scenario.txt --svg run.svg --pcd ") + pcd))
+        << pcd;
+    EXPECT_EQ(std::string("junctra-report: --pcd ") + pcd +
+                  " is also --svg's file: one diagram would overwrite the other (see "
+                  "junctra-report --help)\n",
+              directory.Read("report.err"));
+  }
+  EXPECT_EQ(plan, directory.Read("mainmapl.ixc"));
+  EXPECT_NE(std::string::npos, directory.Read("run.out").find("Main green"));
 }
 
 TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections) {
@@ -192,13 +263,18 @@ TEST(ReportProgramTest, ReadsARunWithoutStreamsWhosePhasesAreNamedLikeDetections
     const char* phases;
   } kCases[] = {
       {"0\n1\nVehicle Waiting on a\n1 5\n",
-       "Phase                 Runs  Seconds\n"
-       "Vehicle Waiting on a     5        5\n"},
+       "phase                 runs  time_s  greens  shortest_green_s  mean_green_s  "
+       "longest_green_s  mean_split_s\n"
+       "Vehicle Waiting on a     5       5       5                 1           1.0  "
+       "              1           1.0\n"},
       // A green of no time holds no detection: the line after it is the next heading.
       {"0\n2\nVehicle Waiting on a\n0 0\nVehicle Waiting on b\n3 0\n",
-       "Phase                 Runs  Seconds\n"
-       "Vehicle Waiting on a     3        0\n"
-       "Vehicle Waiting on b     2        6\n"},
+       "phase                 runs  time_s  greens  shortest_green_s  mean_green_s  "
+       "longest_green_s  mean_split_s\n"
+       "Vehicle Waiting on a     3       0       2                 0           0.0  "
+       "              0           0.0\n"
+       "Vehicle Waiting on b     2       6       2                 3           3.0  "
+       "              3           3.0\n"},
   };
   for (const auto& test : kCases) {
     ScratchDirectory directory;
@@ -268,7 +344,7 @@ TEST(ReportProgramTest, DiagramOfTheExampleDrawsInABrowser) {
   EXPECT_EQ("other", Colour(picture.At(x(60.5), main_street))) << "after the end";
 }
 
-TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
+TEST(ReportProgramTest, TheWindowLimitsTheFiguresAndTheDiagram) {
   ScratchDirectory directory;
   RunExample(directory);
   const struct {
@@ -282,12 +358,16 @@ TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
        "junctra-report: --to: not seconds, h:mm or h:mm:ss: -5 (see junctra-report --help)"},
       {"--svg run.svg --from 10 --to 10", 64,
        "junctra-report: --from: the window must start before --to (see junctra-report --help)"},
-      {"--from 10", 64, "junctra-report: --from requires --svg (see junctra-report --help)"},
       {"--config mainmapl.ixc --svg run.svg --to 2:00", 2,
        "junctra-report: --to 2:00:00 (7200 s) is after the run's end, 60 s"},
       {"--config mainmapl.ixc --svg run.svg --from 60", 2,
        "junctra-report: --from 60 s is not before the run's end, 60 s"},
       {"--svg run.svg --to 50", 2, "junctra-report: --to 50 s is after the run's end, 40 s"},
+      // With a clock, the window is in times of day, and so are the messages.
+      {"--clock 7:00 --to 6:59", 2,
+       "junctra-report: --to 6:59:00 is not after the run's start, 7:00:00"},
+      {"--config mainmapl.ixc --clock 7:00 --from 7:01", 2,
+       "junctra-report: --from 7:01:00 is not before the run's end, 7:01:00"},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
@@ -300,6 +380,85 @@ TEST(ReportProgramTest, DrawsTheWindowAskedForAndRefusesOneOutsideTheRun) {
   const std::string svg = directory.Read("run.svg");
   EXPECT_EQ(10, Attribute(svg, "data-start"));
   EXPECT_NE(std::string::npos, svg.find("Signal timing, 10 to 50 s, of a run from 0 to 60 s"));
+  // The tables cover the same stretch: Side Street's detection at 0 lies before it, and
+  // Main green's green ends 20 s into it.
+  const std::string report = directory.Read("report.out");
+  EXPECT_EQ(
+      "Figures from 10 to 50 s of a run from 0 to 60 s (the last green's end from "
+      "mainmapl.ixc)",
+      report.substr(0, report.find('\n')));
+  EXPECT_NE(std::string::npos,
+            report.find("\nSide Street           0                  0       1  "))
+      << report;
+  EXPECT_NE(std::string::npos, report.find("\nMain green     0      20       0  ")) << report;
+
+  // With a clock, times of day: in the window, the tables' first line, and the axis.
+  ASSERT_EQ(0, Report(directory,
+                      "--config mainmapl.ixc --svg run.svg --clock 12:29:40 --from 12:29:50 "
+                      "--format csv --table run"))
+      << directory.Read("report.err");
+  EXPECT_EQ(
+      "start_s,end_s,start_clock,end_clock,run_start_s,run_end_s,lost_detections,cycle_phase,"
+      "cycles,mean_cycle_s,shortest_cycle_s,longest_cycle_s,end_note,queue_note\r\n"
+      "10,60,12:29:50,12:30:40,0,60,0,Main green,0,,,,the last green's end from mainmapl.ixc,"
+      "No delay figures: without --scenario there are no arrival times\r\n",
+      directory.Read("report.out"));
+  const std::string clock_svg = directory.Read("run.svg");
+  EXPECT_NE(std::string::npos,
+            clock_svg.find("Signal timing, 12:29:50 to 12:30:40, of a run from 12:29:40 to "
+                           "12:30:40"));
+  EXPECT_NE(std::string::npos, clock_svg.find(">12:30:00</text>")) << "a tick on the minute";
+}
+
+TEST(ReportProgramTest, DrawsTheCoordinationDiagramOfTheStreamsNamed) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;  // on standard error
+  } kCases[] = {
+      {"--pcd pcd.svg", 64,
+       "junctra-report: --pcd requires --scenario (see junctra-report --help)\n"},
+      {"--stream 'Side Street'", 64,
+       "junctra-report: --stream requires --pcd (see junctra-report --help)\n"},
+      {"--scenario scenario.txt --pcd pcd.svg --stream 'side street'", 2,
+       "junctra-report: --stream 'side street' is no stream of the run; did you mean 'Side "
+       "Street'?\n"},
+      {"--scenario scenario.txt --pcd /dev/full", 74,
+       "junctra-report: /dev/full: cannot write the coordination diagram: No space left on "
+       "device\n"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.status, Report(directory, test.arguments)) << test.arguments;
+    EXPECT_EQ(test.error, directory.Read("report.err")) << test.arguments;
+  }
+  // Every stream by default, in the run's order; those named, in their order.
+  const struct {
+    const char* arguments;
+    std::vector<std::string> panels;
+    const char* title;
+  } kDrawings[] = {
+      {"", {"Main Street", "Side Street"}, "Coordination diagram, 0 to 60 s<"},
+      {"--stream 'Side Street' --stream 'Main Street' --from 10 --to 50",
+       {"Side Street", "Main Street"},
+       "Coordination diagram, 10 to 50 s, of a run from 0 to 60 s<"},
+  };
+  for (const auto& drawing : kDrawings) {
+    ASSERT_EQ(0, Report(directory, std::string("--config mainmapl.ixc --scenario scenario.txt "
+                                               "--pcd pcd.svg ") +
+                                       drawing.arguments))
+        << directory.Read("report.err");
+    const std::string svg = directory.Read("pcd.svg");
+    std::vector<std::string> panels;
+    const std::string key = "<g class=\"panel\" data-stream=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+      const std::size_t name = at + key.size();
+      panels.push_back(svg.substr(name, svg.find('"', name) - name));
+    }
+    EXPECT_EQ(drawing.panels, panels) << drawing.arguments;
+    EXPECT_NE(std::string::npos, svg.find(drawing.title)) << drawing.arguments;
+  }
 }
 
 // Writes the busy intersection of the benchmark with `events` events, about 1.5 s apart,
@@ -413,8 +572,9 @@ TEST(ReportProgramTest, DiagramsOfAFourHourRunDrawInABrowser) {
   Picture whole;
   ASSERT_TRUE(Screenshot(chromium, directory, "whole.svg", &whole)) << "no screenshot";
   const DiagramGeometry whole_geometry(whole_svg);
+  // The window's tables: "Figures from 3600 to 4200 s of a run from 0 to END s (...)".
   const std::string report = directory.Read("report.out");
-  const double end = std::atof(report.c_str() + report.find(" to ") + 4);
+  const double end = std::atof(report.c_str() + report.rfind(" to ", report.find('\n')) + 4);
   for (std::size_t stream = 0; stream < log.streams.size(); ++stream) {
     bool flashes = false;
     for (const RunHeading& heading : log.headings) {

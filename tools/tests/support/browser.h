@@ -75,4 +75,13 @@ inline bool TakeScreenshot(const std::string& chromium, const ScratchDirectory& 
          ReadPng(png, picture);
 }
 
+// Writes the drawing `svg` as the file `name` of `directory` and has `chromium` draw it in
+// a window of the size its root element gives. False when either step fails.
+inline bool DrawInBrowser(const std::string& chromium, const ScratchDirectory& directory,
+                          const std::string& name, const std::string& svg, Picture* picture) {
+  directory.Write(name, svg);
+  return TakeScreenshot(chromium, directory, name, std::lround(std::ceil(Attribute(svg, "width"))),
+                        std::lround(std::ceil(Attribute(svg, "height"))), picture);
+}
+
 #endif  // JUNCTRA_TOOLS_TESTS_SUPPORT_BROWSER_H

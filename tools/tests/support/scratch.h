@@ -1,9 +1,12 @@
 #ifndef JUNCTRA_TOOLS_TESTS_SUPPORT_SCRATCH_H
 #define JUNCTRA_TOOLS_TESTS_SUPPORT_SCRATCH_H
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,12 +35,7 @@ class ScratchDirectory {
   void Write(const std::string& name, const std::string& text) const {
     std::ofstream(f_path / name, std::ios::binary) << text;
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(f_path / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string Read(const std::string& name) const;
 
  private:
   std::filesystem::path f_path;
@@ -51,9 +49,27 @@ inline std::string ShellWord(const std::string& text) {
 }
 
 // Runs `command` with the shell; the exit status, or -1 when it did not exit normally.
+// A shell that could not be started at all fails the test: a status expected to be
+// non-zero must not pass by it.
 inline int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
+  if (status == -1) {
+    ADD_FAILURE() << "the shell could not be started: " << std::strerror(errno) << "\n" << command;
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The whole content of the file at `path`, byte for byte; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string ScratchDirectory::Read(const std::string& name) const {
+  return ReadFile(f_path / name);
 }
 
 #endif  // JUNCTRA_TOOLS_TESTS_SUPPORT_SCRATCH_H

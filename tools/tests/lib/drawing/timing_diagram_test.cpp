@@ -17,6 +17,7 @@
 #include "tools/lib/input/run_reader.h"
 #include "tools/tests/support/read_run.h"
 #include "tools/tests/support/scratch.h"
+#include "tools/tests/support/svg_attributes.h"
 
 namespace junctra::tools {
 namespace {
@@ -90,20 +91,6 @@ TEST(TimingDiagramTest, EveryNameGivesWellFormedXml) {
           << directory.Read("xmllint.err");
     }
   }
-}
-
-// The value of attribute `name` of the element that starts at `element`, or "" when the
-// element has none.
-std::string AttributeOf(const std::string& svg, std::size_t element, const std::string& name) {
-  const std::size_t element_end = svg.find('>', element);
-  const std::size_t at = svg.find(" " + name + "=\"", element);
-  if (at == std::string::npos || at > element_end) return "";
-  const std::size_t value = at + name.size() + 3;
-  return svg.substr(value, svg.find('"', value) - value);
-}
-
-double NumberOf(const std::string& svg, std::size_t element, const std::string& name) {
-  return std::stod("0" + AttributeOf(svg, element, name));
 }
 
 // The elements `<tag` from `from` up to `to`, by where they start.

@@ -97,7 +97,7 @@ TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
   EXPECT_EQ(2.0L * kLatest, figures.streams[0].total_wait);
   EXPECT_EQ(kLatest, figures.streams[0].seconds[SignalSetting::ecRed]);
   std::ostringstream out;
-  WriteFiguresText(figures, "", nullptr, out);
+  WriteFiguresText(figures, FigureNotes(), nullptr, out);
   EXPECT_NE(std::string::npos, out.str().find(" 9223372036854775807.0 ")) << out.str();
 
   // The last green would end past the clock's reach.
@@ -112,27 +112,6 @@ TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
   plan.phases[1].min_green = 0;
   EXPECT_TRUE(EndFromPlan(log, plan, &end, &error)) << error;
   EXPECT_EQ(kLatest, end);
-}
-
-TEST(RunFiguresTest, PrintsTheTables) {
-  std::ostringstream out;
-  WriteFiguresText(ComputeFigures(ReadRun(kTwoStreamRun), kEnd), "a note", nullptr, out);
-  EXPECT_EQ(
-      "Run from 0 to 50 s (a note)\n"
-      "\n"
-      "Stream  Detections  At red  Greens  Longest wait  Mean wait  Unserved  Green s  Amber s  "
-      "Red s\n"
-      "N                3       1       1             -          -         1       10       15  "
-      "   25\n"
-      "E                2       2       1            15       10.0         0       20        5  "
-      "   25\n"
-      "Detections under a name no stream has: 1\n"
-      "\n"
-      "Phase  Runs  Seconds\n"
-      "N go      1       10\n"
-      "E go      1       25\n"
-      "Night     1       15\n",
-      out.str());
 }
 
 // Every period that a cutter hands out.
@@ -184,6 +163,114 @@ TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
   const long long long_end = 2 * static_cast<long long>(kMostPeriods) + 1;
   EXPECT_FALSE(CheckPeriods(log, long_end, 2, &error));
   EXPECT_EQ("periods of 2 s cut the run from 0 to 2000001 s into more than 1000000", error);
+}
+
+// Two phases, A and B, for one stream each, A running three times and B twice:
+// A green 0-20, 33-60 and 83-100 (the run's end), B green 24-30 and 64-80; each change
+// starts with the amber that ends the green before it (4, 3, 4 and 3 seconds).
+const char kCycleRun[] =
+    "   0 : A\n\tTraffic Stream: S is Red\n\tTraffic Stream: T is Red\n"
+    "   0 : A\n\tTraffic Stream: S is Green\n\tTraffic Stream: T is Red\n"
+    "  20 : B\n\tTraffic Stream: S is Amber\n\tTraffic Stream: T is Red\n"
+    "  24 : B\n\tTraffic Stream: S is Red\n\tTraffic Stream: T is Green\n"
+    "  30 : A\n\tTraffic Stream: S is Red\n\tTraffic Stream: T is Amber\n"
+    "  33 : A\n\tTraffic Stream: S is Green\n\tTraffic Stream: T is Red\n"
+    "  60 : B\n\tTraffic Stream: S is Amber\n\tTraffic Stream: T is Red\n"
+    "  64 : B\n\tTraffic Stream: S is Red\n\tTraffic Stream: T is Green\n"
+    "  80 : A\n\tTraffic Stream: S is Red\n\tTraffic Stream: T is Amber\n"
+    "  83 : A\n\tTraffic Stream: S is Green\n\tTraffic Stream: T is Red\n";
+
+// A phase's figures, in the order of PhaseFigures.
+struct ExpectedPhase {
+  const char* name;
+  std::size_t runs;
+  long long seconds;
+  std::size_t greens;
+  long long shortest_green, longest_green, total_green;
+  std::size_t splits;
+  long long total_split;
+};
+
+void ExpectPhase(const ExpectedPhase& expected, const PhaseFigures& phase) {
+  SCOPED_TRACE(phase.name);
+  EXPECT_EQ(expected.name, phase.name);
+  EXPECT_EQ(expected.runs, phase.runs);
+  EXPECT_EQ(expected.seconds, phase.seconds);
+  EXPECT_EQ(expected.greens, phase.greens);
+  EXPECT_EQ(expected.shortest_green, phase.shortest_green);
+  EXPECT_EQ(expected.longest_green, phase.longest_green);
+  EXPECT_TRUE(expected.total_green == phase.total_green);
+  EXPECT_EQ(expected.splits, phase.splits);
+  EXPECT_TRUE(expected.total_split == phase.total_split);
+}
+
+TEST(RunFiguresTest, CountsEachPhasesGreensSplitsAndTheCycle) {
+  const RunLog log = ReadRun(kCycleRun);
+  const RunFigures figures = ComputeFigures(log, 100);
+  ASSERT_EQ(2u, figures.phases.size());
+  // A's last green ends with the run, so it has no amber to make a split of.
+  ExpectPhase({"A", 3, 20 + 30 + 20, 3, 17, 27, 20 + 27 + 17, 2, (20 + 4) + (27 + 4)},
+              figures.phases[0]);
+  ExpectPhase({"B", 2, 10 + 20, 2, 6, 16, 6 + 16, 2, (6 + 3) + (16 + 3)}, figures.phases[1]);
+  // A starts at 0, 30 and 80: two cycles.
+  EXPECT_EQ("A", figures.cycle.phase);
+  EXPECT_EQ(2u, figures.cycle.cycles);
+  EXPECT_EQ(30, figures.cycle.shortest);
+  EXPECT_EQ(50, figures.cycle.longest);
+  EXPECT_TRUE(figures.cycle.total == 80);
+
+  // Without the plan the run ends at its last heading: A's last green lasts no time the
+  // output shows, and is no green.
+  ExpectPhase({"A", 3, 20 + 30 + 3, 2, 20, 27, 20 + 27, 2, (20 + 4) + (27 + 4)},
+              ComputeFigures(log, 83).phases[0]);
+}
+
+TEST(RunFiguresTest, AStretchCountsWhatHappensWithinIt) {
+  // From 25 to 70: B's change at 20 and green at 24 came before it, its 5 seconds from
+  // 25 count; A's change at 30 and green at 33 fall in it, as do B's at 60 and 64, whose
+  // green lasts to 80; the cycle from A's start at 30 ends at 80, after the stretch.
+  const RunLog log = ReadRun(kCycleRun);
+  const RunFigures stretch = ComputeFigures(log, 100, 25, 70);
+  EXPECT_EQ(25, stretch.start);
+  EXPECT_EQ(70, stretch.end);
+  EXPECT_EQ(0, stretch.run_start);
+  EXPECT_EQ(100, stretch.run_end);
+  ASSERT_EQ(2u, stretch.phases.size());
+  ExpectPhase({"B", 1, 5 + 10, 1, 16, 16, 16, 1, 16 + 3}, stretch.phases[0]);
+  ExpectPhase({"A", 1, 30, 1, 27, 27, 27, 1, 27 + 4}, stretch.phases[1]);
+  EXPECT_EQ(1u, stretch.cycle.cycles);
+  EXPECT_EQ(50, stretch.cycle.longest);
+
+  // The streams from 10 to 40 of the two-stream run: E's detection at 10 waits 5 s, N's at
+  // 15 is never served; X's is lost; N's at 40 lies after the stretch. E turns green at 15;
+  // the turn to green at 40, the stretch's end, belongs to what follows.
+  const RunLog two = ReadRun(kTwoStreamRun);
+  const RunFigures streams = ComputeFigures(two, kEnd, 10, 40);
+  ExpectFigures({1, 1, 0, 0, 1, 0, 0, 0, 5, 25}, streams.streams[0]);
+  ExpectFigures({1, 1, 1, 1, 0, 5, 5, 20, 5, 5}, streams.streams[1]);
+  EXPECT_EQ(1u, streams.lost_detections);
+  EXPECT_EQ(2u, streams.all.detections);
+  EXPECT_EQ(1u, streams.all.unserved);
+  EXPECT_EQ(5, streams.all.longest_wait);
+  ASSERT_EQ(2u, streams.phases.size());  // N go's change and green lie before it
+  EXPECT_EQ("E go", streams.phases[0].name);
+  EXPECT_EQ(25, streams.phases[0].seconds);
+  EXPECT_EQ(1u, streams.phases[1].runs);  // Night's change at 35
+  EXPECT_EQ(0u, streams.phases[1].greens);
+
+  // Its periods, from the stretch's start, add up to it.
+  std::vector<PeriodFigures> periods;
+  PeriodCutter cutter(two, kEnd, 20, 10, 40);
+  for (PeriodFigures period; cutter.Next(&period);) periods.push_back(period);
+  ASSERT_EQ(2u, periods.size());
+  EXPECT_EQ(10, periods[0].start);
+  EXPECT_EQ(30, periods[1].start);
+  EXPECT_EQ(40, periods[1].end);
+  ExpectFigures({1, 1, 1, 1, 0, 5, 5, 15, 0, 5}, periods[0].streams[1]);
+  ExpectFigures({0, 0, 0, 0, 0, 0, 0, 5, 5, 0}, periods[1].streams[1]);
+  std::string error;
+  EXPECT_FALSE(CheckPeriods(0, 2 * static_cast<long long>(kMostPeriods) + 1, 2, &error));
+  EXPECT_TRUE(CheckPeriods(1, 2 * static_cast<long long>(kMostPeriods) + 1, 2, &error)) << error;
 }
 
 TEST(TimeDetectionsTest, TakesEachDetectionAtTheSecondItWasDue) {
@@ -295,8 +382,8 @@ TEST(RunFiguresTest, WithThePlanListsThePhasesThatNeverRan) {
   EXPECT_EQ(0u, figures.phases[3].runs);
   EXPECT_EQ(0, figures.phases[3].seconds);
   std::ostringstream out;
-  WriteFiguresText(figures, "", nullptr, out);
-  EXPECT_NE(std::string::npos, out.str().find("\nNight     1       15\nWalk      0        0\n"))
+  WriteFiguresText(figures, FigureNotes(), nullptr, out);
+  EXPECT_NE(std::string::npos, out.str().find("\nWalk      0       0       0                 -  "))
       << out.str();
 }
 

@@ -84,5 +84,17 @@ TEST(DiagnosticsTest, QuotesABoundedPrefixOfALongText) {
   for (const auto& c : kCases) EXPECT_EQ(QuotedPrefix(c.text, c.limit), c.quoted) << c.quoted;
 }
 
+// One error written alone reads as Diagnostics prints it.
+TEST(DiagnosticsTest, AnErrorAloneHasThePrintedForm) {
+  for (const long long line : {0LL, 7LL}) {
+    Diagnostics diagnostics;
+    diagnostics.Error("d.csv", line, "no header row");
+    std::ostringstream printed;
+    diagnostics.Print(printed);
+    EXPECT_EQ(printed.str(), ErrorAt("d.csv", line, "no header row") + "\n");
+  }
+  EXPECT_EQ("d.csv:7: error: no header row", ErrorAt("d.csv", 7, "no header row"));
+}
+
 }  // namespace
 }  // namespace junctra::tools
