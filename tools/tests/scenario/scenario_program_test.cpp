@@ -395,6 +395,10 @@ TEST(ScenarioProgramTest, DetectorLogsBecomeScenarios) {
        header + "2026-12-22 00:00:05.0,82,2\n2026-12-22 00:00:01.9,82,6\n"
                 "2026-12-22 00:00:01.1,82,2\n2026-12-22 00:00:03.0,82,6\n",
        kMap, kMidnight, 0, "1 Side\n1 Main\n3 Side\n5 Main\n", AllKept(4, 4) + Late(1, 4, 1)},
+      {"timestamps with and without a fraction or T",
+       header + "2026-12-22T00:00:01,82,2\n2026-12-22 00:00:02.999999999,82,2\n"
+                "2026-12-22T00:00:03.5,82,2\n\" 2026-12-22 00:00:04 \",82,2\n",
+       kMap, kMidnight, 0, "1 Main\n2 Main\n3 Main\n4 Main\n", AllKept(4, 4)},
       {"more codes",
        header + "2026-12-22 00:00:01,90,2\n2026-12-22 00:00:02,82,2\n2026-12-22 00:00:03,81,2\n",
        kMap, kMidnight + std::string("--codes 82,90"), 0, "1 Main\n2 Main\n",
