@@ -23,6 +23,7 @@
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/input_file.h"
+#include "tools/lib/input/late_replay.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
@@ -87,10 +88,16 @@ bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
     return false;
   }
   std::string error;
-  if (!TimeDetections(ReadScenario(file.rdbuf(), log->detections.size()), end, log, &error)) {
+  const std::vector<ScenarioRecord> records = ReadScenario(file.rdbuf(), log->detections.size());
+  std::vector<long long> seconds;
+  seconds.reserve(records.size());
+  for (const ScenarioRecord& record : records) seconds.push_back(record.event.GetTime());
+  if (!TimeDetections(records, end, log, &error)) {
     Report(std::string(scenario) + ": " + error);
     return false;
   }
+  const std::string late = LateReplayLine(CountLateReplay(std::move(seconds)));
+  if (!late.empty()) Report(std::string(scenario) + ": " + late);
   return true;
 }
 
