@@ -7,7 +7,7 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$(cd "${FUZZ_DIR:-build-fuzz}" && pwd)"
 seconds="${FUZZ_SECONDS:-60}"
-targets=(fuzz_ixconfig fuzz_scenario fuzz_run fuzz_agree fuzz_report)
+targets=(${FUZZ_TARGETS:-fuzz_ixconfig fuzz_scenario fuzz_run fuzz_agree fuzz_report fuzz_demand fuzz_log fuzz_map})
 
 rm -rf "$dir/seeds"
 bash "$root/fuzz/seeds.sh" "$dir/seeds"

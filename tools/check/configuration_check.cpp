@@ -12,6 +12,7 @@
 #include "tools/check/controller_run.h"
 #include "tools/lib/cli/exit_status.h"
 #include "tools/lib/input/captured_file.h"
+#include "tools/lib/input/late_replay.h"
 #include "tools/lib/input/line_counting_buffer.h"
 #include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
@@ -100,7 +101,8 @@ UnreadRecords CountUnreadRecords(LineCountingBuffer* lines, std::istream* in) {
 // Reads the scenario as junctra does, from `file` once opened, reports what it finds, and
 // returns the number of events junctra replays.
 std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* file,
-                          const Plan& plan, const NameIndex& streams, Diagnostics* diagnostics) {
+                          const Plan& plan, const NameIndex& streams, Diagnostics* diagnostics,
+                          LateReplay* late) {
   if (!opened) {
     if (files.scenario_named) {
       diagnostics->Warning(files.scenario, 0,
@@ -114,6 +116,7 @@ std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* 
   std::unordered_map<std::string, ScenarioName> known;
   std::vector<const ScenarioName*> names;
   std::size_t events = 0;
+  std::vector<long long> seconds;
   for (;;) {
     lines.SkipWhiteSpace();
     const std::string rest = lines.RestOfLine();
@@ -137,6 +140,7 @@ std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* 
       break;
     }
     ++events;
+    seconds.push_back(record.event.GetTime());
     const std::string name = record.event.GetName().data();
     // A cut name leaves the rest of its line unread; a whole one leaves at most its line end.
     if (name.size() == kLongestNameLine) {
@@ -154,6 +158,7 @@ std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* 
     }
   }
   if (plan.streams_read) CheckEventNames(names, plan, streams, files.scenario, diagnostics);
+  *late = CountLateReplay(std::move(seconds));
   return events;
 }
 
@@ -249,13 +254,16 @@ int CheckFiles(const CheckedFiles& files, std::ostream& out) {
   // The scenario's bytes are kept only when the controller may have to be run on them.
   CapturedFile scenario;
   const bool scenario_opened = scenario.Open(files.scenario, ZeroGreenPhase(plan) != nullptr);
+  LateReplay late;
   const std::size_t events =
-      CheckScenario(files, scenario_opened, &scenario, plan, streams, &diagnostics);
+      CheckScenario(files, scenario_opened, &scenario, plan, streams, &diagnostics, &late);
   const ErrorMessageKey* rejection = plan.rejection;
   const bool verdict_reached = CheckClockAdvances(files, configuration.Bytes(), scenario.Bytes(),
                                                   plan, events, &diagnostics, &rejection);
 
   diagnostics.Print(out);
+  const std::string late_line = LateReplayLine(late);
+  if (!late_line.empty()) out << files.scenario << ": " << late_line << '\n';
   PrintSummary(diagnostics, rejection, verdict_reached, files, events, out);
   if (!verdict_reached) return kRunFailed;
   if (diagnostics.ErrorCount() > 0 || rejection) return kBadInput;

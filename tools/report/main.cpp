@@ -24,6 +24,7 @@
 #include "tools/lib/figures/queue_settings.h"
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/input_file.h"
+#include "tools/lib/input/late_replay.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
@@ -88,10 +89,16 @@ bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
     return false;
   }
   std::string error;
-  if (!TimeDetections(ReadScenario(file.rdbuf(), log->detections.size()), end, log, &error)) {
+  const ScenarioRecords records = ReadScenario(file.rdbuf(), log->detections.size());
+  if (!TimeDetections(records, end, log, &error)) {
     Report(std::string(scenario) + ": " + error);
     return false;
   }
+  // The records are in order of time, as junctra replays them.
+  LateReplayCounter counter;
+  for (const ScenarioEvent& record : records.events) counter.Add(record.time);
+  const std::string late = LateReplayLine(counter.Result());
+  if (!late.empty()) Report(std::string(scenario) + ": " + late);
   return true;
 }
 

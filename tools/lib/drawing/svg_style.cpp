@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/lib/text/decimal.h"
 #include "tools/lib/text/utf8.h"
 
 namespace junctra::tools {
@@ -73,14 +74,7 @@ std::size_t XmlTextLength(const std::string& text, std::size_t limit) {
   return count;
 }
 
-std::string SvgNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string number = text;
-  while (number.back() == '0') number.pop_back();
-  if (number.back() == '.') number.pop_back();
-  return number == "-0" ? "0" : number;
-}
+std::string SvgNumber(double value) { return FormatShortDecimal(value); }
 
 double NiceStep(double pixels_per_unit, double spacing, double smallest) {
   for (double power = smallest;; power *= 10) {

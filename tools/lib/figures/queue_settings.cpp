@@ -19,6 +19,8 @@ const char* const kColumnNames[kColumns] = {"stream", "lanes", "saturation_flow"
 // Where each column is in the file's header row, -1 for one it leaves out.
 bool ReadColumns(const CsvRecord& header, int (*columns)[kColumns], std::string* problem) {
   for (int& column : *columns) column = -1;
+  *problem = RepeatedColumn(header);
+  if (!problem->empty()) return false;
   for (std::size_t index = 0; index < header.fields.size(); ++index) {
     const std::string key = ColumnKey(header.fields[index]);
     int known = -1;
@@ -26,13 +28,9 @@ bool ReadColumns(const CsvRecord& header, int (*columns)[kColumns], std::string*
       if (key == kColumnNames[column]) known = column;
     }
     if (known < 0) {
-      *problem = "unknown column " + Quoted(header.fields[index]) +
+      *problem = "unknown column " + Quoted(std::string(header.fields[index])) +
                  " (the columns are stream, lanes, saturation_flow, start_up_lost_time_s and "
                  "clearance_lost_time_s)";
-      return false;
-    }
-    if ((*columns)[known] >= 0) {
-      *problem = "the column " + std::string(kColumnNames[known]) + " is named twice";
       return false;
     }
     (*columns)[known] = static_cast<int>(index);
@@ -47,7 +45,8 @@ bool ReadColumns(const CsvRecord& header, int (*columns)[kColumns], std::string*
 // The field of `column`, without its surrounding blanks; empty when the file has no such
 // column.
 std::string Field(const CsvRecord& record, int column) {
-  return column < 0 ? std::string() : TrimBlanks(record.fields[static_cast<std::size_t>(column)]);
+  if (column < 0) return std::string();
+  return std::string(TrimBlanks(record.fields[static_cast<std::size_t>(column)]));
 }
 
 bool ReadWhole(const std::string& text, const char* column, long long most, bool* given,
@@ -80,7 +79,7 @@ bool ReadRow(const CsvRecord& record, const int (&columns)[kColumns], std::size_
   if (!problem->empty()) return false;
   row->line = record.line;
   // The name exactly as junctra compares it: blanks are part of a stream's name.
-  row->stream = record.fields[static_cast<std::size_t>(columns[kStream])];
+  row->stream = std::string(record.fields[static_cast<std::size_t>(columns[kStream])]);
   if (row->stream.empty()) {
     *problem = "the stream is empty";
     return false;
@@ -125,7 +124,7 @@ bool ReadQueueFile(QueueSettings* settings, std::string* error) {
   int columns[kColumns];
   std::string problem;
   if (!ReadColumns(record, &columns, &problem)) {
-    *error = ErrorAtLine(path, record.line, problem);
+    *error = ErrorAt(path, record.line, problem);
     return false;
   }
   const std::size_t width = record.fields.size();
@@ -133,14 +132,14 @@ bool ReadQueueFile(QueueSettings* settings, std::string* error) {
   while (reader.Next(&record)) {
     StreamQueueRow row;
     if (!ReadRow(record, columns, width, &row, &problem)) {
-      *error = ErrorAtLine(path, record.line, problem);
+      *error = ErrorAt(path, record.line, problem);
       return false;
     }
     const auto first = listed.emplace(row.stream, row.line);
     if (!first.second) {
-      *error = ErrorAtLine(path, row.line,
-                           Quoted(row.stream) + " is listed twice (first on line " +
-                               std::to_string(first.first->second) + ")");
+      *error = ErrorAt(path, row.line,
+                       Quoted(row.stream) + " is listed twice (first on line " +
+                           std::to_string(first.first->second) + ")");
       return false;
     }
     settings->rows.push_back(std::move(row));
@@ -160,8 +159,7 @@ bool StreamSettings(const QueueSettings& settings, const std::vector<std::string
   for (const StreamQueueRow& row : settings.rows) {
     const long long found = index.Find(row.stream);
     if (found < 0) {
-      *error =
-          ErrorAtLine(settings.file, row.line, Quoted(row.stream) + " is no stream of the run");
+      *error = ErrorAt(settings.file, row.line, Quoted(row.stream) + " is no stream of the run");
       const long long near = index.Suggest(row.stream);
       if (near >= 0) {
         *error += "; did you mean " + Quoted(streams[static_cast<std::size_t>(near)]) + "?";

@@ -83,4 +83,11 @@ std::string FormatDouble(double value, int places) {
   return Place(negative, units, places);
 }
 
+std::string FormatShortDecimal(double value) {
+  std::string number = FormatDouble(value, 2);
+  while (number.back() == '0') number.pop_back();
+  if (number.back() == '.') number.pop_back();
+  return number;
+}
+
 }  // namespace junctra::tools

@@ -24,6 +24,10 @@ std::string FormatQuotient(WideInteger numerator, unsigned long long denominator
 // fraction is a decimal tie round differently from printf's ties-to-even.
 std::string FormatDouble(double value, int places);
 
+// `value`, finite, rounded as FormatDouble rounds it to two decimals, without trailing
+// zeros or a point left alone: "12", "3.5", "0.25", "0". Any magnitude is written in full.
+std::string FormatShortDecimal(double value);
+
 }  // namespace junctra::tools
 
 #endif  // JUNCTRA_TOOLS_LIB_TEXT_DECIMAL_H

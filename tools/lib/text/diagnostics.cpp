@@ -121,6 +121,17 @@ std::string Quoted(const std::string& text) {
   return quoted + "'";
 }
 
+std::string QuotedPrefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return Quoted(std::string(text));
+  std::size_t cut = limit;
+  // Back over the continuation bytes of a character that the limit splits.
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+       ++back)
+    --cut;
+  return Quoted(std::string(text.substr(0, cut))) + "... (" + std::to_string(text.size() - cut) +
+         " more bytes)";
+}
+
 std::string ErrorAt(const std::string& file, long long line, const std::string& text) {
   std::ostringstream error;
   WritePlace(file, line, true, error);

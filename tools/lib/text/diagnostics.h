@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace junctra::tools {
@@ -64,6 +65,15 @@ std::string ErrorAt(const std::string& file, long long line, const std::string& 
 // are not well-formed UTF-8, the byte-order mark and the C1 controls are shown as \xNN
 // too, one escape per byte; every other character of UTF-8 is shown as it is.
 std::string Quoted(const std::string& text);
+
+// The most bytes of a text from a file that a message quotes: a name can be megabytes
+// long, and a message stays one readable line.
+constexpr std::size_t kQuotedPrefix = 100;
+
+// Quoted(text) for a text of at most `limit` bytes. A longer one is cut after its last
+// whole UTF-8 character within `limit` bytes, quoted, and followed by "... (N more
+// bytes)", N counting what was left out.
+std::string QuotedPrefix(std::string_view text, std::size_t limit = kQuotedPrefix);
 
 // "1 word" or "N words".
 std::string Plural(unsigned long long count, const char* word);

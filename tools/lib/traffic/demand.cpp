@@ -39,12 +39,12 @@ bool ReadHeader(const CsvRecord& header, DemandColumns* columns, std::string* pr
       if (key == candidate.name) known = &candidate;
     }
     if (!known) {
-      *problem = "unknown column " + Quoted(header.fields[i]) +
+      *problem = "unknown column " + QuotedPrefix(header.fields[i]) +
                  " (the columns are stream, from, to, and vehicles or veh_per_hour)";
       return false;
     }
     if (columns->*known->index >= 0) {
-      *problem = "column " + Quoted(key) + " given twice";
+      *problem = "column " + QuotedPrefix(key) + " given twice";
       return false;
     }
     columns->*known->index = static_cast<int>(i);
@@ -66,29 +66,74 @@ bool ReadHeader(const CsvRecord& header, DemandColumns* columns, std::string* pr
   return true;
 }
 
-bool ReadTime(const std::string& field, const char* column, long long* seconds,
+bool ReadTime(std::string_view field, const char* column, long long* seconds,
               std::string* problem) {
-  if (ParseClockTime(TrimBlanks(field), seconds)) return true;
-  *problem = "unreadable time " + Quoted(field) + " in column '" + column +
+  if (ParseClockTime(std::string(TrimBlanks(field)), seconds)) return true;
+  *problem = "unreadable time " + QuotedPrefix(field) + " in column '" + column +
              "' (seconds, hh:mm or hh:mm:ss)";
   return false;
 }
 
-// A finite decimal number, not negative.
-bool ReadCount(const std::string& field, const char* column, double* count, std::string* problem) {
-  const std::string text = TrimBlanks(field);
+// The largest count or rate, in billionths, that is kept exactly (10^16): far beyond
+// kMostDemandVehicles even as a rate of veh/h over one second, and small enough that a
+// rate times the longest period stays well inside 128 bits.
+constexpr WideInteger kLargestNanos = static_cast<WideInteger>(10000000000000000LL) * 1000000000LL;
+
+// `text`, decimal digits with an optional fraction, in billionths, rounded halves away from
+// zero. False when it is no such number or above kLargestNanos.
+bool ReadNanos(std::string_view text, WideInteger* nanos) {
+  WideInteger value = 0;
+  int places = -1;  // decimals read, -1 before the point
+  bool digits = false;
+  bool round_up = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && places < 0) {
+      places = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    digits = true;
+    if (places >= 9) {
+      if (places == 9) round_up = c >= '5';
+      places = 10;
+      continue;
+    }
+    value = value * 10 + (c - '0');
+    if (places >= 0) ++places;
+    if (value > kLargestNanos) return false;
+  }
+  if (!digits) return false;
+  for (int place = places < 0 ? 0 : places; place < 9; ++place) value *= 10;
+  *nanos = value + (round_up ? 1 : 0);
+  return *nanos <= kLargestNanos;
+}
+
+// A decimal number, not negative: *count as the nearest double, *nanos exactly.
+bool ReadCount(std::string_view field, const char* column, double* count, WideInteger* nanos,
+               std::string* problem) {
+  const std::string_view text = TrimBlanks(field);
   const char* end = text.data() + text.size();
   double value = 0;
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
   if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-    *problem = "unreadable count " + Quoted(field) + " in column '" + column + "'";
+    *problem = "unreadable count " + QuotedPrefix(field) + " in column '" + column + "'";
     return false;
   }
-  if (value < 0) {
-    *problem = "negative count " + Quoted(field) + " in column '" + column + "'";
+  if (value < 0 || text[0] == '-') {
+    if (value == 0) {
+      *count = 0;  // -0 reads as 0
+      *nanos = 0;
+      return true;
+    }
+    *problem = "negative count " + QuotedPrefix(field) + " in column '" + column + "'";
     return false;
   }
-  *count = value + 0.0;  // -0 reads as 0
+  if (!ReadNanos(text, nanos)) {
+    *problem = "count " + QuotedPrefix(field) + " is too large";
+    return false;
+  }
+  *count = value;
   return true;
 }
 
@@ -97,18 +142,20 @@ bool ReadRow(const CsvRecord& record, const DemandColumns& columns, std::size_t 
   *problem = FieldCountProblem(record, width);
   if (!problem->empty()) return false;
   row->line = record.line;
-  row->stream = record.fields[columns.stream];
+  row->stream = std::string(record.fields[columns.stream]);
   *problem = UnreadableStreamName(row->stream);
   if (!problem->empty()) return false;
-  if (!ReadTime(record.fields[columns.from], "from", &row->from, problem)) return false;
-  if (!ReadTime(record.fields[columns.to], "to", &row->to, problem)) return false;
+  const std::string_view from = record.fields[columns.from];
+  const std::string_view to = record.fields[columns.to];
+  if (!ReadTime(from, "from", &row->from, problem)) return false;
+  if (!ReadTime(to, "to", &row->to, problem)) return false;
   if (row->to <= row->from) {
-    *problem = "'to' (" + TrimBlanks(record.fields[columns.to]) + ") is not after 'from' (" +
-               TrimBlanks(record.fields[columns.from]) + ")";
+    *problem = "'to' (" + std::string(TrimBlanks(to)) + ") is not after 'from' (" +
+               std::string(TrimBlanks(from)) + ")";
     return false;
   }
   if (row->to > kLatestDemandEnd) {
-    *problem = "'to' (" + TrimBlanks(record.fields[columns.to]) +
+    *problem = "'to' (" + std::string(TrimBlanks(to)) +
                ") is beyond the latest time a scenario holds (" + std::to_string(kLatestDemandEnd) +
                " s)";
     return false;
@@ -116,12 +163,14 @@ bool ReadRow(const CsvRecord& record, const DemandColumns& columns, std::size_t 
   const bool per_hour = columns.vehicles < 0;
   const int count_column = per_hour ? columns.veh_per_hour : columns.vehicles;
   double count = 0;
+  WideInteger nanos = 0;
   if (!ReadCount(record.fields[count_column], per_hour ? "veh_per_hour" : "vehicles", &count,
-                 problem))
+                 &nanos, problem))
     return false;
   row->vehicles = per_hour ? count * static_cast<double>(row->to - row->from) / 3600 : count;
+  row->units = per_hour ? nanos * (row->to - row->from) : nanos * 3600;
   if (!std::isfinite(row->vehicles)) {
-    *problem = "count " + Quoted(record.fields[count_column]) + " is too large";
+    *problem = "count " + QuotedPrefix(record.fields[count_column]) + " is too large";
     return false;
   }
   return true;
@@ -136,15 +185,26 @@ bool ReadDemand(const std::string& path, std::vector<DemandRow>* rows, std::stri
   DemandColumns columns;
   std::string problem;
   if (!ReadHeader(record, &columns, &problem)) {
-    *error = ErrorAtLine(path, record.line, problem);
+    *error = ErrorAt(path, record.line, problem);
     return false;
   }
   const std::size_t width = record.fields.size();
+  const WideInteger most = static_cast<WideInteger>(kMostDemandVehicles) * kUnitsPerVehicle;
+  WideInteger total = 0;
   rows->clear();
   while (reader.Next(&record)) {
     DemandRow row;
     if (!ReadRow(record, columns, width, &row, &problem)) {
-      *error = ErrorAtLine(path, record.line, problem);
+      *error = ErrorAt(path, record.line, problem);
+      return false;
+    }
+    total += row.units;
+    if (total > most) {
+      *error = ErrorAt(path, record.line,
+                       "the counts add up to more than " + std::to_string(kMostDemandVehicles) +
+                           " vehicles by this row: junctra replays at most one a second, "
+                           "and its clock ends at " +
+                           std::to_string(kLatestDemandEnd) + " s");
       return false;
     }
     rows->push_back(std::move(row));

@@ -8,7 +8,8 @@ namespace junctra::tools {
 
 // Writes junctra scenario records, "TIME NAME" and a newline each, through a buffer of its
 // own, so that millions of records cost one write per block. The stream is borrowed;
-// whatever is buffered reaches it by Flush() or when the writer goes.
+// whatever is buffered reaches it by Flush() or when the writer goes. Once the stream
+// refuses a block, nothing more is written to it, and Write and Flush return false.
 class ScenarioWriter {
  public:
   explicit ScenarioWriter(std::ostream& out) : f_out(out) {}
@@ -18,12 +19,13 @@ class ScenarioWriter {
 
   // `name` must be one junctra reads back whole: no line end, no leading blank, at most
   // 79 characters.
-  void Write(long long second, const std::string& name);
-  void Flush();
+  bool Write(long long second, const std::string& name);
+  bool Flush();
 
  private:
   std::ostream& f_out;
   std::string f_buffer;
+  bool f_failed = false;
 };
 
 // What keeps junctra from reading `name` back whole from a scenario record, as a text

@@ -217,6 +217,9 @@ const Case kCases[] = {
       "SCENARIO:3: warning: scenario times are whole seconds: junctra reads '58,' as the time 58 "
       "and the rest of the line as the name ', Left', which matches no stream (1 record): its "
       "detections are lost",
+      // Two records fall due at 58.
+      "SCENARIO: junctra replays at most one record a second: 1 of 5 records will go out late, "
+      "the latest by 1 s",
       "0 errors, 3 warnings: junctra loads CONFIG and replays 5 detections from SCENARIO"},
      1},
     // The comment line is P's initial mark: the warning is at the marking lines.

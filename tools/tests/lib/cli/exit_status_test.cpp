@@ -51,7 +51,9 @@ struct StatusCase {
   const char* tool;
   int status;
   const char* arguments;  // after the tool's path, in the shell
-  const char* says = "";  // what its standard output or error tells of it
+  // What its standard output or error tells of it; for 0 and 1, what standard error
+  // holds besides nothing (junctra-scenario's lines about the records).
+  const char* says = "";
 };
 
 const StatusCase kStatusCases[] = {
@@ -68,7 +70,9 @@ const StatusCase kStatusCases[] = {
     {"junctra-report", 74, "<run.out >/dev/full"},
     {"junctra-report", 74, "--svg absent/diagram.svg <run.out", "cannot write the diagram"},
     {"junctra-report", 143, "--config fifo <run.out"},
-    {"junctra-scenario", 0, "demand.csv"},
+    {"junctra-scenario", 0, "demand.csv", "records will go out late"},
+    {"junctra-scenario", 1, "--events stray.csv --detectors channels.csv",
+     "warning: the kept rows"},
     {"junctra-scenario", 2, "absent.csv", "absent.csv"},
     {"junctra-scenario", 64, "--bogus"},
     {"junctra-scenario", 74, "demand.csv >/dev/full"},
@@ -99,11 +103,14 @@ TEST_P(ToolStatusTest, EndsWithTheDocumentedStatus) {
   const StatusCase& test = GetParam();
   ScratchDirectory directory;
   RunExample(directory);
-  CopyExampleFiles(directory, {"demand.csv"});
+  CopyExampleFiles(directory, {"demand.csv", "channels.csv"});
   directory.Write("warn.txt", "0 Nowhere\n");
   directory.Write("one.ixc", "1\nA\n1\nP\n5 5\ngreen\n");
   directory.Write("stuck.ixc", "1\nA\n1\nP\n0 5\ngreen\n");
   directory.Write("stuck.txt", "5 A\n");
+  directory.Write("stray.csv",
+                  "Timestamp,EventCode,EventParam\n1970-01-01 00:00:00,82,2\n"
+                  "2026-12-22 07:00:00,82,2\n");
   const std::string in_directory = "cd " + ShellWord(directory.Path().string()) + " && ";
   ASSERT_EQ(0, RunShell(in_directory + "mkfifo fifo"));
 
@@ -121,8 +128,10 @@ TEST_P(ToolStatusTest, EndsWithTheDocumentedStatus) {
   }
   EXPECT_EQ(test.status, RunShell(in_directory + "timeout 60 sh -c " + ShellWord(command)));
   const std::string errors = directory.Read("err");
-  if (test.status <= 1) {
+  if (test.status <= 1 && *test.says == '\0') {
     EXPECT_EQ("", errors);
+  } else if (test.status <= 1) {
+    EXPECT_NE(std::string::npos, errors.find(test.says)) << errors;
   } else if (test.status < 128) {
     const std::string told = directory.Read("out") + errors;
     EXPECT_NE("", told);

@@ -67,7 +67,7 @@ TEST(QueueSettingsTest, RefusesAFileThatCannotBeTheRunsAndSaysWhere) {
        "1: error: unknown column 'width' (the columns are stream, lanes, saturation_flow, "
        "start_up_lost_time_s and clearance_lost_time_s)"},
       {"lanes,saturation_flow\n1,1800\n", "1: error: no column named stream"},
-      {"stream,lanes,Lanes\nMain Street,1,2\n", "1: error: the column lanes is named twice"},
+      {"stream,lanes,Lanes\nMain Street,1,2\n", "1: error: column 'lanes' given twice"},
       {"stream,lanes\nMain Street,0\n", "2: error: lanes '0' is not a whole number from 1 to 100"},
       {"stream,start_up_lost_time_s\nMain Street,-1\n",
        "2: error: start_up_lost_time_s '-1' is not a number of seconds from 0 to 3600"},

@@ -57,5 +57,18 @@ TEST(DecimalTest, DoublesRoundFromTheirExactBinaryValue) {
   }
 }
 
+TEST(DecimalTest, ShortDecimalsDropTrailingZerosAtAnyMagnitude) {
+  const struct {
+    double value;
+    std::string text;
+  } kCases[] = {{12, "12"},     {3.5, "3.5"},      {0.125, "0.13"}, {-0.001, "0"},
+                {1800, "1800"}, {2.0 / 3, "0.67"}, {-2.5, "-2.5"}};
+  for (const auto& c : kCases) EXPECT_EQ(FormatShortDecimal(c.value), c.text) << c.text;
+  // A fixed buffer once cut this to 63 digits.
+  const std::string huge = FormatShortDecimal(1e304);
+  EXPECT_EQ(huge.size(), 304u);  // the double nearest 10^304 is just below it
+  EXPECT_EQ(huge.substr(0, 4), "9999");
+}
+
 }  // namespace
 }  // namespace junctra::tools

@@ -64,6 +64,26 @@ TEST(DiagnosticsTest, PrintsTheErrorsAloneWhenAskedTo) {
   EXPECT_EQ(all.str(), "a.ixc: warning: w\na.ixc:2: warning: x: error: y\na.ixc:3: error: z\n");
 }
 
+TEST(DiagnosticsTest, QuotesABoundedPrefixOfALongText) {
+  const struct {
+    std::string text;
+    std::size_t limit;
+    std::string quoted;
+  } kCases[] = {
+      {"short", 5, "'short'"},
+      {"longer", 5, "'longe'... (1 more bytes)"},
+      {std::string(100000000, 'n'), 100,
+       "'" + std::string(100, 'n') + "'... (99999900 more bytes)"},
+      // A character the limit would split is left out whole.
+      {"ab\xc3\xa9"
+       "cd",
+       3, "'ab'... (4 more bytes)"},
+      {"ab\xe2\x82\xac", 4, "'ab'... (3 more bytes)"},
+      {"a\tb\x01", 2, "'a\\t'... (2 more bytes)"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(QuotedPrefix(c.text, c.limit), c.quoted) << c.quoted;
+}
+
 // One error written alone reads as Diagnostics prints it.
 TEST(DiagnosticsTest, AnErrorAloneHasThePrintedForm) {
   for (const long long line : {0LL, 7LL}) {

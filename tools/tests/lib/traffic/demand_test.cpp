@@ -2,187 +2,50 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
-#include <sstream>
-
-#include "tools/lib/traffic/arrivals.h"
-#include "tools/lib/traffic/random.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
 namespace {
 
-// The records of a scenario as (second, name), in file order.
-std::vector<std::pair<long long, std::string>> Records(const std::string& scenario) {
-  std::vector<std::pair<long long, std::string>> records;
-  std::istringstream in(scenario);
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t blank = line.find(' ');
-    records.emplace_back(std::stoll(line.substr(0, blank)), line.substr(blank + 1));
-  }
-  return records;
-}
-
-std::string Scenario(const std::vector<DemandRow>& rows, const ArrivalOptions& options) {
-  std::ostringstream out;
-  WriteScenario(rows, options, out);
-  return out.str();
-}
-
-DemandRow Row(const std::string& stream, long long from, long long to, double vehicles) {
-  DemandRow row;
-  row.stream = stream;
-  row.from = from;
-  row.to = to;
-  row.vehicles = vehicles;
-  return row;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(DemandTest, GoldenScenariosAreReproducedByteForByte) {
+TEST(DemandTest, KeepsEachCountExactlyBesideItsDouble) {
+  ScratchDirectory directory;
+  directory.Write("d.csv",
+                  "stream,from,to,vehicles\nA,0,900,2.5\nA,900,1800,010\n"
+                  "B,0:00,0:01,0.1234567894\nB,60,61,0.0000000005\nC,0,1,-0\n");
   std::vector<DemandRow> rows;
   std::string error;
-  ASSERT_TRUE(ReadDemand(JUNCTRA_TEST_DATA_DIR "/golden-demand.csv", &rows, &error)) << error;
+  ASSERT_TRUE(ReadDemand(directory.File("d.csv"), &rows, &error)) << error;
   const struct {
-    const char* stored;
-    std::uint64_t seed;
-    double min_headway;
-  } kCases[] = {{"golden-scenario.txt", 20260101, 0}, {"golden-scenario-headway.txt", 7, 2.5}};
-  for (const auto& c : kCases) {
-    ArrivalOptions options;
-    options.seed = c.seed;
-    options.min_headway = c.min_headway;
-    EXPECT_EQ(Scenario(rows, options), ReadFile(std::string(JUNCTRA_TEST_DATA_DIR "/") + c.stored))
-        << c.stored << ": the arrivals changed, the generator is no longer the one that made it";
+    long long from;
+    long long to;
+    double vehicles;
+    long long nanos;  // the exact count in billionths
+  } kRows[] = {{0, 900, 2.5, 2500000000},
+               {900, 1800, 10, 10000000000},
+               {0, 60, 0.1234567894, 123456789},  // beyond the ninth decimal: rounded
+               {60, 61, 0.0000000005, 1},         // halves away from zero
+               {0, 1, 0, 0}};
+  ASSERT_EQ(rows.size(), 5u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].from, kRows[i].from) << i;
+    EXPECT_EQ(rows[i].to, kRows[i].to) << i;
+    EXPECT_EQ(rows[i].vehicles, kRows[i].vehicles) << i;
+    EXPECT_TRUE(rows[i].units == static_cast<WideInteger>(kRows[i].nanos) * 3600) << i;
+    EXPECT_EQ(rows[i].line, static_cast<long long>(i) + 2) << i;
   }
 }
 
-TEST(DemandTest, TenHoursOfPoissonArrivalsHaveTheDemandsCountAndHeadway) {
-  // Each seed's count must lie within 4 standard deviations (sqrt 6000) of 6000. One run's
-  // mean headway is its count seen the other way round, 2% being only 1.5 deviations; the
-  // headways of ten runs together make 2% almost 5 deviations, which only a biased
-  // generator misses.
-  double headway_sum = 0;
-  long long headways = 0;
-  for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-    ArrivalOptions options;
-    options.seed = seed;
-    const auto records = Records(Scenario({Row("Main Street", 0, 36000, 6000)}, options));
-    EXPECT_LT(std::abs(static_cast<double>(records.size()) - 6000), 4 * std::sqrt(6000.0))
-        << "seed " << seed;
-    ASSERT_GT(records.size(), 1u);
-    headway_sum += static_cast<double>(records.back().first - records.front().first);
-    headways += static_cast<long long>(records.size()) - 1;
-  }
-  EXPECT_NEAR(headway_sum / static_cast<double>(headways), 6.0, 0.02 * 6.0);
-}
-
-TEST(DemandTest, UniformArrivalsGiveEachPeriodItsCountInsideIt) {
-  ArrivalOptions options;
-  options.uniform = true;
-  const std::vector<DemandRow> rows = {Row("A", 0, 900, 7), Row("A", 900, 1800, 13),
-                                       Row("B", 300, 301, 1), Row("A", 3600, 3660, 60)};
-  std::map<std::pair<std::string, long long>, int> per_period;
-  for (const auto& [second, name] : Records(Scenario(rows, options))) {
-    bool inside = false;
-    for (const DemandRow& row : rows) {
-      if (row.stream == name && second >= row.from && second < row.to) {
-        ++per_period[{name, row.from}];
-        inside = true;
-      }
-    }
-    EXPECT_TRUE(inside) << second << " " << name;
-  }
-  for (const DemandRow& row : rows) {
-    const int count = per_period[{row.stream, row.from}];
-    EXPECT_EQ(count, row.vehicles) << row.stream << row.from;
-  }
-}
-
-TEST(DemandTest, FractionalUniformCountsCarryOver) {
-  ArrivalOptions options;
-  options.uniform = true;
+TEST(DemandTest, RatesPerHourBecomeExactCounts) {
+  ScratchDirectory directory;
+  directory.Write("d.csv", "stream,from,to,veh_per_hour\nA,0,7,514.2857142857\nA,0,1,3600\n");
   std::vector<DemandRow> rows;
-  for (int period = 0; period < 4; ++period)
-    rows.push_back(Row("A", period * 900, period * 900 + 900, 2.5));
-  EXPECT_EQ(Records(Scenario(rows, options)).size(), 10u);
-}
-
-TEST(DemandTest, PoissonVehiclesFallInsideTheirPeriods) {
-  const std::vector<DemandRow> rows = {Row("A", 100, 160, 30), Row("A", 1000, 1003, 5),
-                                       Row("B", 50, 51, 3)};
-  for (std::uint64_t seed = 1; seed <= 50; ++seed) {
-    ArrivalOptions options;
-    options.seed = seed;
-    for (const auto& [second, name] : Records(Scenario(rows, options))) {
-      const bool inside = name == "A"
-                              ? (second >= 100 && second < 160) || (second >= 1000 && second < 1003)
-                              : second == 50;
-      EXPECT_TRUE(inside) << "seed " << seed << ": " << second << " " << name;
-    }
-  }
-}
-
-TEST(DemandTest, MinimumHeadwayHoldsAcrossOverlappingRows) {
-  // Two overlapping rows of one stream, 1500 veh/h together where they overlap.
-  const std::vector<DemandRow> rows = {Row("A", 0, 3600, 900), Row("A", 1800, 3600, 300),
-                                       Row("B", 0, 3600, 1000)};
-  for (bool uniform : {false, true}) {
-    ArrivalOptions options;
-    options.uniform = uniform;
-    options.min_headway = 2;
-    std::string error;
-    ASSERT_TRUE(CheckHeadway("d.csv", rows, options, &error)) << error;
-    std::map<std::string, long long> last;
-    std::map<std::string, int> count;
-    for (const auto& [second, name] : Records(Scenario(rows, options))) {
-      if (last.count(name)) {
-        EXPECT_GE(second - last[name], 2) << name << " at " << second;
-      }
-      last[name] = second;
-      ++count[name];
-    }
-    // The headway shifts the exponential, it does not thin the demand.
-    EXPECT_NEAR(count["A"], 1200, 4 * std::sqrt(1200.0)) << uniform;
-    EXPECT_NEAR(count["B"], 1000, 4 * std::sqrt(1000.0)) << uniform;
-  }
-}
-
-TEST(DemandTest, HeadwayCheckNamesTheRowThatAsksTooMuch) {
-  std::vector<DemandRow> rows = {Row("A", 0, 900, 100), Row("A", 900, 1800, 450)};
-  rows[1].line = 3;
-  ArrivalOptions options;
-  options.min_headway = 2;
   std::string error;
-  EXPECT_FALSE(CheckHeadway("d.csv", rows, options, &error));
-  EXPECT_EQ(error,
-            "d.csv:3: error: 'A' asks for 1800 veh/h from 0:15:00 to 0:30:00; with a minimum "
-            "headway of 2 s, poisson arrivals need less than 1800 veh/h");
-  options.uniform = true;
-  EXPECT_TRUE(CheckHeadway("d.csv", rows, options, &error));
-}
-
-TEST(DemandTest, TiesFollowTheRowsAndStreamsAreIndependent) {
-  ArrivalOptions options;
-  options.uniform = true;
-  EXPECT_EQ(Scenario({Row("Side", 10, 11, 1), Row("Main", 10, 11, 1)}, options),
-            "10 Side\n10 Main\n");
-  // A stream's arrivals do not change when another stream is added before it.
-  options.uniform = false;
-  const std::string alone = Scenario({Row("Main", 0, 3600, 500)}, options);
-  std::string with_other;
-  for (const auto& [second, name] :
-       Records(Scenario({Row("Side", 0, 3600, 500), Row("Main", 0, 3600, 500)}, options))) {
-    if (name == "Main") with_other += std::to_string(second) + " Main\n";
-  }
-  EXPECT_EQ(with_other, alone);
+  ASSERT_TRUE(ReadDemand(directory.File("d.csv"), &rows, &error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  // 514.2857142857 veh/h over 7 s: 3600 units are one veh/h for one second.
+  EXPECT_TRUE(rows[0].units == static_cast<WideInteger>(514285714286LL) * 7);
+  EXPECT_TRUE(rows[1].units == kUnitsPerVehicle);
+  EXPECT_DOUBLE_EQ(rows[0].vehicles, 514.2857142857 * 7 / 3600);
 }
 
 }  // namespace

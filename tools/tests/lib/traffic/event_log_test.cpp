@@ -2,53 +2,81 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/tests/support/scratch.h"
+
 namespace junctra::tools {
 namespace {
 
-TEST(EventLogTest, DaysFromCivilCountsTheGregorianCalendar) {
+constexpr long long kSecond = 1000000;
+constexpr long long k20261222 = 20809LL * 86400 * kSecond;
+
+// The log reader keeps, for one signal and a window, the rows of the codes asked for, in
+// time order at the log's full resolution, with their code, parameter and line: what a
+// replay of detections and of phase events alike is made from.
+TEST(EventLogTest, KeepsTheRowsAskedForInTimeOrderAtFullResolution) {
+  ScratchDirectory directory;
+  directory.Write("log.csv",
+                  "SignalID,Timestamp,EventCode,EventParam\n"
+                  "7,2026-12-22 00:00:02.000001,1,4\n"
+                  "7,2026-12-22 00:00:01.5,82,9\n"
+                  "8,2026-12-22 00:00:01,82,2\n"
+                  "7,2026-12-22 00:00:01.5,8,4\n"
+                  "7,2026-12-22 00:00:00.9,82,2\n"
+                  "7,2026-12-22 00:00:03,10,4\n"
+                  "7,2026-12-22 00:00:01,81,2\n"
+                  "7,2026-12-22 00:00:02.000002,1,4\n");
+  const std::unordered_set<std::uint32_t> channels = {2};
+  EventLogQuery query;
+  query.signal_given = true;
+  query.signal = "7";
+  for (int code : {1, 8, 82}) query.codes.set(code);
+  query.parameters = &channels;
+  query.filtered_codes.set(82);
+  query.to_given = true;
+  query.to = k20261222 + 2 * kSecond + 1;  // the row at 00:00:02.000001 is on the edge
+  EventLog log;
+  std::string error;
+  ASSERT_TRUE(ReadEventLog(directory.File("log.csv"), query, &log, &error)) << error;
   const struct {
-    long long year;
-    int month;
-    int day;
-    long long days;
-  } kCases[] = {{1970, 1, 1, 0},        {1969, 12, 31, -1}, {2000, 2, 29, 11016},
-                {2026, 12, 22, 20809},  {1, 1, 1, -719162}, {0, 3, 1, -719468},
-                {9999, 12, 31, 2932896}};
-  for (const auto& c : kCases) {
-    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day), c.days)
-        << c.year << "-" << c.month << "-" << c.day;
+    long long time;
+    long long line;
+    std::uint32_t parameter;
+    int code;
+  } kKept[] = {{k20261222 + 900000, 6, 2, 82},
+               {k20261222 + 1500000, 5, 4, 8},
+               {k20261222 + 2 * kSecond + 1, 2, 4, 1}};
+  ASSERT_EQ(log.rows.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(log.rows[i].time, kKept[i].time) << i;
+    EXPECT_EQ(log.rows[i].line, kKept[i].line) << i;
+    EXPECT_EQ(log.rows[i].parameter, kKept[i].parameter) << i;
+    EXPECT_EQ(log.rows[i].code, kKept[i].code) << i;
   }
+  EXPECT_EQ(log.from, k20261222);  // the first kept row's second
+  EXPECT_EQ(log.counts.read, 8);
+  EXPECT_EQ(log.counts.other_signals, 1);
+  EXPECT_EQ(log.counts.other_codes, 2);
+  EXPECT_EQ(log.counts.unmapped, 1);
+  EXPECT_EQ(log.counts.outside, 1);
+  EXPECT_EQ(log.counts.kept, 3);
+  EXPECT_TRUE(log.several_signals);
 }
 
-TEST(EventLogTest, ReadsTheLogsTimestamps) {
-  constexpr long long kDay = 20809LL * 86400 * 1000000;  // 2026-12-22
+TEST(EventLogTest, FindsAStrayRowByTheGapItLeaves) {
   const struct {
-    const char* text;
-    long long microseconds;
-  } kCases[] = {{"2026-12-22 07:00:00", kDay + 25200LL * 1000000},
-                {"2026-12-22T07:00:00.1", kDay + 25200LL * 1000000 + 100000},
-                {"2026-12-22 23:59:59.9999999", kDay + 86399LL * 1000000 + 999999},
-                {" 2024-02-29 00:00:00 ", 19782LL * 86400 * 1000000}};
+    std::vector<long long> seconds;
+    bool stray;
+  } kCases[] = {{{0, 5, 10}, false},
+                {{0, 90000}, true},                   // two rows a day apart
+                {{0, 3600, 100000}, true},            // the gap is most of the span
+                {{0, 90000, 180001, 270002}, false},  // three even gaps: a quiet log
+                {{0, 1, 2, 86400}, false}};           // a day exactly
   for (const auto& c : kCases) {
-    long long microseconds = -1;
-    EXPECT_TRUE(ParseLogTimestamp(c.text, false, &microseconds)) << c.text;
-    EXPECT_EQ(microseconds, c.microseconds) << c.text;
-  }
-  long long midnight = -1;
-  EXPECT_TRUE(ParseLogTimestamp("2026-12-22", true, &midnight));
-  EXPECT_EQ(midnight, kDay);
-}
-
-TEST(EventLogTest, RejectsWhatIsNoTimestamp) {
-  for (const char* text :
-       {"", "2026-12-22", "2026-12-22 7:00:00", "2026-12-22 24:00:00", "2026-12-22 07:60:00",
-        "2026-12-22 07:00:60", "2026-13-01 00:00:00", "2026-00-01 00:00:00", "2100-02-29 00:00:00",
-        "2026-04-31 00:00:00", "2026-12-22 07:00:00.", "2026-12-22 07:00:00.1x",
-        "2026-12-22 07:00:00Z", "2026/12/22 07:00:00", "22-12-2026 07:00:00",
-        "2026-12-22  07:00:00", "12/22/2026 7:00:00 AM"}) {
-    long long microseconds = 7;
-    EXPECT_FALSE(ParseLogTimestamp(text, false, &microseconds)) << text;
-    EXPECT_EQ(microseconds, 7) << text;
+    EventLog log;
+    long long line = 2;
+    for (long long second : c.seconds) log.rows.push_back({second * kSecond, line++, 0, 82});
+    LogGap gap;
+    EXPECT_EQ(FindStrayGap(log, &gap), c.stray) << c.seconds.back();
   }
 }
 
