@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -479,6 +480,48 @@ TEST(QueueTextbookTest, ADemandBeyondWhatAGreenDischargesFailsEveryGreen) {
   EXPECT_GE(a.split_failures + 2, a.greens);
   EXPECT_GT(a.unserved_vehicles, 0u);
   EXPECT_GT(a.longest_queue, 20u);
+}
+
+// The example's plan with Side green's minimum green at `green`, on uniform arrivals of
+// 900 vehicles an hour on Main Street and 400 on Side Street for an hour: the delay per
+// vehicle of all streams.
+double ExampleDelay(int green) {
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc",
+                  "2\nMain Street\nSide Street\n2\nMain green\ninitial\n30 5\n"
+                  "Green\nred\nSide green\n" +
+                      std::to_string(green) + " 10\nred\nGREEN\n");
+  directory.Write("demand.csv",
+                  "stream,from,to,veh_per_hour\nMain Street,0:00,1:00,900\n"
+                  "Side Street,0:00,1:00,400\n");
+  const std::string in = "cd " + ShellWord(directory.Path().string()) + " && ";
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                        " --arrivals uniform demand.csv >scenario.txt"));
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+  Diagnostics diagnostics;
+  const Plan plan = ReadPlan(directory.File("mainmapl.ixc"), &diagnostics);
+  std::ifstream scenario_file(directory.File("scenario.txt"), std::ios::binary);
+  std::ifstream output(directory.File("run.out"), std::ios::binary);
+  RunFigures figures;
+  std::string error;
+  EXPECT_TRUE(FiguresOfRun(output, plan, ReadScenario(scenario_file.rdbuf()), &figures, &error))
+      << error;
+  return DelayPerVehicle(figures.all, 1).Value();
+}
+
+// A side street that short greens oversaturate: its queue grows cycle after cycle until
+// its green clears it, and past that the main street's share of the cycle no longer serves
+// its demand. The lowest delay lies between, not at the shortest green.
+TEST(QueueTextbookTest, TheLowestDelayIsWhereTheSideStreetsQueueFirstClears) {
+  std::vector<double> delays;
+  for (int green = 5; green <= 60; green += 5) delays.push_back(ExampleDelay(green));
+  const std::size_t lowest =
+      static_cast<std::size_t>(std::min_element(delays.begin(), delays.end()) - delays.begin());
+  const int best = 5 + 5 * static_cast<int>(lowest);
+  EXPECT_GE(best, 10);
+  EXPECT_LE(best, 25);
+  EXPECT_GT(delays.front(), 2 * delays[lowest]);
+  EXPECT_GT(delays.back(), 2 * delays[lowest]);
 }
 
 void ExpectSameFigures(const StreamFigures& expected, const StreamFigures& actual) {
