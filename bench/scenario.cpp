@@ -6,57 +6,27 @@
 // Demand: a day and a week of hourly counts for the 16 streams of the busy-day plan, 900
 // veh/h each (the week: about 2.4 million records). It times junctra-scenario writing the
 // scenario to a file and junctra replaying it with its output to /dev/null, junctra's
-// fastest, and prints their ratio, measured in this one run. Detector logs: 50,000,
+// fastest, in turn, and prints their ratio, the median of the pairs' ratios. Detector logs: 50,000,
 // 500,000 and 5,000,000 rows of one signal's day, 16 detector channels switching on and
 // off, converted to a file. Every figure is the median of N runs (default 3).
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 #include "bench/workload.h"
 
 namespace {
 
-// Runs `program` with `arguments` in `dir`, standard output to `out`; its wall time in
-// seconds, or -1 when it does not exit with 0.
-double Timed(const std::string& program, const std::vector<std::string>& arguments,
-             const std::string& dir, const std::string& out) {
-  const Run run = Spawn(program, arguments, dir, "/dev/null", out, "/dev/null");
-  return run.status == 0 ? run.seconds : -1;
+// `program` with `arguments` in `dir`, standard output to `out`.
+Command Quiet(const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& dir, const std::string& out) {
+  return Command{program, arguments, dir, "/dev/null", out, "/dev/null"};
 }
-
-double MedianOf(int runs, const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& dir, const std::string& out) {
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    const double run = Timed(program, arguments, dir, out);
-    if (run < 0) return -1;
-    seconds.push_back(run);
-  }
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
-}
-
-long CountLines(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return -1;
-  long lines = 0;
-  char block[1 << 16];
-  std::size_t count;
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-    lines += std::count(block, block + count, '\n');
-  std::fclose(file);
-  return lines;
-}
-
-bool MakeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
 // Hourly rows at 900 veh/h for every stream, `hours` long.
 bool WriteDemand(const std::string& path, const std::vector<std::string>& streams, int hours) {
@@ -104,22 +74,24 @@ bool WriteMap(const std::string& path, const std::vector<std::string>& streams) 
 bool MeasureDemand(int runs, const std::string& dir, const std::vector<std::string>& streams,
                    const char* name, int hours) {
   if (!WriteDemand(dir + "/demand.csv", streams, hours)) return false;
-  const double generate =
-      MedianOf(runs, JUNCTRA_SCENARIO_BINARY, {"demand.csv"}, dir, dir + "/scenario.txt");
+  const Pairing pairing =
+      TimePaired(Quiet(JUNCTRA_SCENARIO_BINARY, {"demand.csv"}, dir, dir + "/scenario.txt"),
+                 Quiet(JUNCTRA_BINARY, {}, dir, "/dev/null"), runs);
   const long records = CountLines(dir + "/scenario.txt");
-  const double replay = MedianOf(runs, JUNCTRA_BINARY, {}, dir, "/dev/null");
-  if (generate < 0 || replay < 0) return false;
-  std::printf("| %s | %ld | %.1f ms | %.1f ms | %.3f |\n", name, records, generate * 1e3,
-              replay * 1e3, generate / replay);
+  if (!pairing.ok) return false;
+  std::printf("| %s | %ld | %.1f ms | %.1f ms | %.3f |\n", name, records, pairing.a_seconds * 1e3,
+              pairing.b_seconds * 1e3, pairing.ratio);
   return true;
 }
 
 bool MeasureLog(int runs, const std::string& dir, long rows) {
   if (!WriteLog(dir + "/log.csv", rows)) return false;
-  const double convert =
-      MedianOf(runs, JUNCTRA_SCENARIO_BINARY, {"--events", "log.csv", "--detectors", "map.csv"},
-               dir, dir + "/scenario.txt");
-  if (convert < 0) return false;
+  const Timing timing =
+      TimeRuns(Quiet(JUNCTRA_SCENARIO_BINARY, {"--events", "log.csv", "--detectors", "map.csv"},
+                     dir, dir + "/scenario.txt"),
+               runs);
+  if (!timing.ok) return false;
+  const double convert = timing.seconds;
   std::printf("| %ld | %ld | %.1f ms | %.0f ns |\n", rows, CountLines(dir + "/scenario.txt"),
               convert * 1e3, convert * 1e9 / static_cast<double>(rows));
   return true;
@@ -137,7 +109,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/scenario";
   const Workload* busy = FindWorkload("busy day");
-  if (!MakeDir(JUNCTRA_BENCH_WORK) || !MakeDir(dir) || !busy || !WriteWorkload(*busy, dir, false) ||
+  if (!MakeDirectories(dir) || !busy || !WriteWorkload(*busy, dir, false) ||
       !WriteMap(dir + "/map.csv", StreamNames(*busy))) {
     std::fprintf(stderr, "junctra_scenario_bench: cannot write the inputs in %s\n", dir.c_str());
     return 1;
