@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <string_view>
 
@@ -54,6 +55,11 @@ class FileSource {
   }
   void Take() { ++f_at; }
   static const int kEnd = -1;
+  // The characters of the block at hand, for a scan in place; Skip(to) takes those before
+  // `to`.
+  const char* At() const { return f_at; }
+  const char* End() const { return f_end; }
+  void Skip(const char* to) { f_at = to; }
 
  private:
   bool Refill() {
@@ -79,7 +85,8 @@ bool IsWhiteSpace(int c) {
 // but not kept. False when the record cannot be read: no digit, a time out of range, the
 // end of the input before a name, or a name that begins with a NUL byte. `*at_end` tells
 // whether the scan met the end of the input. Both readers of scenario records go through
-// it, so they take the same records and stop at the same place.
+// it (the loader after ScanPlainRecord below), so they take the same records and stop at
+// the same place.
 template <class Source>
 bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
   *at_end = false;
@@ -124,7 +131,66 @@ bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
   return name[0] != 0;
 }
 
-std::size_t HashText(const char* text) { return std::hash<std::string_view>()(text); }
+enum ScanResult { kScanned, kStopped, kUnusual };
+
+// The loader's fast way through the common record, read in place in the file buffer's
+// block: blanks, digits, blanks and a name that ends with a line end, all in the block, the
+// name shorter than kMaxLineRead and free of NUL bytes. Takes the record and gives its
+// time and its name's characters (valid until the next scan), kStopped where ScanRecord
+// would stop loading, or kUnusual, having taken nothing, for ScanRecord to read the
+// record. Its results are ScanRecord's on every record it takes.
+ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
+                           std::size_t* length) {
+  if (in.Look() == FileSource::kEnd) return kUnusual;
+  const char* at = in.At();
+  const char* const end = in.End();
+  while (at < end && IsWhiteSpace(static_cast<unsigned char>(*at))) ++at;
+  long long value = 0;
+  const char* digits = at;
+  // Nine digits cannot leave the 32-bit range; longer times are ScanRecord's.
+  while (at < end && *at >= '0' && *at <= '9' && at - digits < 9)
+    value = value * 10 + (*at++ - '0');
+  if (at == end || (*at >= '0' && *at <= '9')) return kUnusual;
+  // No digit and no sign: ScanRecord stops there too.
+  if (at == digits) return *at == '+' || *at == '-' ? kUnusual : kStopped;
+  while (at < end && (*at == ' ' || *at == '\t')) ++at;
+  if (at == end) return kUnusual;
+  const char* const line_end = static_cast<const char*>(std::memchr(
+      at, '\n', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, kMaxLineRead + 1))));
+  if (!line_end || line_end - at >= kMaxLineRead) return kUnusual;
+  const std::size_t count = static_cast<std::size_t>(line_end - at);
+  if (count == 0 || IsWhiteSpace(static_cast<unsigned char>(*at)) || std::memchr(at, 0, count)) {
+    return kUnusual;
+  }
+  *time = value;
+  *text = at;
+  *length = count;
+  in.Skip(line_end + 1);
+  return kScanned;
+}
+
+// The hash of a name's `length` characters at `text`, a word at a time: names are short,
+// and every scenario record looks its name up.
+std::size_t HashName(const char* text, std::size_t length) {
+  std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ length;
+  for (; length >= 8; text += 8, length -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text, 8);
+    hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 32;
+  }
+  std::uint64_t rest = 0;
+  std::memcpy(&rest, text, length);
+  hash = (hash ^ rest) * 0xc4ceb9fe1a85ec53ULL;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+// The key of a NUL-terminated name.
+template <class Key>
+Key KeyOf(const char* text) {
+  const std::size_t length = std::strlen(text);
+  return Key{text, length, HashName(text, length)};
+}
 
 }  // namespace
 
@@ -144,6 +210,8 @@ std::istream& operator>>(std::istream& is, DetectorEvent& de) {
 
 DetectorName::DetectorName(const String& name)
     : f_name(name),
+      f_length(std::strlen(name.data())),
+      f_hash(HashName(name.data(), f_length)),
       f_line(NoLine()),
       f_first(nullptr),
       f_slot_count(0),
@@ -153,6 +221,8 @@ DetectorName::DetectorName(const String& name)
 
 void DetectorName::Reset(const String& name) {
   f_name = name;
+  f_length = std::strlen(name.data());
+  f_hash = HashName(name.data(), f_length);
   f_line = NoLine();
   f_first = nullptr;
   std::vector<Detector*>().swap(f_more);
@@ -240,35 +310,64 @@ void DetectorName::SetListening(std::size_t slot, bool listening) {
   if (f_listening) f_listening->Set(slot, listening);
 }
 
-EventManagerCLI::EventManagerCLI(const String& file_name) {
-  std::vector<DetectorEvent> load_list;
-  {
-    TextFileBuffer file;
-    if (file.Open(file_name.data())) {
-      FileSource in(&file);
-      long long time;
-      char name[kMaxLineRead + 1];
-      bool at_end;
-      while (ScanRecord(in, &time, name, &at_end)) {
-        const unsigned int entry = Enter(name, nullptr);
-        f_names[entry].CountEvent(true);
-        load_list.push_back(DetectorEvent(f_names[entry].GetName(), time, entry));
+EventManagerCLI::EventManagerCLI(const String& file_name) { Load(file_name.data()); }
+
+void EventManagerCLI::Load(const char* file_name) {
+  TextFileBuffer file;
+  if (!file.Open(file_name)) return;
+  FileSource in(&file);
+  for (;;) {
+    long long time;
+    const char* text;
+    std::size_t length;
+    char name[kMaxLineRead + 1];
+    switch (ScanPlainRecord(in, &time, &text, &length)) {
+      case kScanned:
+        break;
+      case kStopped:
+        return;
+      case kUnusual: {
+        bool at_end;
+        if (!ScanRecord(in, &time, name, &at_end)) return;
+        text = name;
+        length = std::strlen(name);
+        break;
       }
     }
+    const unsigned int entry = Enter(NameKey{text, length, HashName(text, length)}, nullptr);
+    f_names[entry].CountEvent(true);
+    Push(QueuedEvent{static_cast<std::int32_t>(time), entry});
   }
-  // Room for exactly the events read, so the queue never grows while the load list is
-  // still held.
-  std::vector<DetectorEvent> storage;
-  storage.reserve(load_list.size());
-  f_events = EventQueue(std::greater<DetectorEvent>(), std::move(storage));
-  // The order of events due in the same second is made here. The queue compares times
-  // only, so among equal times it hands out whatever its heap gives, and the heap is the
-  // one that pushing the events one at a time, in file order, builds. That order is
-  // junctra's output: which of two vehicles waiting in one second is drawn first, and so
-  // which line carries which name. It must stay exactly this: building the heap in one
-  // step (the queue's constructor from a range, make_heap) or breaking ties differently
-  // gives another order and another output for the same files.
-  std::copy(load_list.begin(), load_list.end(), pusher(f_events));
+}
+
+namespace {
+
+// The order of the queue: by time alone.
+struct Later {
+  template <class Event>
+  bool operator()(const Event& a, const Event& b) const {
+    return a.time > b.time;
+  }
+};
+
+}  // namespace
+
+// The order of events due in the same second is made here. The queue compares times
+// only, so among equal times it hands out whatever its heap gives, and the heap is the
+// one that pushing the events one at a time, in file order, builds, and popping them with
+// the standard library's heap operations takes apart. That order is junctra's output:
+// which of two vehicles waiting in one second is drawn first, and so which line carries
+// which name. It must stay exactly this: building the heap in one step (make_heap),
+// another way of popping, or breaking ties differently gives another order and another
+// output for the same files.
+void EventManagerCLI::Push(const QueuedEvent& event) {
+  f_queue.push_back(event);
+  std::push_heap(f_queue.begin(), f_queue.end(), Later());
+}
+
+void EventManagerCLI::Pop() {
+  std::pop_heap(f_queue.begin(), f_queue.end(), Later());
+  f_queue.pop_back();
 }
 
 EventManagerCLI::~EventManagerCLI() {
@@ -279,40 +378,47 @@ EventManagerCLI::~EventManagerCLI() {
   }
 }
 
-std::size_t EventManagerCLI::Probe(const char* text, std::size_t hash) const {
+std::size_t EventManagerCLI::Probe(const NameKey& key) const {
   const std::size_t mask = f_slots.size() - 1;
-  std::size_t slot = hash & mask;
-  while (f_slots[slot] != DetectorEvent::kNoEntry &&
-         std::strcmp(f_names[f_slots[slot]].GetName().data(), text) != 0) {
-    slot = (slot + 1) & mask;
+  std::size_t slot = key.hash & mask;
+  for (; f_slots[slot] != DetectorEvent::kNoEntry; slot = (slot + 1) & mask) {
+    const DetectorName& entry = f_names[f_slots[slot]];
+    if (entry.GetHash() == key.hash && entry.GetLength() == key.length &&
+        std::memcmp(entry.GetName().data(), key.text, key.length) == 0) {
+      break;
+    }
   }
   return slot;
 }
 
-unsigned int EventManagerCLI::Find(const char* text) const {
+unsigned int EventManagerCLI::Find(const NameKey& key) const {
   if (f_slots.empty()) return DetectorEvent::kNoEntry;
-  return f_slots[Probe(text, HashText(text))];
+  return f_slots[Probe(key)];
 }
 
 void EventManagerCLI::Grow() {
   f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), DetectorEvent::kNoEntry);
+  const std::size_t mask = f_slots.size() - 1;
   for (std::size_t position = 0; position < f_names.size(); ++position) {
     if (f_names[position].GetNextFree() != DetectorName::kInUse) continue;
-    const char* text = f_names[position].GetName().data();
-    f_slots[Probe(text, HashText(text))] = static_cast<unsigned int>(position);
+    // The names already filed are all different: the first empty slot is this one's.
+    std::size_t slot = f_names[position].GetHash() & mask;
+    while (f_slots[slot] != DetectorEvent::kNoEntry) slot = (slot + 1) & mask;
+    f_slots[slot] = static_cast<unsigned int>(position);
   }
 }
 
 void EventManagerCLI::Release(unsigned int position) {
   const std::size_t mask = f_slots.size() - 1;
-  const char* text = f_names[position].GetName().data();
-  std::size_t hole = Probe(text, HashText(text));
+  const DetectorName& released = f_names[position];
+  std::size_t hole =
+      Probe(NameKey{released.GetName().data(), released.GetLength(), released.GetHash()});
   f_slots[hole] = DetectorEvent::kNoEntry;
   // Linear probing finds a name only up to the first empty slot, so the names after the
   // hole move back into it unless that would put them before their home slot.
   for (std::size_t next = (hole + 1) & mask; f_slots[next] != DetectorEvent::kNoEntry;
        next = (next + 1) & mask) {
-    const std::size_t home = HashText(f_names[f_slots[next]].GetName().data()) & mask;
+    const std::size_t home = f_names[f_slots[next]].GetHash() & mask;
     const bool stays = hole <= next ? hole < home && home <= next : hole < home || home <= next;
     if (stays) continue;
     f_slots[hole] = f_slots[next];
@@ -325,16 +431,15 @@ void EventManagerCLI::Release(unsigned int position) {
   --f_in_use;
 }
 
-unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
-  // One hash and one probe for a name already entered, the common case; a new name's slot
-  // is the one that probe stopped at, unless the table grows.
-  const std::size_t hash = HashText(text);
+unsigned int EventManagerCLI::Enter(const NameKey& key, const String* known) {
+  // One probe for a name already entered, the common case; a new name's slot is the one
+  // that probe stopped at, unless the table grows.
   std::size_t slot = 0;
   if (!f_slots.empty()) {
-    slot = Probe(text, hash);
+    slot = Probe(key);
     if (f_slots[slot] != DetectorEvent::kNoEntry) return f_slots[slot];
   }
-  const String name = known ? *known : String(text);
+  const String name = known ? *known : String(std::string(key.text, key.length).c_str());
   unsigned int position;
   if (f_free == DetectorEvent::kNoEntry) {
     JUNCTRA_ASSERT(f_names.size() + 1 < DetectorName::kInUse);
@@ -355,42 +460,41 @@ unsigned int EventManagerCLI::Enter(const char* text, const String* known) {
 
 void EventManagerCLI::AddDetector(Detector* dp) {
   const String name = dp->GetName();
-  f_names[Enter(name.data(), &name)].File(dp);
+  f_names[Enter(KeyOf<NameKey>(name.data()), &name)].File(dp);
 }
 
 void EventManagerCLI::RemoveDetector(Detector* dp) {
   const String name = dp->GetName();
-  const unsigned int found = Find(name.data());
+  const unsigned int found = Find(KeyOf<NameKey>(name.data()));
   if (found == DetectorEvent::kNoEntry || !f_names[found].Unfile(dp)) return;
   if (f_names[found].IsUnused()) Release(found);
 }
 
 std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
-  const unsigned int found = Find(name.data());
+  const unsigned int found = Find(KeyOf<NameKey>(name.data()));
   if (found == DetectorEvent::kNoEntry) return {};
   return f_names[found].GetDetectors();
 }
 
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
-  if (f_events.empty()) return 0;
-  DetectorEvent next_event = f_events.top();
-  while (start_time < end_time && next_event.IsValid()) {
+  if (f_queue.empty()) return 0;
+  while (start_time < end_time && !f_queue.empty()) {
+    const QueuedEvent next = f_queue.front();
     // Seconds in which nothing is due fire nothing, so the step goes straight to the
     // next event's second; the output is that of stepping one second at a time.
     long long step = start_time + 1;
-    if (!(next_event <= step)) step = std::min(next_event.GetTime(), end_time);
+    if (next.time > step) step = std::min<long long>(next.time, end_time);
     start_time = step;
-    if (!(next_event <= step)) continue;
-    Fire(next_event);
-    f_events.pop();
-    next_event = f_events.empty() ? DetectorEvent() : f_events.top();
+    if (next.time > step) continue;
+    Fire(next.entry);
+    Pop();
   }
   return 1;
 }
 
-void EventManagerCLI::Fire(const DetectorEvent& event) {
-  DetectorName& entry = f_names[event.GetEntry()];
-  theDisplay.DrawString(entry.GetLine());
-  entry.Detect();
-  entry.CountEvent(false);
+void EventManagerCLI::Fire(unsigned int entry) {
+  DetectorName& name = f_names[entry];
+  theDisplay.DrawString(name.GetLine());
+  name.Detect();
+  name.CountEvent(false);
 }
