@@ -54,6 +54,34 @@ bool WriteDescriptor(int descriptor, const char* text, std::size_t length) {
 bool NobodyWatches(int) { return false; }
 #endif
 
+// Room for any time field: the digits of a 64-bit number with its sign, the blanks of the
+// narrowest field, the separator.
+constexpr std::size_t kTimeFieldSize =
+    24 + outfmt::kTimeWidth + outfmt::Length(outfmt::kTimeSeparator);
+
+// Writes the time field of `seconds` at the start of `field`, which holds kTimeFieldSize
+// characters; returns its length.
+std::size_t FormatTime(long long seconds, char* field) {
+  // Built from its end: the separator, the digits, a sign, then blanks up to the width,
+  // right-aligned as a width of kTimeWidth gives on a stream.
+  const std::size_t kSeparator = outfmt::Length(outfmt::kTimeSeparator);
+  char* const end = field + kTimeFieldSize;
+  char* start = end - kSeparator;
+  std::memcpy(start, outfmt::kTimeSeparator, kSeparator);
+  // The magnitude as unsigned, so that the most negative time has one too.
+  unsigned long long magnitude = static_cast<unsigned long long>(seconds);
+  if (seconds < 0) magnitude = 0 - magnitude;
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (seconds < 0) *--start = '-';
+  while (end - start < static_cast<std::ptrdiff_t>(outfmt::kTimeWidth + kSeparator)) *--start = ' ';
+  const std::size_t length = static_cast<std::size_t>(end - start);
+  std::memmove(field, start, length);
+  return length;
+}
+
 }  // namespace
 
 bool OutputSink::Write(const char* text, std::size_t length) const {
@@ -140,23 +168,16 @@ void CharacterDisplayDevice::Refused() {
 }
 
 void CharacterDisplayDevice::DisplayTime(long long seconds) {
-  // Built from its end: the separator, the digits, a sign, then blanks up to the width,
-  // right-aligned as a width of kTimeWidth gives on a stream.
-  const std::size_t kSeparator = outfmt::Length(outfmt::kTimeSeparator);
-  char field[24 + outfmt::kTimeWidth + kSeparator];
-  char* const end = field + sizeof field;
-  char* start = end - kSeparator;
-  std::memcpy(start, outfmt::kTimeSeparator, kSeparator);
-  // The magnitude as unsigned, so that the most negative time has one too.
-  unsigned long long magnitude = static_cast<unsigned long long>(seconds);
-  if (seconds < 0) magnitude = 0 - magnitude;
-  do {
-    *--start = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (seconds < 0) *--start = '-';
-  while (end - start < static_cast<std::ptrdiff_t>(outfmt::kTimeWidth + kSeparator)) *--start = ' ';
-  Put(start, static_cast<std::size_t>(end - start));
+  // Runs of lines carry one time (every detection of an interval carries its start), so
+  // the field of the last time drawn is kept and used again.
+  static long long last_seconds = 0;
+  static char last_field[kTimeFieldSize] = "   0 : ";
+  static std::size_t last_length = outfmt::kTimeWidth + outfmt::Length(outfmt::kTimeSeparator);
+  if (seconds != last_seconds) {
+    last_length = FormatTime(seconds, last_field);
+    last_seconds = seconds;
+  }
+  Put(last_field, last_length);
 }
 
 void CharacterDisplayDevice::DisplayString(const String& text) {
