@@ -139,49 +139,83 @@ enum ScanResult { kScanned, kStopped, kUnusual };
 // time and its name's characters (valid until the next scan), kStopped where ScanRecord
 // would stop loading, or kUnusual, having taken nothing, for ScanRecord to read the
 // record. Its results are ScanRecord's on every record it takes.
+// The value of the decimal digit `c`; 10 or more for any other character.
+unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - 48u; }
+
+// The first line feed or NUL byte from `at` on, or `end` when there is none before it;
+// eight bytes at a time, as names are a dozen characters or so.
+const char* FindLineEndOrNul(const char* at, const char* end) {
+  const std::uint64_t kOnes = 0x0101010101010101ULL;
+  const std::uint64_t kHighs = 0x8080808080808080ULL;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t line_feeds = word ^ (kOnes * '\n');
+    // Non-zero exactly when one of the eight bytes is zero, or a line feed: then it is
+    // among these eight.
+    const std::uint64_t found =
+        ((word - kOnes) & ~word & kHighs) | ((line_feeds - kOnes) & ~line_feeds & kHighs);
+    if (found) break;
+  }
+  while (at < end && *at != '\n' && *at != 0) ++at;
+  return at;
+}
+
 ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
                            std::size_t* length) {
   if (in.Look() == FileSource::kEnd) return kUnusual;
   const char* at = in.At();
   const char* const end = in.End();
   while (at < end && IsWhiteSpace(static_cast<unsigned char>(*at))) ++at;
-  long long value = 0;
-  const char* digits = at;
+  const char* const digits = at;
   // Nine digits cannot leave the 32-bit range; longer times are ScanRecord's.
-  while (at < end && *at >= '0' && *at <= '9' && at - digits < 9)
-    value = value * 10 + (*at++ - '0');
-  if (at == end || (*at >= '0' && *at <= '9')) return kUnusual;
+  const char* const most = end - digits > 9 ? digits + 9 : end;
+  long long value = 0;
+  for (unsigned digit; at < most && (digit = DigitOf(*at)) < 10; ++at) value = value * 10 + digit;
+  if (at == end || DigitOf(*at) < 10) return kUnusual;
   // No digit and no sign: ScanRecord stops there too.
   if (at == digits) return *at == '+' || *at == '-' ? kUnusual : kStopped;
   while (at < end && (*at == ' ' || *at == '\t')) ++at;
-  if (at == end) return kUnusual;
-  const char* const line_end = static_cast<const char*>(std::memchr(
-      at, '\n', static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - at, kMaxLineRead + 1))));
-  if (!line_end || line_end - at >= kMaxLineRead) return kUnusual;
-  const std::size_t count = static_cast<std::size_t>(line_end - at);
-  if (count == 0 || IsWhiteSpace(static_cast<unsigned char>(*at)) || std::memchr(at, 0, count)) {
+  // The name, up to its line end: shorter than kMaxLineRead, with no NUL byte, inside the
+  // block and not starting with white space, which ScanRecord would pass over.
+  const char* const name_end = end - at > kMaxLineRead ? at + kMaxLineRead : end;
+  const char* line_end = FindLineEndOrNul(at, name_end);
+  if (line_end == name_end || *line_end != '\n' || line_end == at ||
+      IsWhiteSpace(static_cast<unsigned char>(*at))) {
     return kUnusual;
   }
   *time = value;
   *text = at;
-  *length = count;
+  *length = static_cast<std::size_t>(line_end - at);
   in.Skip(line_end + 1);
   return kScanned;
 }
 
 // The hash of a name's `length` characters at `text`, a word at a time: names are short,
-// and every scenario record looks its name up.
+// and every scenario record looks its name up. Every character is read, the last word
+// overlapping the one before it, and the length is mixed in.
 std::size_t HashName(const char* text, std::size_t length) {
   std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ length;
-  for (; length >= 8; text += 8, length -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text, 8);
-    hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
-    hash ^= hash >> 32;
+  std::uint64_t word = 0;
+  if (length >= 8) {
+    const char* const last = text + length - 8;
+    for (; text < last; text += 8) {
+      std::memcpy(&word, text, 8);
+      hash = (hash ^ word) * 0xff51afd7ed558ccdULL;
+      hash ^= hash >> 32;
+    }
+    std::memcpy(&word, last, 8);
+  } else if (length >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, text, 4);
+    std::memcpy(&high, text + length - 4, 4);
+    word = low | static_cast<std::uint64_t>(high) << 32;
+  } else if (length > 0) {
+    word = static_cast<unsigned char>(text[0]) |
+           static_cast<unsigned>(static_cast<unsigned char>(text[length / 2])) << 8 |
+           static_cast<unsigned>(static_cast<unsigned char>(text[length - 1])) << 16;
   }
-  std::uint64_t rest = 0;
-  std::memcpy(&rest, text, length);
-  hash = (hash ^ rest) * 0xc4ceb9fe1a85ec53ULL;
+  hash = (hash ^ word) * 0xc4ceb9fe1a85ec53ULL;
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
@@ -335,7 +369,7 @@ void EventManagerCLI::Load(const char* file_name) {
       }
     }
     const unsigned int entry = Enter(NameKey{text, length, HashName(text, length)}, nullptr);
-    f_names[entry].CountEvent(true);
+    Entry(entry).CountEvent(true);
     Push(QueuedEvent{static_cast<std::int32_t>(time), entry});
   }
 }
@@ -378,13 +412,35 @@ EventManagerCLI::~EventManagerCLI() {
   }
 }
 
+namespace {
+
+unsigned int HighHalf(std::size_t hash) { return static_cast<unsigned int>(hash >> 32); }
+
+// Whether the `length` characters at `a` and at `b` are the same, a word at a time, never
+// reading outside either.
+bool SameText(const char* a, const char* b, std::size_t length) {
+  if (length < 8) return std::memcmp(a, b, length) == 0;
+  std::uint64_t x, y;
+  for (std::size_t at = 0; at + 8 < length; at += 8) {
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) return false;
+  }
+  std::memcpy(&x, a + length - 8, 8);
+  std::memcpy(&y, b + length - 8, 8);
+  return x == y;
+}
+
+}  // namespace
+
 std::size_t EventManagerCLI::Probe(const NameKey& key) const {
   const std::size_t mask = f_slots.size() - 1;
+  const unsigned int high = HighHalf(key.hash);
   std::size_t slot = key.hash & mask;
-  for (; f_slots[slot] != DetectorEvent::kNoEntry; slot = (slot + 1) & mask) {
-    const DetectorName& entry = f_names[f_slots[slot]];
-    if (entry.GetHash() == key.hash && entry.GetLength() == key.length &&
-        std::memcmp(entry.GetName().data(), key.text, key.length) == 0) {
+  for (; f_slots[slot].entry != DetectorEvent::kNoEntry; slot = (slot + 1) & mask) {
+    if (f_slots[slot].hash != high) continue;
+    const DetectorName& entry = Entry(f_slots[slot].entry);
+    if (entry.GetLength() == key.length && SameText(entry.GetName().data(), key.text, key.length)) {
       break;
     }
   }
@@ -393,40 +449,41 @@ std::size_t EventManagerCLI::Probe(const NameKey& key) const {
 
 unsigned int EventManagerCLI::Find(const NameKey& key) const {
   if (f_slots.empty()) return DetectorEvent::kNoEntry;
-  return f_slots[Probe(key)];
+  return f_slots[Probe(key)].entry;
 }
 
 void EventManagerCLI::Grow() {
-  f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), DetectorEvent::kNoEntry);
+  f_slots.assign(f_slots.empty() ? 16 : 2 * f_slots.size(), Slot{DetectorEvent::kNoEntry, 0});
   const std::size_t mask = f_slots.size() - 1;
   for (std::size_t position = 0; position < f_names.size(); ++position) {
-    if (f_names[position].GetNextFree() != DetectorName::kInUse) continue;
+    if (Entry(position).GetNextFree() != DetectorName::kInUse) continue;
     // The names already filed are all different: the first empty slot is this one's.
-    std::size_t slot = f_names[position].GetHash() & mask;
-    while (f_slots[slot] != DetectorEvent::kNoEntry) slot = (slot + 1) & mask;
-    f_slots[slot] = static_cast<unsigned int>(position);
+    const std::size_t hash = Entry(position).GetHash();
+    std::size_t slot = hash & mask;
+    while (f_slots[slot].entry != DetectorEvent::kNoEntry) slot = (slot + 1) & mask;
+    f_slots[slot] = Slot{static_cast<unsigned int>(position), HighHalf(hash)};
   }
 }
 
 void EventManagerCLI::Release(unsigned int position) {
   const std::size_t mask = f_slots.size() - 1;
-  const DetectorName& released = f_names[position];
+  const DetectorName& released = Entry(position);
   std::size_t hole =
       Probe(NameKey{released.GetName().data(), released.GetLength(), released.GetHash()});
-  f_slots[hole] = DetectorEvent::kNoEntry;
+  f_slots[hole].entry = DetectorEvent::kNoEntry;
   // Linear probing finds a name only up to the first empty slot, so the names after the
   // hole move back into it unless that would put them before their home slot.
-  for (std::size_t next = (hole + 1) & mask; f_slots[next] != DetectorEvent::kNoEntry;
+  for (std::size_t next = (hole + 1) & mask; f_slots[next].entry != DetectorEvent::kNoEntry;
        next = (next + 1) & mask) {
-    const std::size_t home = f_names[f_slots[next]].GetHash() & mask;
+    const std::size_t home = Entry(f_slots[next].entry).GetHash() & mask;
     const bool stays = hole <= next ? hole < home && home <= next : hole < home || home <= next;
     if (stays) continue;
     f_slots[hole] = f_slots[next];
-    f_slots[next] = DetectorEvent::kNoEntry;
+    f_slots[next].entry = DetectorEvent::kNoEntry;
     hole = next;
   }
-  f_names[position].Reset(NoLine());
-  f_names[position].SetNextFree(f_free);
+  Entry(position).Reset(NoLine());
+  Entry(position).SetNextFree(f_free);
   f_free = position;
   --f_in_use;
 }
@@ -437,43 +494,44 @@ unsigned int EventManagerCLI::Enter(const NameKey& key, const String* known) {
   std::size_t slot = 0;
   if (!f_slots.empty()) {
     slot = Probe(key);
-    if (f_slots[slot] != DetectorEvent::kNoEntry) return f_slots[slot];
+    if (f_slots[slot].entry != DetectorEvent::kNoEntry) return f_slots[slot].entry;
   }
   const String name = known ? *known : String(std::string(key.text, key.length).c_str());
   unsigned int position;
   if (f_free == DetectorEvent::kNoEntry) {
     JUNCTRA_ASSERT(f_names.size() + 1 < DetectorName::kInUse);
     f_names.emplace_back(name);
+    f_entries.push_back(&f_names.back());
     position = static_cast<unsigned int>(f_names.size() - 1);
   } else {
     position = f_free;
-    f_free = f_names[position].GetNextFree();
-    f_names[position].Reset(name);
+    f_free = Entry(position).GetNextFree();
+    Entry(position).Reset(name);
   }
   if (2 * ++f_in_use > f_slots.size()) {
     Grow();
   } else {
-    f_slots[slot] = position;
+    f_slots[slot] = Slot{position, HighHalf(key.hash)};
   }
   return position;
 }
 
 void EventManagerCLI::AddDetector(Detector* dp) {
   const String name = dp->GetName();
-  f_names[Enter(KeyOf<NameKey>(name.data()), &name)].File(dp);
+  Entry(Enter(KeyOf<NameKey>(name.data()), &name)).File(dp);
 }
 
 void EventManagerCLI::RemoveDetector(Detector* dp) {
   const String name = dp->GetName();
   const unsigned int found = Find(KeyOf<NameKey>(name.data()));
-  if (found == DetectorEvent::kNoEntry || !f_names[found].Unfile(dp)) return;
-  if (f_names[found].IsUnused()) Release(found);
+  if (found == DetectorEvent::kNoEntry || !Entry(found).Unfile(dp)) return;
+  if (Entry(found).IsUnused()) Release(found);
 }
 
 std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
   const unsigned int found = Find(KeyOf<NameKey>(name.data()));
   if (found == DetectorEvent::kNoEntry) return {};
-  return f_names[found].GetDetectors();
+  return Entry(found).GetDetectors();
 }
 
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
@@ -493,7 +551,7 @@ int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time)
 }
 
 void EventManagerCLI::Fire(unsigned int entry) {
-  DetectorName& name = f_names[entry];
+  DetectorName& name = Entry(entry);
   theDisplay.DrawString(name.GetLine());
   name.Detect();
   name.CountEvent(false);

@@ -182,10 +182,20 @@ class EventManagerCLI : public EventManager {
   std::vector<QueuedEvent> f_queue;
   // Every distinct name of the scenario and of the detectors, once. Entries never move.
   std::deque<DetectorName> f_names;
-  // Finds an entry by the characters of its name: a table of entry positions, open
-  // addressing with linear probing, at most half full. Four bytes a slot is all a name
-  // costs here, where a node of a standard hash map would cost ten times that.
-  std::vector<unsigned int> f_slots;
+  // Each entry's address, by position: one load where the deque's reckoning costs more,
+  // and every record looks its entry up.
+  std::vector<DetectorName*> f_entries;
+  DetectorName& Entry(unsigned int position) const { return *f_entries[position]; }
+  // A slot of the index: an entry's position and the high half of its name's hash,
+  // which tells most other names from it without looking at the entry.
+  struct Slot {
+    unsigned int entry;
+    unsigned int hash;
+  };
+  // Finds an entry by the characters of its name: open addressing with linear probing,
+  // at most half full. Eight bytes a slot is all a name costs here, where a node of a
+  // standard hash map would cost five times that.
+  std::vector<Slot> f_slots;
   // The first of the released entries, which chain to each other (GetNextFree).
   unsigned int f_free = DetectorEvent::kNoEntry;
   std::size_t f_in_use = 0;
