@@ -399,8 +399,63 @@ void EventManagerCLI::Push(const QueuedEvent& event) {
   std::push_heap(f_queue.begin(), f_queue.end(), Later());
 }
 
+// What std::pop_heap and pop_back do to the queue, step for step, as libstdc++ writes
+// them: the last event is taken out, the hole left at the root goes down to the bottom,
+// each time into the earlier child (the right one of two of equal time), and the last
+// event goes up from there to its place. Only the walk down is quicker: while three levels
+// lie above the bottom, the times of a node's children, grandchildren and great-
+// grandchildren, which lie side by side, are compared all at once, without waiting on each
+// step's load, and the three steps are taken together. The walk is the same, and so are
+// the heap and the order of events of equal time (tests/events_c_test.cpp holds the queue
+// to std::priority_queue's order on long scenarios).
 void EventManagerCLI::Pop() {
-  std::pop_heap(f_queue.begin(), f_queue.end(), Later());
+  const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(f_queue.size());
+  if (size > 1) {
+    QueuedEvent* const first = f_queue.data();
+    const std::ptrdiff_t length = size - 1;
+    const QueuedEvent last = first[length];
+    first[length] = first[0];
+    const std::ptrdiff_t limit = (length - 1) / 2;
+    std::ptrdiff_t hole = 0;
+    while (4 * hole + 6 < limit) {
+      const QueuedEvent* const children = first + 2 * hole + 1;
+      const QueuedEvent* const grandchildren = first + 4 * hole + 3;
+      const QueuedEvent* const below = first + 8 * hole + 7;
+      // Bit n of a pair mask: the right one of pair n is the later, so the hole goes left.
+      const unsigned right = !(children[1].time > children[0].time);
+      const unsigned pairs2 = (grandchildren[1].time > grandchildren[0].time) |
+                              (grandchildren[3].time > grandchildren[2].time) << 1;
+      const unsigned pairs3 =
+          (below[1].time > below[0].time) | (below[3].time > below[2].time) << 1 |
+          (below[5].time > below[4].time) << 2 | (below[7].time > below[6].time) << 3;
+      const unsigned second = 2 * right + !((pairs2 >> right) & 1);
+      const unsigned third = 2 * second + !((pairs3 >> second) & 1);
+      const std::ptrdiff_t child = 2 * hole + 1 + right;
+      const std::ptrdiff_t grandchild = 4 * hole + 3 + second;
+      const std::ptrdiff_t next = 8 * hole + 7 + third;
+      first[hole] = first[child];
+      first[child] = first[grandchild];
+      first[grandchild] = first[next];
+      hole = next;
+    }
+    while (hole < limit) {
+      std::ptrdiff_t child = 2 * (hole + 1);
+      child -= first[child].time > first[child - 1].time;
+      first[hole] = first[child];
+      hole = child;
+    }
+    if ((length & 1) == 0 && hole == (length - 2) / 2) {
+      const std::ptrdiff_t child = 2 * hole + 1;
+      first[hole] = first[child];
+      hole = child;
+    }
+    for (std::ptrdiff_t parent = (hole - 1) / 2; hole > 0 && first[parent].time > last.time;
+         parent = (hole - 1) / 2) {
+      first[hole] = first[parent];
+      hole = parent;
+    }
+    first[hole] = last;
+  }
   f_queue.pop_back();
 }
 
