@@ -243,7 +243,8 @@ TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
 
 // Files of many blocks of the file buffer, so that records lie across the blocks' ends,
 // of records that are mostly well formed, in time order with many equal times or in any
-// order, and names of every length around the longest a record takes.
+// order, over a few seconds or over nearly the whole range of times, and names of every
+// length around the longest a record takes.
 TEST(EventManagerCLITest, LongFilesAreLoadedAndReplayedAsTheStreamReaderReadsThem) {
   std::mt19937 random(27);
   TempDir folder;
@@ -252,7 +253,8 @@ TEST(EventManagerCLITest, LongFilesAreLoadedAndReplayedAsTheStreamReaderReadsThe
     long long time = 0;
     while (bytes.size() < 300000) {
       time += trial % 2 ? random() % 3 : 0;
-      const long long written = trial % 2 ? time : static_cast<long long>(random() % 50);
+      long long written = trial % 2 ? time : static_cast<long long>(random() % 50);
+      if (trial % 4 == 2) written += random() % 2 ? -2147483000LL : 2000000000LL;
       std::string name(random() % 4 == 0 ? 76 + random() % 6 : 1 + random() % 14, 'a');
       for (char& c : name) c = static_cast<char>('a' + random() % 3);
       const unsigned form = random() % 40;
