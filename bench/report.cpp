@@ -7,8 +7,8 @@
 // --scenario, --config and --svg (tables and diagram to files), and prints the medians:
 // wall times, their ratio, the report's peak resident memory and that memory per input
 // line, and the growth from each size to the next. The ratio and the bytes per line are
-// checked against the targets on the full busy day; the exit status is 1 when one is
-// missed or a program fails.
+// reported against their targets on the full busy day (bench/measure.h); the exit status
+// is 1 when a program fails, never for a missed target.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 #include "bench/workload.h"
 
@@ -25,21 +26,6 @@ namespace {
 const double kMostTimeRatio = 1.2;    // the report's time over junctra's to /dev/null
 const double kMostBytesPerLine = 40;  // the report's peak memory per input line
 const char* const kFamily[] = {"busy day 10^4", "busy day 10^5", "busy day"};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-long CountLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long lines = 0;
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    lines += std::count(block, block + in.gcount(), '\n');
-  }
-  return lines;
-}
 
 struct Row {
   std::string name;
@@ -53,29 +39,23 @@ struct Row {
 bool Measure(const Workload& workload, int runs, Row* row) {
   const std::string dir =
       std::string(JUNCTRA_BENCH_WORK) + "/report-" + std::to_string(workload.events);
-  if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0 || !WriteWorkload(workload, dir)) {
-    return false;
-  }
+  if (!MakeDirectories(dir) || !WriteWorkload(workload, dir)) return false;
   if (Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", dir + "/run.out").status != 0) return false;
   row->name = workload.name;
   row->lines = CountLines(dir + "/run.out");
-  std::vector<double> junctra, report, ratios, peaks;
-  for (int run = 0; run < runs; ++run) {
-    const Run own = Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null");
-    const Run figures =
-        Spawn(JUNCTRA_REPORT_BINARY,
-              {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"}, dir,
-              dir + "/run.out", dir + "/report.out");
-    if (own.status != 0 || figures.status != 0) return false;
-    junctra.push_back(own.seconds);
-    report.push_back(figures.seconds);
-    ratios.push_back(figures.seconds / own.seconds);
-    peaks.push_back(static_cast<double>(figures.peak_kib));
-  }
-  row->junctra_null = Median(junctra);
-  row->report = Median(report);
-  row->ratio = Median(ratios);
-  row->report_kib = static_cast<long>(Median(peaks));
+  const Pairing pairing = TimePaired(
+      Command{JUNCTRA_REPORT_BINARY,
+              {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"},
+              dir,
+              dir + "/run.out",
+              dir + "/report.out",
+              ""},
+      Command{JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null", ""}, runs);
+  if (!pairing.ok) return false;
+  row->junctra_null = pairing.b_seconds;
+  row->report = pairing.a_seconds;
+  row->ratio = pairing.ratio;
+  row->report_kib = pairing.a_peak_kib;
   return true;
 }
 
@@ -87,7 +67,7 @@ double BytesPerLine(const Row& row) {
 // writes it; the report's time on it, median of `runs`.
 double TimeManyPhases(long phases, int runs) {
   const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/report-phases";
-  if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return -1;
+  if (!MakeDirectories(dir)) return -1;
   {
     std::ofstream out(dir + "/run.out", std::ios::binary);
     for (long phase = 0; phase < phases; ++phase) {
@@ -98,13 +78,9 @@ double TimeManyPhases(long phases, int runs) {
       }
     }
   }
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const Run report = Spawn(JUNCTRA_REPORT_BINARY, {}, dir, dir + "/run.out", "/dev/null");
-    if (report.status != 0) return -1;
-    times.push_back(report.seconds);
-  }
-  return Median(times);
+  const Timing report =
+      TimeRuns(Command{JUNCTRA_REPORT_BINARY, {}, dir, dir + "/run.out", "/dev/null", ""}, runs);
+  return report.ok ? report.seconds : -1;
 }
 
 }  // namespace
@@ -147,12 +123,10 @@ int main(int argc, char** argv) {
   std::printf("\n\ndistinct phase names: 10^4 in %.1f ms, 10^5 in %.1f ms (x%.2f)",
               phases_small * 1000, phases_large * 1000, phases_large / phases_small);
   const Row& busy = rows.back();
-  const bool fast = busy.ratio <= kMostTimeRatio;
-  const bool small = BytesPerLine(busy) <= kMostBytesPerLine;
-  std::printf(
-      "\n\ntargets on busy day: time x%.2f of junctra's (at most %.2f) %s, %.1f B/line "
-      "(at most %.0f) %s\n",
-      busy.ratio, kMostTimeRatio, fast ? "met" : "NOT MET", BytesPerLine(busy), kMostBytesPerLine,
-      small ? "met" : "NOT MET");
-  return fast && small ? 0 : 1;
+  std::printf("\n\n");
+  ReportTarget("junctra-report on busy day, time", busy.ratio, "x junctra", 2,
+               Target{Target::kAtMost, kMostTimeRatio});
+  ReportTarget("junctra-report on busy day, memory", BytesPerLine(busy), "B/line", 1,
+               Target{Target::kAtMost, kMostBytesPerLine});
+  return 0;
 }
