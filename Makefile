@@ -69,23 +69,33 @@ fuzz-smoke:
 memcheck: build
 	bash tests/memcheck.sh $(BUILD_DIR)/junctra
 
-# The benchmark: a Release build of its own, the micro-benchmarks, then the table of
-# bench/README.md. Installs Google Benchmark first when it is missing.
+# The benchmark: a Release build of its own, the micro-benchmarks, then every bench
+# program, each run even when another missed a target or failed, then one summary table of
+# every figure (bench/README.md). It fails only when a program found a wrong result (an
+# output that differs from its checksum, a run that failed), never for a missed target.
+# Installs Google Benchmark first when it is missing.
 BENCH_DIR ?= build-release
 BENCH_ARGS ?=
+BENCH_PROGRAMS = junctra_bench junctra_scenario_bench junctra_compare_bench junctra_check_bench \
+  junctra_report_bench
+BENCH_SUMMARY = $(abspath $(BENCH_DIR))/bench-summary.md
 bench:
 	bash scripts/install-deps --bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DJUNCTRA_TESTS=OFF -DJUNCTRA_BENCH=ON \
 	  -DJUNCTRA_TOOLS=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target junctra_bench junctra_micro junctra_gen \
-	  junctra_scenario_bench junctra_compare_bench junctra_check_bench \
-	  junctra_report_bench
-	$(BENCH_DIR)/bench/junctra_micro
-	$(BENCH_DIR)/bench/junctra_bench $(BENCH_ARGS)
-	$(BENCH_DIR)/bench/junctra_scenario_bench
-	$(BENCH_DIR)/bench/junctra_compare_bench
-	$(BENCH_DIR)/bench/junctra_check_bench
-	$(BENCH_DIR)/bench/junctra_report_bench
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target junctra_micro junctra_gen $(BENCH_PROGRAMS)
+	@rm -f $(BENCH_SUMMARY); failed=""; \
+	$(BENCH_DIR)/bench/junctra_micro || failed="$$failed junctra_micro"; \
+	for program in $(BENCH_PROGRAMS); do \
+	  arguments=; [ $$program = junctra_bench ] && arguments="$(BENCH_ARGS)"; \
+	  echo; echo "== $$program"; \
+	  JUNCTRA_BENCH_SUMMARY=$(BENCH_SUMMARY) $(BENCH_DIR)/bench/$$program $$arguments || \
+	    failed="$$failed $$program"; \
+	done; \
+	echo; echo "== summary"; echo; \
+	echo "| figure | value | target | met |"; echo "|---|--:|---|---|"; \
+	cat $(BENCH_SUMMARY) 2>/dev/null; \
+	if [ -n "$$failed" ]; then echo; echo "wrong results or failed runs in:$$failed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR)

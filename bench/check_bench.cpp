@@ -4,7 +4,8 @@
 //   junctra_check_bench [--runs N]
 //
 // Each figure is the median of N runs (default 5), the programs run in turn, standard
-// output to /dev/null. Exit status 1 when a ratio misses its target.
+// output to /dev/null; each ratio is the median of the pairs' ratios. A ratio that misses
+// its target is reported as missed (bench/measure.h) and does not fail the program.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,46 +13,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-struct Figures {
-  double seconds;
-  long peak_kib;
-};
-
-// The medians of `runs` runs of each program in `dir`, in turn.
-std::vector<Figures> Measure(const std::vector<std::string>& programs, const std::string& dir,
-                             int runs) {
-  std::vector<std::vector<double>> seconds(programs.size());
-  std::vector<std::vector<double>> peaks(programs.size());
-  for (int i = 0; i < runs; ++i) {
-    for (std::size_t p = 0; p < programs.size(); ++p) {
-      const Run run = Spawn(programs[p], {}, dir, "/dev/null", "/dev/null");
-      seconds[p].push_back(run.seconds);
-      peaks[p].push_back(static_cast<double>(run.peak_kib));
-    }
-  }
-  std::vector<Figures> figures;
-  for (std::size_t p = 0; p < programs.size(); ++p) {
-    figures.push_back({Median(seconds[p]), static_cast<long>(Median(peaks[p]))});
-  }
-  return figures;
+// `program` in `dir`, standard output to /dev/null.
+Command InFolder(const std::string& program, const std::string& dir) {
+  return Command{program, {}, dir, "/dev/null", "/dev/null", ""};
 }
 
 std::string MakeFolder(const std::string& name) {
   const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/" + name;
-  mkdir(JUNCTRA_BENCH_WORK, 0755);
-  mkdir(dir.c_str(), 0755);
+  MakeDirectories(dir);
   return dir;
 }
 
@@ -85,13 +62,6 @@ std::string WriteUnknownNames(const std::string& name, int names) {
   return dir;
 }
 
-bool Report(const char* what, double ratio, double target) {
-  const bool met = ratio <= target;
-  std::printf("%-58s %6.2f  (target at most %.2f: %s)\n", what, ratio, target,
-              met ? "met" : "MISSED");
-  return met;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,33 +73,33 @@ int main(int argc, char** argv) {
   std::printf("junctra-check, median of %d runs, standard output to /dev/null\n\n", runs);
   std::printf("%-34s %12s %10s %12s %10s\n", "files", "input bytes", "wall", "peak RSS", "program");
   const std::string wide = WritePlan("check-80000-streams", 80000, 1);
-  const std::vector<Figures> both = Measure({junctra, check}, wide, runs);
+  // junctra-check's exit status tells what it found, which is not what is measured here.
+  const Pairing both = TimePaired(InFolder(check, wide), InFolder(junctra, wide), runs);
   const long long wide_bytes = FileSize(wide + "/mainmapl.ixc") + FileSize(wide + "/scenario.txt");
-  const char* names[] = {"junctra", "junctra-check"};
-  for (int p = 0; p < 2; ++p) {
-    std::printf("%-34s %12lld %9.3fs %9ld KiB %10s\n", "80,000 streams, 1 event", wide_bytes,
-                both[p].seconds, both[p].peak_kib, names[p]);
-  }
-  std::vector<Figures> unknown;
-  for (int count : {10000, 100000}) {
-    const std::string dir = WriteUnknownNames("check-" + std::to_string(count) + "-names", count);
-    unknown.push_back(Measure({check}, dir, runs).front());
+  std::printf("%-34s %12lld %9.3fs %9ld KiB %10s\n", "80,000 streams, 1 event", wide_bytes,
+              both.b_seconds, both.b_peak_kib, "junctra");
+  std::printf("%-34s %12lld %9.3fs %9ld KiB %10s\n", "80,000 streams, 1 event", wide_bytes,
+              both.a_seconds, both.a_peak_kib, "junctra-check");
+  const std::string small = WriteUnknownNames("check-10000-names", 10000);
+  const std::string large = WriteUnknownNames("check-100000-names", 100000);
+  const Pairing unknown = TimePaired(InFolder(check, large), InFolder(check, small), runs);
+  for (const auto& [count, dir, seconds, peak] :
+       {std::make_tuple(10000, small, unknown.b_seconds, unknown.b_peak_kib),
+        std::make_tuple(100000, large, unknown.a_seconds, unknown.a_peak_kib)}) {
     const long long bytes = FileSize(dir + "/mainmapl.ixc") + FileSize(dir + "/scenario.txt");
     std::printf("%-34s %12lld %9.3fs %9ld KiB %10s\n",
-                (std::to_string(count) + " unknown names, 1,000 streams").c_str(), bytes,
-                unknown.back().seconds, unknown.back().peak_kib, "junctra-check");
+                (std::to_string(count) + " unknown names, 1,000 streams").c_str(), bytes, seconds,
+                peak, "junctra-check");
   }
   std::printf("\n");
-  bool met =
-      Report("80,000 streams: junctra-check over junctra", both[1].seconds / both[0].seconds, 1.5);
+  ReportTarget("junctra-check on 80,000 streams", both.ratio, "x junctra", 2,
+               Target{Target::kAtMost, 1.5});
   // Every unknown name is a warning line, so ten times the names is ten times the output:
   // the time per name is what must stay.
-  met = Report("unknown names: time per name with 10^5 over with 10^4",
-               unknown[1].seconds / unknown[0].seconds / 10, 2.0) &&
-        met;
-  std::printf("%-58s %6.2f\n", "unknown names: time with 10^5 over time with 10^4",
-              unknown[1].seconds / unknown[0].seconds);
-  std::printf("%-58s %6.2f\n", "unknown names: peak RSS with 10^5 over 10^4",
-              static_cast<double>(unknown[1].peak_kib) / static_cast<double>(unknown[0].peak_kib));
-  return met ? 0 : 1;
+  ReportTarget("junctra-check, time per unknown name with 10^5 over 10^4", unknown.ratio / 10, "x",
+               2, Target{Target::kAtMost, 2.0});
+  ReportFigure("junctra-check, peak RSS with 10^5 unknown names over 10^4",
+               static_cast<double>(unknown.a_peak_kib) / static_cast<double>(unknown.b_peak_kib),
+               "x", 2);
+  return 0;
 }

@@ -11,9 +11,15 @@
 // 3. The work of part 1 cut into P parts (default: the processors), all run at once on
 //    one job each, then merged, against the whole command on P jobs; and the size of the
 //    parts.
-// Every time is the median of N runs (default 3). The program fails only when results
-// differ (the CSV of every job count and of the merge must be the CSV of 1 job); the
-// ratios are reported, never judged.
+// Each job count runs once in each of N rounds (default 3); a speed-up is the median over
+// the rounds of each round's own ratio. The program fails only when results differ (the
+// CSV of every job count and of the merge must be the CSV of 1 job) or a run fails; the
+// ratios are reported against their targets, never judged.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,26 +30,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 
 namespace {
-
-std::string ShellWord(const std::string& text) {
-  std::string word = "'";
-  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return word + "'";
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 const std::string kExample = JUNCTRA_EXAMPLE_DIR;
@@ -72,36 +68,49 @@ bool JobsTable(int runs, int seeds, unsigned cores, std::string* reference) {
   for (unsigned count = 1; count < cores; count *= 2) jobs.push_back(count);
   jobs.push_back(cores);
   const double total = 12.0 * seeds;
+  // Every job count once in each round, so that each speed-up is a ratio of two runs close
+  // in time.
+  std::vector<std::vector<double>> times(jobs.size());
+  for (int round = 0; round < runs; ++round) {
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+      const std::string out = kWork + "/compare-" + std::to_string(jobs[index]) + ".csv";
+      std::vector<std::string> arguments = {"--format", "csv", "--jobs",
+                                            std::to_string(jobs[index])};
+      for (const std::string& argument : SweepArguments(seeds)) arguments.push_back(argument);
+      const Run timed = Compare(arguments, out);
+      if (timed.status != 0) {
+        std::fprintf(stderr, "junctra-compare failed with %u jobs\n", jobs[index]);
+        return false;
+      }
+      times[index].push_back(timed.seconds);
+    }
+  }
   std::printf(
       "junctra-compare, %d seeds x 12 green times = %.0f runs of junctra, %u cores, "
       "median of %d\n\n",
       seeds, total, cores, runs);
   std::printf("| jobs | wall | runs/s | speed-up | same results |\n|--:|--:|--:|--:|---|\n");
+  *reference = Read(kWork + "/compare-1.csv");
   bool same_everywhere = true;
-  double single = 0;
-  for (unsigned count : jobs) {
-    std::vector<double> times;
-    const std::string out = kWork + "/compare-" + std::to_string(count) + ".csv";
-    std::vector<std::string> arguments = {"--format", "csv", "--jobs", std::to_string(count)};
-    for (const std::string& argument : SweepArguments(seeds)) arguments.push_back(argument);
-    for (int run = 0; run < runs; ++run) {
-      const Run timed = Compare(arguments, out);
-      if (timed.status != 0) {
-        std::fprintf(stderr, "junctra-compare failed with %u jobs\n", count);
-        return false;
-      }
-      times.push_back(timed.seconds);
+  double speedup = 1;
+  for (std::size_t index = 0; index < jobs.size(); ++index) {
+    std::vector<double> ratios;
+    for (int round = 0; round < runs; ++round) {
+      ratios.push_back(times[0][round] / times[index][round]);
     }
-    const double wall = Median(times);
-    if (count == 1) {
-      single = wall;
-      *reference = Read(out);
-    }
-    const bool same = Read(out) == *reference;
-    std::printf("| %u | %.0f ms | %.0f | %.2f | %s |\n", count, wall * 1000, total / wall,
-                single / wall, same ? "yes" : "NO");
+    const double wall = Median(times[index]);
+    speedup = Median(ratios);
+    const bool same =
+        Read(kWork + "/compare-" + std::to_string(jobs[index]) + ".csv") == *reference;
+    std::printf("| %u | %.0f ms | %.0f | %.2f | %s |\n", jobs[index], wall * 1000, total / wall,
+                speedup, same ? "yes" : "NO");
     same_everywhere = same_everywhere && same;
   }
+  std::printf("\n");
+  ReportTarget("junctra-compare, speed-up on " + std::to_string(jobs.back()) + " jobs", speedup,
+               "x", 2, Target{Target::kAtLeast, cores >= 15 ? 10.0 : 0.6 * cores});
+  ReportResult("junctra-compare's results with every number of jobs", same_everywhere,
+               "the same as with 1 job");
   return same_everywhere;
 }
 
@@ -131,6 +140,26 @@ void MemoryTable(const std::vector<int>& seeds, unsigned cores) {
   }
 }
 
+// Starts `program` with `arguments` in the work folder, standard output to `out`, without
+// waiting for it: the process, or -1.
+pid_t Launch(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& out) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    child = -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
 // The parts of the sweep, each on one job and all at once, merged; against the whole on
 // `parts` jobs.
 bool PartsTable(int runs, int seeds, unsigned parts, const std::string& reference) {
@@ -141,23 +170,32 @@ bool PartsTable(int runs, int seeds, unsigned parts, const std::string& referenc
     std::vector<std::string> arguments = {"--format", "csv", "--jobs", std::to_string(parts)};
     for (const std::string& argument : SweepArguments(seeds)) arguments.push_back(argument);
     whole_times.push_back(Compare(arguments, kWork + "/whole.csv").seconds);
-    std::string command = "cd " + ShellWord(kWork) + " && for part in $(seq " +
-                          std::to_string(parts) + "); do " + ShellWord(JUNCTRA_COMPARE_BINARY) +
-                          " --jobs 1 --shard $part/" + std::to_string(parts);
-    for (const std::string& argument : SweepArguments(seeds)) command += " " + ShellWord(argument);
-    command += " >part-$part.json & done; wait";
+    // Every part at once, each a junctra-compare of its own on one job.
     const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) return false;
+    std::vector<pid_t> children;
+    for (unsigned part = 1; part <= parts; ++part) {
+      std::vector<std::string> part_arguments = {
+          "--jobs", "1", "--shard", std::to_string(part) + "/" + std::to_string(parts)};
+      for (const std::string& argument : SweepArguments(seeds)) part_arguments.push_back(argument);
+      children.push_back(Launch(JUNCTRA_COMPARE_BINARY, part_arguments,
+                                kWork + "/part-" + std::to_string(part) + ".json"));
+    }
+    bool parts_ran = true;
+    for (pid_t child : children) {
+      int status = 0;
+      parts_ran = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                  WEXITSTATUS(status) == 0 && parts_ran;
+    }
+    if (!parts_ran) return false;
     part_times.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::vector<std::string> merge = {"--merge", "--format", "csv"};
     for (unsigned part = 1; part <= parts; ++part) {
-      largest = std::max(largest, Read(kWork + "/part-" + std::to_string(part) + ".json").size());
+      const std::string path = kWork + "/part-" + std::to_string(part) + ".json";
+      largest = std::max(largest, Read(path).size());
+      merge.push_back(path);
     }
-    std::string merge = ShellWord(JUNCTRA_COMPARE_BINARY) + " --merge --format csv";
-    for (unsigned part = 1; part <= parts; ++part) {
-      merge += " " + ShellWord(kWork + "/part-" + std::to_string(part) + ".json");
-    }
-    if (std::system((merge + " >" + ShellWord(kWork + "/merged.csv")).c_str()) != 0) return false;
+    if (Compare(merge, kWork + "/merged.csv").status != 0) return false;
     same = same && Read(kWork + "/merged.csv") == reference;
   }
   const double whole = Median(whole_times);
@@ -166,8 +204,13 @@ bool PartsTable(int runs, int seeds, unsigned parts, const std::string& referenc
               parts);
   std::printf(
       "| whole | parts | parts / whole | largest part | merge same |\n|--:|--:|--:|--:|---|\n");
-  std::printf("| %.0f ms | %.0f ms | %.2f | %zu bytes | %s |\n", whole * 1000, sharded * 1000,
+  std::printf("| %.0f ms | %.0f ms | %.2f | %zu bytes | %s |\n\n", whole * 1000, sharded * 1000,
               sharded / whole, largest, same ? "yes" : "NO");
+  ReportTarget("junctra-compare, " + std::to_string(parts) + " parts at once against the whole",
+               sharded / whole, "x", 2, Target{Target::kAtMost, 1.2});
+  ReportFigure("junctra-compare, the largest partial result", static_cast<double>(largest) / 1024,
+               "KiB", 1);
+  ReportResult("junctra-compare's merged parts", same, "the whole command's CSV");
   return same;
 }
 
@@ -186,7 +229,10 @@ int main(int argc, char** argv) {
     if (option == "--day-seeds") day_seeds = Numbers(argv[i + 1]);
     if (option == "--parts") parts = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
   }
-  std::system(("mkdir -p " + ShellWord(kWork)).c_str());
+  if (!MakeDirectories(kWork)) {
+    std::fprintf(stderr, "junctra_compare_bench: cannot make %s\n", kWork.c_str());
+    return 1;
+  }
   std::string reference;
   const bool jobs_same = JobsTable(runs, seeds, cores, &reference);
   MemoryTable(day_seeds, cores);

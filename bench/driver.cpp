@@ -4,26 +4,26 @@
 //
 // For each workload it writes the inputs (bench/workload.h), captures junctra's output
 // once and checks its checksum against bench/checksums.txt, so that a change that alters
-// one byte of the output shows up here. Then, N times in turn, it runs junctra and the
-// floor program (junctra_floor, which writes the captured lines with one write each) with
-// standard output to a file and to /dev/null, and reports medians: wall time, events and
-// output lines per second, peak resident memory, the memory per scenario event beyond a
-// run of the same plan without a scenario, and junctra's time over the floor's.
+// one byte of the output shows up here. Then, N times in turn, it runs junctra and `cat`
+// of the captured output, with standard output to a file and to /dev/null, and reports
+// medians: wall time, events and output lines per second, peak resident memory, the
+// memory per scenario event beyond a run of the same plan without a scenario, and
+// junctra's time over cat's, the median of the pairs' ratios.
 //
 // Then it runs the growth families (bench/workload.h) at their three sizes and prints, for
 // each tenfold step, how time, memory and output grew beside n log n. Last it times
-// junctra's start-up on the bundled example against /bin/true, and prints the targets as
-// ratios of this run.
+// junctra's start-up on the bundled example against /bin/true, paired the same way, and
+// reports every figure that has a target (bench/measure.h).
 //
 // --only measures the named workloads and families alone ("start-up" names the start-up
 // figure); --junctra measures another build of the program (another commit, say) against
 // the same checksums. --record rewrites bench/checksums.txt from this build; use it only
 // when the workloads themselves change, with a program whose output is known to be right.
-#include <sys/stat.h>
-
+//
+// Exit status 1 when junctra's output differs from its checksum or a run ends with
+// another status than the workload's; a figure that misses its target does not fail.
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 #include "bench/workload.h"
 
@@ -41,6 +42,12 @@ namespace {
 
 // The fewest events for which the memory per event is worth printing.
 const double kLeastEventsPerByte = 10000;
+
+// The targets: junctra's time over cat's on the same bytes, and over /bin/true's at
+// start-up.
+const Target kBusyDayToFile{Target::kAtMost, 2.0};
+const Target kBusyDayToNull{Target::kAtMost, 4.0};
+const Target kStartupTarget{Target::kAtMost, 1.3};
 
 struct Output {
   std::uint64_t checksum;  // FNV-1a, 64 bits
@@ -54,18 +61,18 @@ struct Row {
   std::string check;  // "ok", "CHANGED" or "unrecorded"
   double seconds_file;
   double seconds_null;
-  double floor_ratio_file;
-  double floor_ratio_null;
+  double cat_ratio_file;
+  double cat_ratio_null;
   long peak_kib;
   long baseline_kib;
 };
 
-// Runs `program` with `arguments` in `dir`, standard input from /dev/null, standard
-// output to `out` and standard error to /dev/null: the growth families include runs that
-// end with a message, which is not news here.
-Run Quiet(const std::string& program, const std::vector<std::string>& arguments,
-          const std::string& dir, const std::string& out) {
-  return Spawn(program, arguments, dir, "/dev/null", out, "/dev/null");
+// `program` with `arguments` in `dir`, standard input from /dev/null, standard output to
+// `out` and standard error to /dev/null: the growth families include runs that end with a
+// message, which is not news here.
+Command Quiet(const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& dir, const std::string& out) {
+  return Command{program, arguments, dir, "/dev/null", out, "/dev/null"};
 }
 
 Output ReadOutput(const std::string& path) {
@@ -84,17 +91,6 @@ Output ReadOutput(const std::string& path) {
   return output;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-long Median(const std::vector<long>& values) {
-  std::vector<double> doubles(values.begin(), values.end());
-  return static_cast<long>(Median(doubles));
-}
-
 // A folder name for a workload: its name with every character but letters and digits as
 // a dash.
 std::string Slug(const std::string& name) {
@@ -104,8 +100,6 @@ std::string Slug(const std::string& name) {
   }
   return slug;
 }
-
-bool MakeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
 // bench/checksums.txt: one line per workload, "CHECKSUM LINES NAME", the checksum in hex.
 std::map<std::string, Output> ReadChecksums(const std::string& path) {
@@ -172,20 +166,16 @@ bool Measure(const Workload& workload, const Options& options,
   const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/" + Slug(workload.name);
   const std::string empty = dir + "/no-scenario";
   const std::string capture = dir + "/capture.out";
-  const std::string sink = dir + "/run.out";
-  if (!MakeDir(dir) || !MakeDir(empty) || !WriteWorkload(workload, dir) ||
+  if (!MakeDirectories(empty) || !WriteWorkload(workload, dir) ||
       !WriteWorkload(workload, empty, false)) {
     std::fprintf(stderr, "junctra_bench: cannot write the inputs of %s in %s\n",
                  workload.name.c_str(), dir.c_str());
     return false;
   }
   const std::string& junctra = options.junctra;
-  const std::string floor = JUNCTRA_FLOOR_BINARY;
+  const Timing baseline = TimeRuns(Quiet(junctra, {}, empty, "/dev/null"), 3);
 
-  std::vector<long> baseline;
-  for (int i = 0; i < 3; ++i) baseline.push_back(Quiet(junctra, {}, empty, "/dev/null").peak_kib);
-
-  const Run first = Quiet(junctra, {}, dir, capture);
+  const Run first = Start(Quiet(junctra, {}, dir, capture));
   if (first.status != 0) {
     std::fprintf(stderr, "junctra_bench: junctra ended with status %d on %s\n", first.status,
                  workload.name.c_str());
@@ -203,29 +193,27 @@ bool Measure(const Workload& workload, const Options& options,
     row->check = "CHANGED";
   }
 
-  std::vector<double> file_times, null_times, file_ratios, null_ratios;
-  std::vector<long> peaks;
-  for (int i = 0; i < options.runs; ++i) {
-    const Run to_file = Quiet(junctra, {}, dir, sink);
-    const Run floor_file = Quiet(floor, {capture}, dir, sink);
-    const Run to_null = Quiet(junctra, {}, dir, "/dev/null");
-    const Run floor_null = Quiet(floor, {capture}, dir, "/dev/null");
-    file_times.push_back(to_file.seconds);
-    null_times.push_back(to_null.seconds);
-    file_ratios.push_back(to_file.seconds / floor_file.seconds);
-    null_ratios.push_back(to_null.seconds / floor_null.seconds);
-    peaks.push_back(to_file.peak_kib);
-    peaks.push_back(to_null.peak_kib);
-  }
+  // cat writes the very bytes junctra writes, to the same kind of sink: the least that
+  // putting them there costs.
+  const std::string sink = dir + "/run.out";
+  const Pairing to_file = TimePaired(Quiet(junctra, {}, dir, sink),
+                                     Quiet("/bin/cat", {capture}, dir, sink), options.runs);
+  const Pairing to_null = TimePaired(Quiet(junctra, {}, dir, "/dev/null"),
+                                     Quiet("/bin/cat", {capture}, dir, "/dev/null"), options.runs);
   std::remove(sink.c_str());
   // A capture that differs from the recorded checksum stays for a look.
   if (row->check == "ok") std::remove(capture.c_str());
-  row->seconds_file = Median(file_times);
-  row->seconds_null = Median(null_times);
-  row->floor_ratio_file = Median(file_ratios);
-  row->floor_ratio_null = Median(null_ratios);
-  row->peak_kib = Median(peaks);
-  row->baseline_kib = Median(baseline);
+  if (!to_file.ok || !to_null.ok) {
+    std::fprintf(stderr, "junctra_bench: a run of junctra or cat failed on %s\n",
+                 workload.name.c_str());
+    return false;
+  }
+  row->seconds_file = to_file.a_seconds;
+  row->seconds_null = to_null.a_seconds;
+  row->cat_ratio_file = to_file.ratio;
+  row->cat_ratio_null = to_null.ratio;
+  row->peak_kib = std::max(to_file.a_peak_kib, to_null.a_peak_kib);
+  row->baseline_kib = baseline.peak_kib;
   return true;
 }
 
@@ -254,7 +242,7 @@ void PrintTable(const std::vector<Row>& rows, const Options& options) {
   std::printf("\n");
   std::printf(
       "| workload | events | lines | wall, file | wall, null | events/s | lines/s | peak RSS "
-      "| B/event | x floor, file | x floor, null | output |\n"
+      "| B/event | x cat, file | x cat, null | output |\n"
       "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|\n");
   for (const Row& row : rows) {
     const double events = static_cast<double>(row.workload->events);
@@ -271,58 +259,37 @@ void PrintTable(const std::vector<Row>& rows, const Options& options) {
         Scaled(static_cast<double>(row.output.lines)).c_str(), 1e3 * row.seconds_file,
         1e3 * row.seconds_null, Scaled(events / row.seconds_file).c_str(),
         Scaled(static_cast<double>(row.output.lines) / row.seconds_file).c_str(),
-        static_cast<double>(row.peak_kib) / 1024.0, per_event, row.floor_ratio_file,
-        row.floor_ratio_null, row.check.c_str());
+        static_cast<double>(row.peak_kib) / 1024.0, per_event, row.cat_ratio_file,
+        row.cat_ratio_null, row.check.c_str());
   }
 }
 
-// Start-up: junctra on the bundled example against /bin/true, run in turn, both to
-// /dev/null. The example prints a dozen lines, so the time is almost all loading.
+// Start-up: junctra on the bundled example against /bin/true, in turn, both to /dev/null.
+// The example prints a dozen lines, so the time is almost all loading.
 const char kStartup[] = "start-up";
 const int kStartupRuns = 301;
 
-struct Startup {
-  double junctra;     // median seconds
-  double true_floor;  // median seconds of /bin/true
-};
-
-bool MeasureStartup(const std::string& junctra, Startup* startup) {
-  std::vector<double> junctra_times, true_times;
-  for (int i = 0; i < kStartupRuns; ++i) {
-    const Run run = Quiet(junctra, {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
-    const Run floor = Quiet("/bin/true", {}, JUNCTRA_EXAMPLE_DIR, "/dev/null");
-    if (run.status != 0 || floor.status != 0) return false;
-    junctra_times.push_back(run.seconds);
-    true_times.push_back(floor.seconds);
-  }
-  startup->junctra = Median(junctra_times);
-  startup->true_floor = Median(true_times);
-  return true;
-}
-
-const char* Verdict(double ratio, double limit) { return ratio <= limit ? "met" : "NOT met"; }
-
 // The targets, as ratios of this one run.
-void PrintTargets(const std::vector<Row>& rows, const Startup* startup) {
-  std::printf("\ntargets:");
+void ReportTargets(const std::vector<Row>& rows, const Pairing* startup) {
+  std::printf("\n");
   for (const Row& row : rows) {
     if (row.workload->name != "busy day") continue;
-    std::printf(" busy day x floor, file %.2f (at most 1.15: %s), null %.2f (at most 1.40: %s);",
-                row.floor_ratio_file, Verdict(row.floor_ratio_file, 1.15), row.floor_ratio_null,
-                Verdict(row.floor_ratio_null, 1.40));
+    ReportTarget("busy day to a file", row.cat_ratio_file, "x cat", 2, kBusyDayToFile);
+    ReportTarget("busy day to /dev/null", row.cat_ratio_null, "x cat", 2, kBusyDayToNull);
   }
   if (startup) {
-    const double ratio = startup->junctra / startup->true_floor;
-    std::printf(" start-up %.3f ms, x /bin/true (%.3f ms) %.2f (at most 1.40: %s);",
-                1e3 * startup->junctra, 1e3 * startup->true_floor, ratio, Verdict(ratio, 1.40));
+    ReportFigure("start-up on the example, wall", 1e3 * startup->a_seconds, "ms", 3);
+    ReportTarget("start-up on the example", startup->ratio, "x /bin/true", 2, kStartupTarget);
   }
-  const bool all_match =
-      std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.check == "ok"; });
-  std::printf(" output %s\n", all_match ? "byte-identical on every workload" : "CHANGED");
+}
+
+// What n log n allows for the step from `small` to `large`.
+double NLogNGrowth(double small, double large) {
+  return large * std::log(large) / (small * std::log(small));
 }
 
 // How the busy-day steps grow, beside what n log n would allow.
-void PrintGrowth(const std::vector<Row>& rows) {
+void ReportGrowth(const std::vector<Row>& rows) {
   std::vector<const Row*> steps;
   for (const char* name : {"busy day 10^4", "busy day 10^5", "busy day"}) {
     for (const Row& row : rows) {
@@ -330,14 +297,14 @@ void PrintGrowth(const std::vector<Row>& rows) {
     }
   }
   if (steps.size() != 3) return;
-  std::printf("\ngrowth of busy day, wall to a file:");
+  std::printf("\n");
   for (std::size_t i = 1; i < steps.size(); ++i) {
     const double small = static_cast<double>(steps[i - 1]->workload->events);
     const double large = static_cast<double>(steps[i]->workload->events);
-    const double allowed = large * std::log(large) / (small * std::log(small));
-    std::printf(" %s to %s x%.2f (n log n: x%.2f)%s", Scaled(small).c_str(), Scaled(large).c_str(),
-                steps[i]->seconds_file / steps[i - 1]->seconds_file, allowed,
-                i + 1 < steps.size() ? "," : "\n");
+    ReportTarget(
+        "growth of busy day to a file, " + Scaled(small) + " to " + Scaled(large) + " events: time",
+        steps[i]->seconds_file / steps[i - 1]->seconds_file, "x", 2,
+        Target{Target::kAtMost, NLogNGrowth(small, large)});
   }
 }
 
@@ -362,24 +329,21 @@ bool MeasureFamily(const Family& family, const Options& options, std::vector<Gro
     const std::string dir =
         std::string(JUNCTRA_BENCH_WORK) + "/" + Slug(family.name) + "-" + std::to_string(size);
     const std::string sink = dir + "/run.out";
-    if (!MakeDir(dir) || !WriteFamily(family, size, dir)) {
+    if (!MakeDirectories(dir) || !WriteFamily(family, size, dir)) {
       std::fprintf(stderr, "junctra_bench: cannot write the inputs of %s in %s\n",
                    family.name.c_str(), dir.c_str());
       return false;
     }
-    std::vector<double> times;
-    std::vector<long> peaks;
-    for (int i = 0; i < options.runs; ++i) {
-      const Run run = Quiet(options.junctra, {}, dir, sink);
-      if (run.status != family.status) {
-        std::fprintf(stderr, "junctra_bench: junctra ended with status %d on %s at %ld\n",
-                     run.status, family.name.c_str(), size);
-        return false;
-      }
-      times.push_back(run.seconds);
-      peaks.push_back(run.peak_kib);
+    const Timing timing =
+        TimeRuns(Quiet(options.junctra, {}, dir, sink), options.runs, family.status);
+    if (!timing.ok) {
+      std::fprintf(stderr,
+                   "junctra_bench: junctra ended with another status than %d on %s at %ld\n",
+                   family.status, family.name.c_str(), size);
+      return false;
     }
-    rows->push_back(GrowthRow{&family, size, ReadOutput(sink).lines, Median(times), Median(peaks)});
+    rows->push_back(
+        GrowthRow{&family, size, ReadOutput(sink).lines, timing.seconds, timing.peak_kib});
     std::remove(sink.c_str());
   }
   return true;
@@ -403,9 +367,8 @@ void PrintGrowthFamilies(const std::vector<GrowthRow>& rows) {
       continue;
     }
     const GrowthRow& smaller = rows[i - 1];
-    const double small = static_cast<double>(smaller.size);
-    const double large = static_cast<double>(row.size);
-    const double allowed = large * std::log(large) / (small * std::log(small));
+    const double allowed =
+        NLogNGrowth(static_cast<double>(smaller.size), static_cast<double>(row.size));
     const double time = row.seconds / smaller.seconds;
     const double memory = static_cast<double>(row.peak_kib) / static_cast<double>(smaller.peak_kib);
     const double output = static_cast<double>(std::max(row.lines, 1L)) /
@@ -421,6 +384,29 @@ void PrintGrowthFamilies(const std::vector<GrowthRow>& rows) {
   std::printf("\n");
 }
 
+// The same steps as figures with their targets.
+void ReportGrowthFamilies(const std::vector<GrowthRow>& rows) {
+  if (rows.empty()) return;
+  std::printf("\n");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const GrowthRow& row = rows[i];
+    const GrowthRow& smaller = rows[i - 1];
+    if (smaller.family != row.family) continue;
+    const double allowed =
+        NLogNGrowth(static_cast<double>(smaller.size), static_cast<double>(row.size));
+    const double output = static_cast<double>(std::max(row.lines, 1L)) /
+                          static_cast<double>(std::max(smaller.lines, 1L));
+    const std::string step = "growth of " + row.family->name + ", " +
+                             Scaled(static_cast<double>(smaller.size)) + " to " +
+                             Scaled(static_cast<double>(row.size)) + ": ";
+    ReportTarget(step + "time", row.seconds / smaller.seconds, "x", 2,
+                 Target{Target::kAtMost, std::max(allowed, 1.2 * output)});
+    ReportTarget(step + "memory",
+                 static_cast<double>(row.peak_kib) / static_cast<double>(smaller.peak_kib), "x", 2,
+                 Target{Target::kAtMost, allowed});
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,7 +417,7 @@ int main(int argc, char** argv) {
         "usage: junctra_bench [--runs N] [--only WORKLOAD]... [--junctra PATH] [--record]\n");
     return 2;
   }
-  if (!MakeDir(JUNCTRA_BENCH_WORK)) {
+  if (!MakeDirectories(JUNCTRA_BENCH_WORK)) {
     std::fprintf(stderr, "junctra_bench: cannot make %s\n", JUNCTRA_BENCH_WORK);
     return 1;
   }
@@ -450,21 +436,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "measuring %s ...\n", family.name.c_str());
     if (!MeasureFamily(family, options, &growth)) return 1;
   }
-  Startup startup;
+  Pairing startup;
   const bool measure_startup = Selected(options, kStartup);
   if (measure_startup) {
     std::fprintf(stderr, "measuring %s ...\n", kStartup);
-    if (!MeasureStartup(options.junctra, &startup)) {
+    startup = TimePaired(Quiet(options.junctra, {}, JUNCTRA_EXAMPLE_DIR, "/dev/null"),
+                         Quiet("/bin/true", {}, JUNCTRA_EXAMPLE_DIR, "/dev/null"), kStartupRuns);
+    if (!startup.ok) {
       std::fprintf(stderr, "junctra_bench: junctra failed on the example\n");
       return 1;
     }
   }
-  if (!rows.empty()) {
-    PrintTable(rows, options);
-    PrintGrowth(rows);
-  }
+  if (!rows.empty()) PrintTable(rows, options);
   if (!growth.empty()) PrintGrowthFamilies(growth);
-  PrintTargets(rows, measure_startup ? &startup : nullptr);
+  ReportTargets(rows, measure_startup ? &startup : nullptr);
+  ReportGrowth(rows);
+  ReportGrowthFamilies(growth);
 
   if (options.record) {
     if (!options.only.empty() || !WriteChecksums(JUNCTRA_CHECKSUMS, rows)) {
@@ -477,6 +464,10 @@ int main(int argc, char** argv) {
   }
   const bool all_match =
       std::all_of(rows.begin(), rows.end(), [](const Row& row) { return row.check == "ok"; });
-  if (!all_match) std::printf("\nOUTPUT DIFFERS from bench/checksums.txt: see the last column\n");
+  if (!rows.empty()) {
+    std::printf("\n");
+    ReportResult("junctra's output on every workload measured", all_match,
+                 "as in bench/checksums.txt");
+  }
   return all_match ? 0 : 1;
 }

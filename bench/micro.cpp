@@ -35,10 +35,12 @@ namespace {
 const long kReplayEvents = 2000000;
 
 // Points the console devices at a sink that takes everything and keeps nothing, for as
-// long as it lives.
+// long as it lives, in blocks, as junctra writes to a file or /dev/null.
 class Silence {
  public:
-  Silence() : f_saved(CharacterDisplayDevice::Redirect(OutputSink(&Discard, nullptr))) {}
+  Silence()
+      : f_saved(CharacterDisplayDevice::Redirect(
+            OutputSink(&Discard, nullptr, OutputSink::kInBlocks))) {}
   ~Silence() { CharacterDisplayDevice::Redirect(f_saved); }
 
  private:

@@ -3,14 +3,14 @@
 //   junctra_report_bench [--runs N]
 //
 // For busy day at 10^4, 10^5 and 10^6 events it captures junctra's output once, then, N
-// times in turn, runs junctra to /dev/null, junctra-report on the captured output with
-// --scenario, --config and --svg (tables and diagram to files), and the same report
-// without --scenario, which has no arrival times and so no queue at the stop lines. It
-// prints the medians: wall times, the ratios of each run's pair, the report's peak
-// resident memory and that memory per input line, and the growth from each size to the
-// next. The ratios and the bytes per line are set against the targets on the full busy
-// day and said met or not; the exit status is 1 only when a program fails, never for a
-// noisy ratio.
+// times in turn, runs junctra to /dev/null and junctra-report on the captured output with
+// --scenario, --config and --svg (tables and diagram to files), and, paired with that
+// report in turn, the same report without --scenario, which has no arrival times and so
+// no queue at the stop lines. It prints the medians: wall times, the ratios of each run's
+// pair, the report's peak resident memory and that memory per input line, and the growth
+// from each size to the next. The ratios and the bytes per line are reported against
+// their targets on the full busy day (bench/measure.h); the exit status is 1 when a
+// program fails, never for a missed target.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 #include "bench/workload.h"
 
@@ -28,21 +29,6 @@ const double kMostTimeRatio = 1.0;    // the report's time over junctra's to /de
 const double kMostBytesPerLine = 40;  // the report's peak memory per input line
 const double kMostQueueRatio = 1.3;   // the report's time with the queue over without it
 const char* const kFamily[] = {"busy day 10^4", "busy day 10^5", "busy day"};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-long CountLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  long lines = 0;
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    lines += std::count(block, block + in.gcount(), '\n');
-  }
-  return lines;
-}
 
 struct Row {
   std::string name;
@@ -58,36 +44,34 @@ struct Row {
 bool Measure(const Workload& workload, int runs, Row* row) {
   const std::string dir =
       std::string(JUNCTRA_BENCH_WORK) + "/report-" + std::to_string(workload.events);
-  if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0 || !WriteWorkload(workload, dir)) {
-    return false;
-  }
+  if (!MakeDirectories(dir) || !WriteWorkload(workload, dir)) return false;
   if (Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", dir + "/run.out").status != 0) return false;
   row->name = workload.name;
   row->lines = CountLines(dir + "/run.out");
-  std::vector<double> junctra, report, ratios, peaks, without, queue_ratios;
-  for (int run = 0; run < runs; ++run) {
-    const Run own = Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null");
-    const Run figures =
-        Spawn(JUNCTRA_REPORT_BINARY,
-              {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"}, dir,
-              dir + "/run.out", dir + "/report.out");
-    const Run no_queue =
-        Spawn(JUNCTRA_REPORT_BINARY, {"--config", "mainmapl.ixc", "--svg", "run.svg"}, dir,
-              dir + "/run.out", dir + "/report-no-queue.out");
-    if (own.status != 0 || figures.status != 0 || no_queue.status != 0) return false;
-    junctra.push_back(own.seconds);
-    report.push_back(figures.seconds);
-    ratios.push_back(figures.seconds / own.seconds);
-    peaks.push_back(static_cast<double>(figures.peak_kib));
-    without.push_back(no_queue.seconds);
-    queue_ratios.push_back(figures.seconds / no_queue.seconds);
-  }
-  row->junctra_null = Median(junctra);
-  row->report = Median(report);
-  row->ratio = Median(ratios);
-  row->report_kib = static_cast<long>(Median(peaks));
-  row->without_queue = Median(without);
-  row->queue_ratio = Median(queue_ratios);
+  const Command report{
+      JUNCTRA_REPORT_BINARY,
+      {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"},
+      dir,
+      dir + "/run.out",
+      dir + "/report.out",
+      ""};
+  const Pairing pairing =
+      TimePaired(report, Command{JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null", ""}, runs);
+  const Pairing queue = TimePaired(report,
+                                   Command{JUNCTRA_REPORT_BINARY,
+                                           {"--config", "mainmapl.ixc", "--svg", "run.svg"},
+                                           dir,
+                                           dir + "/run.out",
+                                           dir + "/report-no-queue.out",
+                                           ""},
+                                   runs);
+  if (!pairing.ok || !queue.ok) return false;
+  row->junctra_null = pairing.b_seconds;
+  row->report = pairing.a_seconds;
+  row->ratio = pairing.ratio;
+  row->report_kib = pairing.a_peak_kib;
+  row->without_queue = queue.b_seconds;
+  row->queue_ratio = queue.ratio;
   return true;
 }
 
@@ -99,7 +83,7 @@ double BytesPerLine(const Row& row) {
 // writes it; the report's time on it, median of `runs`.
 double TimeManyPhases(long phases, int runs) {
   const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/report-phases";
-  if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return -1;
+  if (!MakeDirectories(dir)) return -1;
   {
     std::ofstream out(dir + "/run.out", std::ios::binary);
     for (long phase = 0; phase < phases; ++phase) {
@@ -110,13 +94,9 @@ double TimeManyPhases(long phases, int runs) {
       }
     }
   }
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const Run report = Spawn(JUNCTRA_REPORT_BINARY, {}, dir, dir + "/run.out", "/dev/null");
-    if (report.status != 0) return -1;
-    times.push_back(report.seconds);
-  }
-  return Median(times);
+  const Timing report =
+      TimeRuns(Command{JUNCTRA_REPORT_BINARY, {}, dir, dir + "/run.out", "/dev/null", ""}, runs);
+  return report.ok ? report.seconds : -1;
 }
 
 }  // namespace
@@ -161,14 +141,12 @@ int main(int argc, char** argv) {
   std::printf("\n\ndistinct phase names: 10^4 in %.1f ms, 10^5 in %.1f ms (x%.2f)",
               phases_small * 1000, phases_large * 1000, phases_large / phases_small);
   const Row& busy = rows.back();
-  const bool fast = busy.ratio <= kMostTimeRatio;
-  const bool small = BytesPerLine(busy) <= kMostBytesPerLine;
-  const bool queue_cheap = busy.queue_ratio <= kMostQueueRatio;
-  std::printf(
-      "\n\ntargets on busy day: time x%.2f of junctra's (at most %.2f) %s, %.1f B/line "
-      "(at most %.0f) %s, with the queue x%.2f of without (at most %.2f) %s\n",
-      busy.ratio, kMostTimeRatio, fast ? "met" : "NOT MET", BytesPerLine(busy), kMostBytesPerLine,
-      small ? "met" : "NOT MET", busy.queue_ratio, kMostQueueRatio,
-      queue_cheap ? "met" : "NOT MET");
+  std::printf("\n\n");
+  ReportTarget("junctra-report on busy day, time", busy.ratio, "x junctra", 2,
+               Target{Target::kAtMost, kMostTimeRatio});
+  ReportTarget("junctra-report on busy day, memory", BytesPerLine(busy), "B/line", 1,
+               Target{Target::kAtMost, kMostBytesPerLine});
+  ReportTarget("junctra-report on busy day, with the queue", busy.queue_ratio,
+               "x without --scenario", 2, Target{Target::kAtMost, kMostQueueRatio});
   return 0;
 }

@@ -6,16 +6,13 @@
 // Demand: a day and a week of hourly counts for the 16 streams of the busy-day plan, 900
 // veh/h each (the week: about 2.4 million records). It times junctra-scenario writing the
 // scenario to a file and junctra replaying it with its output to /dev/null, junctra's
-// fastest, and prints their ratio, measured in this one run. Detector logs: one signal's
+// fastest, in turn, and prints their ratio, the median of the pairs' ratios. Detector logs: one signal's
 // day of 16 detector channels switching on and off, up to 10^7 rows kept (2 * 10^7 rows),
 // converted to a file: time and peak memory per kept row. Growth families, at three sizes
 // ten times apart: overlapping rows of one stream (poisson and uniform), and detector maps
 // of many channels. Every figure is the median of N runs (default 3); nothing fails on a
 // figure, only on a run that fails.
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
 #include "bench/spawn.h"
 #include "bench/workload.h"
 
@@ -40,16 +38,14 @@ Measured MeasureRuns(int runs, const std::string& program,
                      const std::vector<std::string>& arguments, const std::string& dir,
                      const std::string& out) {
   std::vector<double> seconds;
-  std::vector<long> peaks;
+  std::vector<double> peaks;
   for (int i = 0; i < runs; ++i) {
     const Run run = Spawn(program, arguments, dir, "/dev/null", out, "/dev/null");
     if (run.status != 0 && run.status != 1) return Measured();
     seconds.push_back(run.seconds);
-    peaks.push_back(run.peak_kib);
+    peaks.push_back(static_cast<double>(run.peak_kib));
   }
-  std::sort(seconds.begin(), seconds.end());
-  std::sort(peaks.begin(), peaks.end());
-  return {seconds[seconds.size() / 2], peaks[peaks.size() / 2]};
+  return {Median(seconds), static_cast<long>(Median(peaks))};
 }
 
 double MedianOf(int runs, const std::string& program, const std::vector<std::string>& arguments,
@@ -64,19 +60,11 @@ std::uint64_t SplitMix(std::uint64_t* state) {
   return z ^ (z >> 31);
 }
 
-long CountLines(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return -1;
-  long lines = 0;
-  char block[1 << 16];
-  std::size_t count;
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-    lines += std::count(block, block + count, '\n');
-  std::fclose(file);
-  return lines;
+// `program` with `arguments` in `dir`, standard output to `out`.
+Command Quiet(const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& dir, const std::string& out) {
+  return Command{program, arguments, dir, "/dev/null", out, "/dev/null"};
 }
-
-bool MakeDir(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
 
 // Hourly rows at 900 veh/h for every stream, `hours` long.
 bool WriteDemand(const std::string& path, const std::vector<std::string>& streams, int hours) {
@@ -121,13 +109,13 @@ bool WriteMap(const std::string& path, const std::vector<std::string>& streams) 
 bool MeasureDemand(int runs, const std::string& dir, const std::vector<std::string>& streams,
                    const char* name, int hours) {
   if (!WriteDemand(dir + "/demand.csv", streams, hours)) return false;
-  const double generate =
-      MedianOf(runs, JUNCTRA_SCENARIO_BINARY, {"demand.csv"}, dir, dir + "/scenario.txt");
+  const Pairing pairing =
+      TimePaired(Quiet(JUNCTRA_SCENARIO_BINARY, {"demand.csv"}, dir, dir + "/scenario.txt"),
+                 Quiet(JUNCTRA_BINARY, {}, dir, "/dev/null"), runs);
   const long records = CountLines(dir + "/scenario.txt");
-  const double replay = MedianOf(runs, JUNCTRA_BINARY, {}, dir, "/dev/null");
-  if (generate < 0 || replay < 0) return false;
-  std::printf("| %s | %ld | %.1f ms | %.1f ms | %.3f |\n", name, records, generate * 1e3,
-              replay * 1e3, generate / replay);
+  if (!pairing.ok) return false;
+  std::printf("| %s | %ld | %.1f ms | %.1f ms | %.3f |\n", name, records, pairing.a_seconds * 1e3,
+              pairing.b_seconds * 1e3, pairing.ratio);
   return true;
 }
 
@@ -144,6 +132,13 @@ bool MeasureLog(int runs, const std::string& dir, long rows) {
               static_cast<double>(convert.peak_kib) / 1024,
               static_cast<double>(convert.peak_kib) * 1024 / static_cast<double>(kept));
   std::remove((dir + "/log.csv").c_str());
+  const std::string size = std::to_string(rows / 2) + " kept rows";
+  ReportTarget("junctra-scenario --events, time per kept row of " + size,
+               convert.seconds * 1e9 / static_cast<double>(kept), "ns", 0,
+               Target{Target::kAtMost, 250});
+  ReportTarget("junctra-scenario --events, memory per kept row of " + size,
+               static_cast<double>(convert.peak_kib) * 1024 / static_cast<double>(kept), "B", 1,
+               Target{Target::kAtMost, 32});
   return true;
 }
 
@@ -224,7 +219,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = std::string(JUNCTRA_BENCH_WORK) + "/scenario";
   const Workload* busy = FindWorkload("busy day");
-  if (!MakeDir(JUNCTRA_BENCH_WORK) || !MakeDir(dir) || !busy || !WriteWorkload(*busy, dir, false) ||
+  if (!MakeDirectories(dir) || !busy || !WriteWorkload(*busy, dir, false) ||
       !WriteMap(dir + "/map.csv", StreamNames(*busy))) {
     std::fprintf(stderr, "junctra_scenario_bench: cannot write the inputs in %s\n", dir.c_str());
     return 1;

@@ -22,7 +22,9 @@ class ErrorMessageKey {
   explicit ErrorMessageKey(const char* text) : msg(text) {}
   explicit ErrorMessageKey(const String& text) : msg(text) {}
 
-  // Writes the text and a line end to standard error, and flushes it.
+  // Writes the text and a line end to standard error, and flushes it, after what the
+  // console device holds back of standard output (CharacterDisplayDevice::Flush); when
+  // standard output refuses that, the run ends there with that failure's message.
   void Display() const;
   const String& GetText() const { return msg; }
   // Throws a copy of `e` whose type is Exception itself, whatever `e` is.

@@ -4,11 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <iosfwd>
-#include <iterator>
 #include <memory>
-#include <queue>
 #include <vector>
 
 #include "events.h"
@@ -51,9 +48,9 @@ class DetectorEvent {
   unsigned int f_entry;
 };
 
-// The record scanner of every reader of scenario records, junctra's loader, its
-// operator>> and the tools alike, so that they take the same records and stop at the same
-// place. `Source` hands out characters: Look() gives the next one as an unsigned char, or
+// The record scanner of every reader of scenario records, junctra's loader (after its fast
+// way through the common record, whose results are this scanner's), its operator>> and the
+// tools alike, so that they take the same records and stop at the same place. `Source` hands out characters: Look() gives the next one as an unsigned char, or
 // Source::kEnd at the end of the input, and Take() consumes it.
 //
 // Scans one record: white space; a decimal time with an optional sign, in the signed
@@ -122,6 +119,9 @@ class DetectorName {
   DetectorName& operator=(const DetectorName&) = delete;
 
   const String& GetName() const { return f_name; }
+  // The name's characters counted and hashed once, for the manager's index.
+  std::size_t GetLength() const { return f_length; }
+  std::size_t GetHash() const { return f_hash; }
   // "Vehicle Waiting on NAME", made the first time it is asked for.
   const String& GetLine();
 
@@ -157,6 +157,8 @@ class DetectorName {
   Detector* Slot(std::size_t slot) const;
 
   String f_name;
+  std::size_t f_length;
+  std::size_t f_hash;
   String f_line;
   // Slot 0, then the others: most names have one detector, which then costs no array.
   Detector* f_first;
@@ -168,42 +170,13 @@ class DetectorName {
   std::unique_ptr<PositionSet> f_listening;
 };
 
-// An output iterator whose assignment pushes onto a priority queue, so that a copy
-// algorithm can push a sequence one element at a time.
-template <class Queue>
-class push_iterator {
- public:
-  using iterator_category = std::output_iterator_tag;
-  using value_type = void;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = void;
-
-  explicit push_iterator(Queue& queue) : f_queue(&queue) {}
-  push_iterator& operator=(const typename Queue::value_type& value) {
-    f_queue->push(value);
-    return *this;
-  }
-  push_iterator& operator*() { return *this; }
-  push_iterator& operator++() { return *this; }
-  push_iterator& operator++(int) { return *this; }
-
- private:
-  Queue* f_queue;
-};
-
-template <class Queue>
-push_iterator<Queue> pusher(Queue& queue) {
-  return push_iterator<Queue>(queue);
-}
-
 // The console event source: replays the scenario file "scenario.txt" into the
 // detectors registered by name. The whole file is read when the manager is created.
 class EventManagerCLI : public EventManager {
  public:
-  // Loads the scenario; a missing or unreadable file is an empty scenario. Events with
-  // the same name share one String representation, and the queue's array is sized to
-  // the events read, so a long scenario costs little more than its times.
+  // Loads the scenario; a missing or unreadable file is an empty scenario. An event is
+  // queued as its time and the position of its name's entry, so a long scenario costs
+  // little more than its times.
   explicit EventManagerCLI(const String& file_name);
   // Detectors still filed here forget their filing.
   ~EventManagerCLI();
@@ -224,35 +197,64 @@ class EventManagerCLI : public EventManager {
   int FindEventsBetween(long long start_time, long long end_time);
 
   // The number of events not yet replayed.
-  std::size_t GetPendingCount() const { return f_events.size(); }
+  std::size_t GetPendingCount() const { return f_queue.size(); }
   // The detectors filed under `name`, in registration order.
   std::vector<Detector*> GetDetectors(const String& name) const;
 
  private:
-  using EventQueue =
-      std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>;
+  // An event waiting in the queue: eight bytes, which the heap moves as a word.
+  struct QueuedEvent {
+    std::int32_t time;
+    unsigned int entry;
+  };
 
-  // The position of the entry of the name `text`, made when the name is new; a new entry
+  // A name as the index looks it up: `length` characters at `text`, none of them NUL (it
+  // need not be NUL-terminated), and their hash (HashName).
+  struct NameKey {
+    const char* text;
+    std::size_t length;
+    std::size_t hash;
+  };
+
+  // The position of the entry of the name `key`, made when the name is new; a new entry
   // takes `known` as its name when given, so it shares that String's characters.
-  unsigned int Enter(const char* text, const String* known);
-  // The position of the entry of `text`, or DetectorEvent::kNoEntry.
-  unsigned int Find(const char* text) const;
-  // The slot of f_slots where `text`, of hash `hash`, is or would go.
-  std::size_t Probe(const char* text, std::size_t hash) const;
+  unsigned int Enter(const NameKey& key, const String* known);
+  // The position of the entry of `key`, or DetectorEvent::kNoEntry.
+  unsigned int Find(const NameKey& key) const;
+  // The slot of f_slots where `key` is or would go.
+  std::size_t Probe(const NameKey& key) const;
+  // Loads the records of the scenario file `file_name`.
+  void Load(const char* file_name);
   // Doubles f_slots and files every entry in use again.
   void Grow();
   // Takes the entry at `position` out of the index and keeps the position for reuse: a
   // process that loads many plans, one after another, keeps only the names in use.
   void Release(unsigned int position);
-  void Fire(const DetectorEvent& event);
+  // Queues an event after those already queued, as a priority queue's push does.
+  void Push(const QueuedEvent& event);
+  // Takes the earliest event out, as a priority queue's pop does.
+  void Pop();
+  void Fire(unsigned int entry);
 
-  EventQueue f_events;
+  // The events not yet replayed: a binary heap, earliest first, built by pushing the
+  // events one at a time in file order (events_c.cpp says why that order matters).
+  std::vector<QueuedEvent> f_queue;
   // Every distinct name of the scenario and of the detectors, once. Entries never move.
   std::deque<DetectorName> f_names;
-  // Finds an entry by the characters of its name: a table of entry positions, open
-  // addressing with linear probing, at most half full. Four bytes a slot is all a name
-  // costs here, where a node of a standard hash map would cost ten times that.
-  std::vector<unsigned int> f_slots;
+  // Each entry's address, by position: one load where the deque's reckoning costs more,
+  // and every record looks its entry up.
+  std::vector<DetectorName*> f_entries;
+  DetectorName& Entry(unsigned int position) const { return *f_entries[position]; }
+  // A slot of the index: an entry's position and the high half of its name's hash,
+  // which tells most other names from it without looking at the entry.
+  struct Slot {
+    unsigned int entry;
+    unsigned int hash;
+  };
+  // Finds an entry by the characters of its name: open addressing with linear probing,
+  // at most half full. Eight bytes a slot is all a name costs here, where a node of a
+  // standard hash map would cost five times that.
+  std::vector<Slot> f_slots;
   // The first of the released entries, which chain to each other (GetNextFree).
   unsigned int f_free = DetectorEvent::kNoEntry;
   std::size_t f_in_use = 0;

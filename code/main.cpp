@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dispdevc.h"
 #include "errors.h"
 #include "globals.h"
 #include "intrsect.h"
@@ -111,9 +112,10 @@ int main(int argc, char* argv[]) {
   try {
     IntersectionConfiguration configuration(IXKEY_MAIN_MAPLE);
     Intersection intersection(configuration);
-    // Every line is written at its end, and a line that cannot be written ends the run
-    // there, so a run that comes back has been written whole.
     intersection.Activate();
+    // Standard output may still hold the run's last lines. A write that fails ends the
+    // run there, with its message, so a run that gets past this has been written whole.
+    CharacterDisplayDevice::Flush();
   } catch (const Exception&) {
     // The message line has been written where the error was found.
     return 3;

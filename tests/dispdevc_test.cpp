@@ -1,8 +1,11 @@
 #include "code/dispdevc.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +146,121 @@ TEST(OutputSinkTest, DescriptorTakesTheWholeTextOrReportsTheFailure) {
   EXPECT_EQ(text, received);
   // A closed descriptor takes nothing.
   EXPECT_FALSE(OutputSink(ends[1]).Write("x\n", 2));
+}
+
+// Lines enough for several blocks, drawn as the simulation draws them.
+const int kManyCycles = 5000;
+
+void DrawManyLines(CharacterDisplayDevice& device) {
+  for (int cycle = 0; cycle < kManyCycles; ++cycle) {
+    device.DisplayTime(cycle);
+    device.DisplayPhase(String("Main green"));
+    device.DisplayTrafficStream(String("Main Street"), SignalFace::sf_green);
+  }
+}
+
+std::string ManyLines() {
+  std::string text;
+  for (int cycle = 0; cycle < kManyCycles; ++cycle) {
+    text += Stamp(cycle) + "Main green\n" + StreamLine("Main Street", SignalFace::sf_green);
+  }
+  return text;
+}
+
+TEST(CharacterDisplayDeviceTest, GatheredOutputGoesOutInFullBlocksAndTheRestAtFlush) {
+  CharacterDisplayDevice device;
+  CapturedOutput output(CapturedOutput::kAcceptAll, OutputSink::kInBlocks);
+  device.DisplayTime(0);
+  device.DisplayPhase(String("Main green"));
+  EXPECT_EQ(0u, output.Attempts()) << "a line went out alone";
+  DrawManyLines(device);
+  const std::string text = "   0 : Main green\n" + ManyLines();
+  ASSERT_GT(text.size(), 3 * CharacterDisplayDevice::kBlockSize);
+  const std::size_t full_blocks = text.size() / CharacterDisplayDevice::kBlockSize;
+  EXPECT_EQ(full_blocks, output.Attempts());
+  CharacterDisplayDevice::Flush();
+  ASSERT_EQ(full_blocks + 1, output.Writes().size());
+  for (std::size_t block = 0; block < full_blocks; ++block) {
+    EXPECT_EQ(CharacterDisplayDevice::kBlockSize, output.Writes()[block].size());
+  }
+  EXPECT_EQ(text, output.Text());
+  // Nothing is held any more.
+  CharacterDisplayDevice::Flush();
+  EXPECT_EQ(full_blocks + 1, output.Attempts());
+}
+
+// As on a full disk: the blocks written before the refused one stay, a prefix of the run's
+// output; the refused block and whatever followed it are dropped, and the run ends.
+TEST(CharacterDisplayDeviceTest, RefusedBlockEndsTheRunAfterTheBlocksBeforeIt) {
+  CapturedOutput output(1, OutputSink::kInBlocks);
+  {
+    CharacterDisplayDevice device;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(DrawManyLines(device), Exception);
+    EXPECT_EQ("Cannot Write Simulation Output\n", testing::internal::GetCapturedStderr());
+  }
+  ASSERT_EQ(1u, output.Writes().size());
+  EXPECT_EQ(ManyLines().substr(0, CharacterDisplayDevice::kBlockSize), output.Writes()[0]);
+  // The refused block is not tried again, by the message or when the device goes.
+  EXPECT_EQ(2u, output.Attempts());
+}
+
+// Writes what it is handed to standard error, where the messages go too, so that the
+// order of the two shows in one place.
+bool ToStandardError(void*, const char* text, std::size_t length) {
+  return write(2, text, length) == static_cast<ssize_t>(length);
+}
+
+TEST(CharacterDisplayDeviceTest, HeldOutputGoesOutBeforeAnErrorMessage) {
+  const ErrorMessageKey kKey("Phase Times Never Advance the Simulated Clock");
+  const OutputSink saved = CharacterDisplayDevice::Redirect(
+      OutputSink(&ToStandardError, nullptr, OutputSink::kInBlocks));
+  CharacterDisplayDevice device;
+  testing::internal::CaptureStderr();
+  device.DisplayTime(0);
+  device.DisplayPhase(String("Serve"));
+  EXPECT_THROW(ErrorMessageAbort{kKey}, Exception);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  CharacterDisplayDevice::Redirect(saved);
+  EXPECT_EQ("   0 : Serve\nPhase Times Never Advance the Simulated Clock\n", errors);
+}
+
+TEST(OutputSinkTest, GathersBlocksOnlyWhereNobodyWatchesLineByLine) {
+  TempDir folder;
+  const int file = open(folder.Write("out.txt", "").c_str(), O_WRONLY);
+  const int null = open("/dev/null", O_WRONLY);
+  int pipe_ends[2];
+  ASSERT_EQ(0, pipe(pipe_ends));
+  int sockets[2];
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sockets));
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(0, grantpt(master));
+  ASSERT_EQ(0, unlockpt(master));
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  int closed = dup(null);
+  close(closed);
+  const struct {
+    const char* what;
+    OutputSink sink;
+    bool blocks;
+  } kCases[] = {
+      {"regular file", OutputSink(file), true},
+      {"/dev/null", OutputSink(null), true},
+      {"pipe", OutputSink(pipe_ends[1]), false},
+      {"socket", OutputSink(sockets[0]), false},
+      {"terminal", OutputSink(terminal), false},
+      {"closed descriptor", OutputSink(closed), false},
+      {"callback", OutputSink(&ToStandardError, nullptr), false},
+      {"callback in blocks", OutputSink(&ToStandardError, nullptr, OutputSink::kInBlocks), true},
+  };
+  for (const auto& row : kCases) {
+    EXPECT_EQ(row.blocks, row.sink.GathersBlocks()) << row.what;
+  }
+  for (int descriptor :
+       {file, null, pipe_ends[0], pipe_ends[1], sockets[0], sockets[1], master, terminal}) {
+    close(descriptor);
+  }
 }
 
 TEST(DisplayManagerTest, TextLineCarriesTheTimersCurrentTime) {

@@ -198,6 +198,29 @@ TEST(EventManagerCLITest, NamesComeAndGoWithTheirDetectors) {
 // The loader scans the file in place, operator>> reads through a stream; on any bytes
 // they must take the same records, and the queue must hand them out as pushing them one
 // at a time, in file order, into a priority queue does.
+// What replaying the scenario file at `path` draws, by the stream reader and a priority
+// queue into which the records are pushed one at a time, in file order.
+std::string ReplayedByTheStreamReader(const std::string& path) {
+  std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>
+      pushed;
+  TextFile file(path.c_str());
+  DetectorEvent event;
+  while (file >> event) pushed.push(event);
+  std::string expected;
+  for (; !pushed.empty(); pushed.pop()) {
+    expected += Stamp(theTimer.GetCurrentTime()) + kVehicle + pushed.top().GetName().data() + "\n";
+  }
+  return expected;
+}
+
+// What the manager draws when it replays the scenario file at `path` whole.
+std::string ReplayedByTheManager(const std::string& path) {
+  EventManagerCLI events(String(path.c_str()));
+  CapturedOutput output;
+  events.FindEventsBetween(-2147483649LL, 2147483647LL + 100);
+  return output.Text();
+}
+
 TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
   const char* const kPieces[] = {"0",           "7",    "12", "-3", "+4",   "2147483648",
                                  "-2147483648", " ",    "\t", "\n", "\r\n", "\r",
@@ -213,20 +236,37 @@ TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
       if (random() % 40 == 0) bytes += '\0';
     }
     const std::string path = folder.Write("scenario.txt", bytes);
-    std::priority_queue<DetectorEvent, std::vector<DetectorEvent>, std::greater<DetectorEvent>>
-        pushed;
-    TextFile file(path.c_str());
-    DetectorEvent event;
-    while (file >> event) pushed.push(event);
-    std::string expected;
-    for (; !pushed.empty(); pushed.pop()) {
-      expected +=
-          Stamp(theTimer.GetCurrentTime()) + kVehicle + pushed.top().GetName().data() + "\n";
+    ASSERT_EQ(ReplayedByTheStreamReader(path), ReplayedByTheManager(path))
+        << testing::PrintToString(bytes);
+  }
+}
+
+// Files of many blocks of the file buffer, so that records lie across the blocks' ends,
+// of records that are mostly well formed, in time order with many equal times or in any
+// order, over a few seconds or over nearly the whole range of times, and names of every
+// length around the longest a record takes.
+TEST(EventManagerCLITest, LongFilesAreLoadedAndReplayedAsTheStreamReaderReadsThem) {
+  std::mt19937 random(27);
+  TempDir folder;
+  for (int trial = 0; trial < 12; ++trial) {
+    std::string bytes;
+    long long time = 0;
+    while (bytes.size() < 300000) {
+      time += trial % 2 ? random() % 3 : 0;
+      long long written = trial % 2 ? time : static_cast<long long>(random() % 50);
+      if (trial % 4 == 2) written += random() % 2 ? -2147483000LL : 2000000000LL;
+      std::string name(random() % 4 == 0 ? 76 + random() % 6 : 1 + random() % 14, 'a');
+      for (char& c : name) c = static_cast<char>('a' + random() % 3);
+      const unsigned form = random() % 40;
+      if (form == 0) name[random() % name.size()] = '\r';
+      if (form == 1) bytes += "\t \n";
+      if (form == 2) name[name.size() / 2] = '\0';
+      bytes +=
+          std::to_string(written) + (form == 3 ? "\n" : " ") + name + (form == 4 ? "\r\n" : "\n");
     }
-    EventManagerCLI events(String(path.c_str()));
-    CapturedOutput output;
-    events.FindEventsBetween(-2147483649LL, 2147483647LL + 100);
-    ASSERT_EQ(expected, output.Text()) << testing::PrintToString(bytes);
+    bytes += trial % 3 ? "" : "stop here\n1 a\n";
+    const std::string path = folder.Write("scenario.txt", bytes);
+    ASSERT_EQ(ReplayedByTheStreamReader(path), ReplayedByTheManager(path)) << "trial " << trial;
   }
 }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A run whose lines cannot be written must not end as a success, nor go on unseen: junctra
-# stops at the first line it cannot write, writes one line on standard error and exits
-# with 3. /dev/full refuses every write; a closed standard output refuses them too. A
-# reader that goes away ends junctra through SIGPIPE, as it ends every filter.
+# stops at the first write that fails, writes one line on standard error and exits with 3.
+# /dev/full refuses every write, as a full disk does; it is a character device that is
+# not a terminal, so junctra gathers its output into blocks there, as for a file: the
+# failure shows at the first block, or at the end of a run shorter than one, and the
+# message is the same. A closed standard output refuses every write too. A reader that
+# goes away ends junctra through SIGPIPE, as it ends every filter.
 set -u
 junctra=$1
 example=$2
@@ -27,10 +30,12 @@ check() {
 mkdir "$work"/example "$work"/stuck "$work"/long
 cp "$example"/mainmapl.ixc "$example"/scenario.txt "$work"/example/
 # Phase times of zero with a detection pending: a run that goes on after its first line
-# is lost reaches the stop for a clock that never advances, and says so instead.
+# is lost reaches the stop for a clock that never advances, and says so instead; with its
+# lines held, the held lines are refused before that stop is reported, and the refusal is
+# what it reports.
 printf '1\na\n1\np\n0 5\ngreen\n' >"$work"/stuck/mainmapl.ixc
 echo '5 a' >"$work"/stuck/scenario.txt
-# Far more lines than a pipe holds.
+# Far more lines than a pipe holds, and many blocks.
 cp "$example"/mainmapl.ixc "$work"/long/
 awk 'BEGIN { for (i = 0; i < 100000; ++i) print i, (i % 2 ? "Main Street" : "Side Street") }' \
   >"$work"/long/scenario.txt

@@ -17,10 +17,11 @@
 
 namespace fs = std::filesystem;
 
-CapturedOutput::CapturedOutput(std::size_t refuse_from)
+CapturedOutput::CapturedOutput(std::size_t refuse_from, OutputSink::Delivery delivery)
     : f_refuse_from(refuse_from),
       f_attempts(0),
-      f_saved(CharacterDisplayDevice::Redirect(OutputSink(&CapturedOutput::Take, this))) {}
+      f_saved(CharacterDisplayDevice::Redirect(OutputSink(&CapturedOutput::Take, this, delivery))) {
+}
 
 CapturedOutput::~CapturedOutput() { CharacterDisplayDevice::Redirect(f_saved); }
 

@@ -25,13 +25,15 @@ class TrafficStream;
 class TrafficStreamList;
 
 // Collects what the console devices write while it lives, at their sink: every write as
-// it was handed over. With `refuse_from`, that write and every later one is refused, as a
-// full disk refuses them, and is not kept.
+// it was handed over, line by line or, with `delivery` kInBlocks, gathered into blocks as
+// for a file. With `refuse_from`, that write and every later one is refused, as a full
+// disk refuses them, and is not kept.
 class CapturedOutput {
  public:
   static const std::size_t kAcceptAll = static_cast<std::size_t>(-1);
 
-  explicit CapturedOutput(std::size_t refuse_from = kAcceptAll);
+  explicit CapturedOutput(std::size_t refuse_from = kAcceptAll,
+                          OutputSink::Delivery delivery = OutputSink::kLineByLine);
   ~CapturedOutput();
   CapturedOutput(const CapturedOutput&) = delete;
   CapturedOutput& operator=(const CapturedOutput&) = delete;
