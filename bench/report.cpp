@@ -4,11 +4,13 @@
 //
 // For busy day at 10^4, 10^5 and 10^6 events it captures junctra's output once, then, N
 // times in turn, runs junctra to /dev/null and junctra-report on the captured output with
-// --scenario, --config and --svg (tables and diagram to files), and prints the medians:
-// wall times, their ratio, the report's peak resident memory and that memory per input
-// line, and the growth from each size to the next. The ratio and the bytes per line are
-// reported against their targets on the full busy day (bench/measure.h); the exit status
-// is 1 when a program fails, never for a missed target.
+// --scenario, --config and --svg (tables and diagram to files), and, paired with that
+// report in turn, the same report without --scenario, which has no arrival times and so
+// no queue at the stop lines. It prints the medians: wall times, the ratios of each run's
+// pair, the report's peak resident memory and that memory per input line, and the growth
+// from each size to the next. The ratios and the bytes per line are reported against
+// their targets on the full busy day (bench/measure.h); the exit status is 1 when a
+// program fails, never for a missed target.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,8 +25,9 @@
 
 namespace {
 
-const double kMostTimeRatio = 1.2;    // the report's time over junctra's to /dev/null
+const double kMostTimeRatio = 1.0;    // the report's time over junctra's to /dev/null
 const double kMostBytesPerLine = 40;  // the report's peak memory per input line
+const double kMostQueueRatio = 1.3;   // the report's time with the queue over without it
 const char* const kFamily[] = {"busy day 10^4", "busy day 10^5", "busy day"};
 
 struct Row {
@@ -34,6 +37,8 @@ struct Row {
   double report = 0;
   double ratio = 0;  // median over the runs of the report's time over junctra's
   long report_kib = 0;
+  double without_queue = 0;
+  double queue_ratio = 0;  // median over the runs of the report's time over that without queue
 };
 
 bool Measure(const Workload& workload, int runs, Row* row) {
@@ -43,19 +48,30 @@ bool Measure(const Workload& workload, int runs, Row* row) {
   if (Spawn(JUNCTRA_BINARY, {}, dir, "/dev/null", dir + "/run.out").status != 0) return false;
   row->name = workload.name;
   row->lines = CountLines(dir + "/run.out");
-  const Pairing pairing = TimePaired(
-      Command{JUNCTRA_REPORT_BINARY,
-              {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"},
-              dir,
-              dir + "/run.out",
-              dir + "/report.out",
-              ""},
-      Command{JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null", ""}, runs);
-  if (!pairing.ok) return false;
+  const Command report{
+      JUNCTRA_REPORT_BINARY,
+      {"--scenario", "scenario.txt", "--config", "mainmapl.ixc", "--svg", "run.svg"},
+      dir,
+      dir + "/run.out",
+      dir + "/report.out",
+      ""};
+  const Pairing pairing =
+      TimePaired(report, Command{JUNCTRA_BINARY, {}, dir, "/dev/null", "/dev/null", ""}, runs);
+  const Pairing queue = TimePaired(report,
+                                   Command{JUNCTRA_REPORT_BINARY,
+                                           {"--config", "mainmapl.ixc", "--svg", "run.svg"},
+                                           dir,
+                                           dir + "/run.out",
+                                           dir + "/report-no-queue.out",
+                                           ""},
+                                   runs);
+  if (!pairing.ok || !queue.ok) return false;
   row->junctra_null = pairing.b_seconds;
   row->report = pairing.a_seconds;
   row->ratio = pairing.ratio;
   row->report_kib = pairing.a_peak_kib;
+  row->without_queue = queue.b_seconds;
+  row->queue_ratio = queue.ratio;
   return true;
 }
 
@@ -99,12 +115,14 @@ int main(int argc, char** argv) {
   }
   std::printf("junctra-report --scenario --config --svg, median of %d runs\n\n", runs);
   std::printf(
-      "| workload | lines | junctra, null | report | x junctra | report peak RSS | B/line |\n");
-  std::printf("|---|--:|--:|--:|--:|--:|--:|\n");
+      "| workload | lines | junctra, null | report | x junctra | report peak RSS | B/line | "
+      "report, no queue | queue x |\n");
+  std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const Row& row : rows) {
-    std::printf("| %s | %ld | %.1f ms | %.1f ms | %.2f | %.1f MiB | %.1f |\n", row.name.c_str(),
-                row.lines, row.junctra_null * 1000, row.report * 1000, row.ratio,
-                static_cast<double>(row.report_kib) / 1024, BytesPerLine(row));
+    std::printf("| %s | %ld | %.1f ms | %.1f ms | %.2f | %.1f MiB | %.1f | %.1f ms | %.2f |\n",
+                row.name.c_str(), row.lines, row.junctra_null * 1000, row.report * 1000, row.ratio,
+                static_cast<double>(row.report_kib) / 1024, BytesPerLine(row),
+                row.without_queue * 1000, row.queue_ratio);
   }
   std::printf("\ngrowth of the report:");
   for (std::size_t index = 1; index < rows.size(); ++index) {
@@ -128,5 +146,7 @@ int main(int argc, char** argv) {
                Target{Target::kAtMost, kMostTimeRatio});
   ReportTarget("junctra-report on busy day, memory", BytesPerLine(busy), "B/line", 1,
                Target{Target::kAtMost, kMostBytesPerLine});
+  ReportTarget("junctra-report on busy day, with the queue", busy.queue_ratio,
+               "x without --scenario", 2, Target{Target::kAtMost, kMostQueueRatio});
   return 0;
 }

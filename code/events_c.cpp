@@ -75,70 +75,14 @@ class FileSource {
   const char* f_end;
 };
 
-bool IsWhiteSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Scans one record: white space; a decimal time with an optional sign, in the signed
-// 32-bit range; white space, line ends included; then the rest of that line, at most
-// kMaxLineRead characters, into `name` (which holds kMaxLineRead + 1), the line end taken
-// but not kept. False when the record cannot be read: no digit, a time out of range, the
-// end of the input before a name, or a name that begins with a NUL byte. `*at_end` tells
-// whether the scan met the end of the input. Both readers of scenario records go through
-// it (the loader after ScanPlainRecord below), so they take the same records and stop at
-// the same place.
-template <class Source>
-bool ScanRecord(Source& in, long long* time, char* name, bool* at_end) {
-  *at_end = false;
-  int c = in.Look();
-  while (IsWhiteSpace(c)) {
-    in.Take();
-    c = in.Look();
-  }
-  bool negative = false;
-  if (c == '+' || c == '-') {
-    negative = c == '-';
-    in.Take();
-    c = in.Look();
-  }
-  const long long kLimit = 2147483648LL;  // |INT32_MIN|
-  long long value = 0;
-  int digits = 0;
-  for (; c >= '0' && c <= '9'; c = in.Look()) {
-    if (value <= kLimit) value = value * 10 + (c - '0');
-    ++digits;
-    in.Take();
-  }
-  if (negative) value = -value;
-  *at_end = c == Source::kEnd;
-  if (digits == 0 || value > kLimit - 1 || value < -kLimit) return false;
-  for (; IsWhiteSpace(c); c = in.Look()) in.Take();
-  *at_end = c == Source::kEnd;
-  if (*at_end) return false;
-  int stored = 0;
-  while (stored < kMaxLineRead) {
-    c = in.Look();
-    if (c == Source::kEnd) {
-      *at_end = true;
-      break;
-    }
-    in.Take();
-    if (c == '\n') break;
-    name[stored++] = static_cast<char>(c);
-  }
-  name[stored] = 0;
-  *time = value;
-  return name[0] != 0;
-}
-
 enum ScanResult { kScanned, kStopped, kUnusual };
 
 // The loader's fast way through the common record, read in place in the file buffer's
 // block: blanks, digits, blanks and a name that ends with a line end, all in the block, the
 // name shorter than kMaxLineRead and free of NUL bytes. Takes the record and gives its
-// time and its name's characters (valid until the next scan), kStopped where ScanRecord
-// would stop loading, or kUnusual, having taken nothing, for ScanRecord to read the
-// record. Its results are ScanRecord's on every record it takes.
+// time and its name's characters (valid until the next scan), kStopped where ScanScenarioRecord
+// would stop loading, or kUnusual, having taken nothing, for ScanScenarioRecord to read the
+// record. Its results are ScanScenarioRecord's on every record it takes.
 // The value of the decimal digit `c`; 10 or more for any other character.
 unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - 48u; }
 
@@ -166,22 +110,22 @@ ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
   if (in.Look() == FileSource::kEnd) return kUnusual;
   const char* at = in.At();
   const char* const end = in.End();
-  while (at < end && IsWhiteSpace(static_cast<unsigned char>(*at))) ++at;
+  while (at < end && IsScenarioWhiteSpace(static_cast<unsigned char>(*at))) ++at;
   const char* const digits = at;
-  // Nine digits cannot leave the 32-bit range; longer times are ScanRecord's.
+  // Nine digits cannot leave the 32-bit range; longer times are ScanScenarioRecord's.
   const char* const most = end - digits > 9 ? digits + 9 : end;
   long long value = 0;
   for (unsigned digit; at < most && (digit = DigitOf(*at)) < 10; ++at) value = value * 10 + digit;
   if (at == end || DigitOf(*at) < 10) return kUnusual;
-  // No digit and no sign: ScanRecord stops there too.
+  // No digit and no sign: ScanScenarioRecord stops there too.
   if (at == digits) return *at == '+' || *at == '-' ? kUnusual : kStopped;
   while (at < end && (*at == ' ' || *at == '\t')) ++at;
   // The name, up to its line end: shorter than kMaxLineRead, with no NUL byte, inside the
-  // block and not starting with white space, which ScanRecord would pass over.
+  // block and not starting with white space, which ScanScenarioRecord would pass over.
   const char* const name_end = end - at > kMaxLineRead ? at + kMaxLineRead : end;
   const char* line_end = FindLineEndOrNul(at, name_end);
   if (line_end == name_end || *line_end != '\n' || line_end == at ||
-      IsWhiteSpace(static_cast<unsigned char>(*at))) {
+      IsScenarioWhiteSpace(static_cast<unsigned char>(*at))) {
     return kUnusual;
   }
   *time = value;
@@ -235,7 +179,7 @@ std::istream& operator>>(std::istream& is, DetectorEvent& de) {
   long long time;
   char name[kMaxLineRead + 1];
   bool at_end;
-  const bool read = ScanRecord(in, &time, name, &at_end);
+  const bool read = ScanScenarioRecord(in, &time, name, &at_end);
   if (read) de = DetectorEvent(String(name), time);
   is.setstate((at_end ? std::ios_base::eofbit : std::ios_base::goodbit) |
               (read ? std::ios_base::goodbit : std::ios_base::failbit));
@@ -362,7 +306,7 @@ void EventManagerCLI::Load(const char* file_name) {
         return;
       case kUnusual: {
         bool at_end;
-        if (!ScanRecord(in, &time, name, &at_end)) return;
+        if (!ScanScenarioRecord(in, &time, name, &at_end)) return;
         text = name;
         length = std::strlen(name);
         break;

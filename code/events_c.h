@@ -48,6 +48,65 @@ class DetectorEvent {
   unsigned int f_entry;
 };
 
+// The record scanner of every reader of scenario records, junctra's loader (after its fast
+// way through the common record, whose results are this scanner's), its operator>> and the
+// tools alike, so that they take the same records and stop at the same place. `Source` hands out characters: Look() gives the next one as an unsigned char, or
+// Source::kEnd at the end of the input, and Take() consumes it.
+//
+// Scans one record: white space; a decimal time with an optional sign, in the signed
+// 32-bit range; white space, line ends included; then the rest of that line, at most
+// kMaxLineRead characters, into `name` (which holds kMaxLineRead + 1), the line end taken
+// but not kept. False when the record cannot be read: no digit, a time out of range, the
+// end of the input before a name, or a name that begins with a NUL byte. `*at_end` tells
+// whether the scan met the end of the input.
+inline bool IsScenarioWhiteSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+template <class Source>
+bool ScanScenarioRecord(Source& in, long long* time, char* name, bool* at_end) {
+  *at_end = false;
+  int c = in.Look();
+  while (IsScenarioWhiteSpace(c)) {
+    in.Take();
+    c = in.Look();
+  }
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    in.Take();
+    c = in.Look();
+  }
+  const long long kLimit = 2147483648LL;  // |INT32_MIN|
+  long long value = 0;
+  int digits = 0;
+  for (; c >= '0' && c <= '9'; c = in.Look()) {
+    if (value <= kLimit) value = value * 10 + (c - '0');
+    ++digits;
+    in.Take();
+  }
+  if (negative) value = -value;
+  *at_end = c == Source::kEnd;
+  if (digits == 0 || value > kLimit - 1 || value < -kLimit) return false;
+  for (; IsScenarioWhiteSpace(c); c = in.Look()) in.Take();
+  *at_end = c == Source::kEnd;
+  if (*at_end) return false;
+  int stored = 0;
+  while (stored < kMaxLineRead) {
+    c = in.Look();
+    if (c == Source::kEnd) {
+      *at_end = true;
+      break;
+    }
+    in.Take();
+    if (c == '\n') break;
+    name[stored++] = static_cast<char>(c);
+  }
+  name[stored] = 0;
+  *time = value;
+  return name[0] != 0;
+}
+
 // One distinct name, of the scenario or of the detectors: the line drawn when an event
 // of that name fires, made once, and the detectors filed under the name, in registration
 // order. A detection is told only to the detectors that can do something with it

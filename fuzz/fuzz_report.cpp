@@ -70,6 +70,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const StreamFigures& stream : figures.streams) whole += stream.detections;
   if (detections != whole || lost != figures.lost_detections) std::abort();
 
+  // Every detection a vehicle at its line's time: the queues' periods add up to the run.
+  log.arrivals_known = true;
+  const RunFigures queued = ComputeFigures(log, end);
+  PeriodCutter queue_periods(log, end, length);
+  std::size_t vehicles = 0, unserved = 0;
+  junctra::tools::WideInteger delay = 0;
+  for (PeriodFigures period; queue_periods.Next(&period);) {
+    vehicles += period.all.vehicles;
+    unserved += period.all.unserved_vehicles;
+    delay += period.all.total_delay;
+  }
+  if (vehicles != queued.all.vehicles || unserved != queued.all.unserved_vehicles ||
+      delay != queued.all.total_delay) {
+    std::abort();
+  }
+
   NullBuffer nowhere;
   std::ostream out(&nowhere);
   PeriodCutter text(log, end, length), csv(log, end, length), json(log, end, length);

@@ -69,7 +69,7 @@ class ReplicationTask : public RunTask {
   Plan f_plan;
   std::uint64_t f_replication = 0;  // whose scenario the directory holds, 0 for none
   std::string f_drawn;
-  std::vector<ScenarioRecord> f_records;
+  ScenarioRecords f_records;
 };
 
 // junctra's message for a run that failed, or empty for one that ran to its end:

@@ -21,6 +21,7 @@
 #include "tools/lib/drawing/coordination_diagram.h"
 #include "tools/lib/drawing/timing_diagram.h"
 #include "tools/lib/figures/figure_writers.h"
+#include "tools/lib/figures/queue_settings.h"
 #include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/input_file.h"
 #include "tools/lib/input/late_replay.h"
@@ -88,15 +89,15 @@ bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
     return false;
   }
   std::string error;
-  const std::vector<ScenarioRecord> records = ReadScenario(file.rdbuf(), log->detections.size());
-  std::vector<long long> seconds;
-  seconds.reserve(records.size());
-  for (const ScenarioRecord& record : records) seconds.push_back(record.event.GetTime());
+  const ScenarioRecords records = ReadScenario(file.rdbuf(), log->detections.size());
   if (!TimeDetections(records, end, log, &error)) {
     Report(std::string(scenario) + ": " + error);
     return false;
   }
-  const std::string late = LateReplayLine(CountLateReplay(std::move(seconds)));
+  // The records are in order of time, as junctra replays them.
+  LateReplayCounter counter;
+  for (const ScenarioEvent& record : records.events) counter.Add(record.time);
+  const std::string late = LateReplayLine(counter.Result());
   if (!late.empty()) Report(std::string(scenario) + ": " + late);
   return true;
 }
@@ -149,18 +150,20 @@ std::string CheckPeriod(const std::string& text) {
 // The figures in the format asked for, with those of every period when a period was
 // given. False, reported, when the stretch cannot be cut into such periods.
 bool WriteFigures(const Options& options, const RunLog& log, const RunFigures& figures,
-                  const FigureNotes& notes) {
+                  const FigureNotes& notes, const std::vector<StreamQueueSettings>& queues) {
   std::unique_ptr<PeriodCutter> periods;
   if (!options.period.empty()) {
     long long length = 0;
     ParseClockTime(options.period, &length);
+    // The period is in seconds, the run's clock in ticks.
+    length *= log.ticks_per_second;
     std::string error;
-    if (!CheckPeriods(figures.start, figures.end, length, &error)) {
+    if (!CheckPeriods(figures.start, figures.end, length, &error, log.ticks_per_second)) {
       Report("--period " + options.period + ": " + error);
       return false;
     }
-    periods =
-        std::make_unique<PeriodCutter>(log, figures.run_end, length, figures.start, figures.end);
+    periods = std::make_unique<PeriodCutter>(log, figures.run_end, length, figures.start,
+                                             figures.end, &queues);
   }
   if (options.format == "csv") {
     WriteFiguresCsv(figures, notes, TableNamed(options.table), periods.get(), std::cout);
@@ -277,6 +280,8 @@ int Main(int argc, char** argv) {
       ->type_name("SECONDS")
       ->check(CLI::Validator(CheckPeriod, ""));
   AddOptionRules(app, &options);
+  QueueSettings queue;
+  AddQueueOptions(app, &queue);
   int status = kSuccess;
   if (!ParseCommandLine(app, argc, argv, &status)) return status;
   options.scenario = Given(app, "--scenario", scenario);
@@ -303,8 +308,9 @@ int Main(int argc, char** argv) {
   Plan plan;
   const Plan* run_plan = options.configuration ? &plan : nullptr;
   if (run_plan && !LoadPlan(options.configuration, &plan)) return kBadInput;
-  RunLog log;
   std::string error;
+  if (!ReadQueueFile(&queue, &error)) return Fail(kBadInput, error);
+  RunLog log;
   if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
     return Fail(kBadInput, "standard input: " + error);
   }
@@ -328,9 +334,11 @@ int Main(int argc, char** argv) {
   coordination.window = options.window;
   if (options.pcd && !PickStreams(options.streams, log, &coordination)) return kBadInput;
 
+  std::vector<StreamQueueSettings> queues;
+  if (!StreamSettings(queue, log.streams, &queues, &error)) return Fail(kBadInput, error);
   const RunFigures figures =
-      ComputeFigures(log, end, options.window.from, options.window.to, run_plan);
-  if (!WriteFigures(options, log, figures, notes)) return kBadInput;
+      ComputeFigures(log, end, options.window.from, options.window.to, run_plan, &queues);
+  if (!WriteFigures(options, log, figures, notes, queues)) return kBadInput;
   // The figures reach standard output first; a diagram that cannot be written then
   // loses nothing of them, and every loss is told.
   bool drawn = true;

@@ -64,21 +64,6 @@ Value Share(std::size_t part, std::size_t whole) {
   return Number(FormatQuotient(part, whole, 3));
 }
 
-// The level of service of signalised intersections, from the delay per vehicle compared
-// exactly with each letter's upper bound.
-Value LevelOfService(const StreamFigures& stream, long long ticks_per_second) {
-  if (stream.vehicles == 0) return None();
-  static const struct {
-    long long most_seconds;
-    const char* letter;
-  } kLevels[] = {{10, "A"}, {20, "B"}, {35, "C"}, {55, "D"}, {80, "E"}};
-  const WideInteger vehicle_ticks = static_cast<WideInteger>(stream.vehicles) * ticks_per_second;
-  for (const auto& level : kLevels) {
-    if (stream.total_delay <= vehicle_ticks * level.most_seconds) return Text(level.letter);
-  }
-  return Text("F");
-}
-
 bool IsQueueFigure(Figure figure) {
   return figure >= Figure::kVehicles && figure <= Figure::kLevelOfService;
 }
@@ -133,8 +118,10 @@ Value StreamValue(const StreamFigures& stream, Figure figure, long long ticks_pe
       return Share(stream.split_failures, stream.greens);
     case Figure::kUnservedVehicles:
       return Count(stream.unserved_vehicles);
-    case Figure::kLevelOfService:
-      return LevelOfService(stream, ticks_per_second);
+    case Figure::kLevelOfService: {
+      const char level = LevelOfService(stream, ticks_per_second);
+      return level ? Text(std::string(1, level)) : None();
+    }
     default:
       return None();
   }

@@ -1,10 +1,8 @@
 #include "tools/lib/figures/run_figures.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <deque>
 #include <istream>
-#include <map>
-#include <ostream>
 #include <streambuf>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "code/siglist.h"
+#include "tools/lib/figures/run_tally.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/text/diagnostics.h"
 
@@ -19,222 +18,156 @@ namespace junctra::tools {
 
 namespace {
 
-bool IsSteadyGreen(const RunHeading& heading, std::size_t stream) {
-  return heading.settings[stream] == SignalFace::sf_green;
+// Where a scenario record and a detection disagree: the record's line of the scenario, and
+// the detection's line of junctra's output as a line of standard input.
+std::string Mismatch(long long record_line, long long detection_line, const std::string& text) {
+  return "line " + std::to_string(record_line) + ": " + text + " (line " +
+         std::to_string(detection_line) + " of standard input)";
 }
 
-// The end of the interval that heading `index` starts.
-long long IntervalEnd(const RunLog& log, std::size_t index, long long end) {
-  return index + 1 < log.headings.size() ? log.headings[index + 1].time : end;
-}
+// Matches junctra's detections, one after another as its output gives them, with the
+// scenario's records: junctra replays records in order of time, so the k-th detection is
+// the k-th record. Records due at the same second may be replayed in any order among
+// themselves, so their names are compared as a group.
+class DetectionTimer {
+ public:
+  explicit DetectionTimer(const ScenarioRecords& scenario) : f_scenario(scenario) {}
 
-bool IsSteadyRed(const RunHeading& heading, std::size_t stream) {
-  return heading.settings[stream] == SignalFace::sf_red;
-}
+  std::size_t Timed() const { return f_timed; }
 
-// The detections and waits of all streams together: their counts and waits added up, the
-// longest of their waits. A stream's signal times and greens are its own, and stay 0.
-StreamFigures AddUpStreams(const std::vector<StreamFigures>& streams) {
-  StreamFigures all;
-  all.name = "all";
-  for (const StreamFigures& stream : streams) {
-    all.detections += stream.detections;
-    all.at_red += stream.at_red;
-    all.served += stream.served;
-    all.unserved += stream.unserved;
-    all.total_wait += stream.total_wait;
-    all.longest_wait = std::max(all.longest_wait, stream.longest_wait);
-  }
-  return all;
-}
-
-}  // namespace
-
-PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length)
-    : PeriodCutter(log, end, length, log.headings.front().time, end) {}
-
-PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length, long long from,
-                           long long to)
-    : f_log(log),
-      f_start(from),
-      f_end(end),
-      f_to(to),
-      f_length(length),
-      f_next_green(log.streams.size(), 0) {
-  const long long span = to - from;
-  f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
-  for (std::size_t position = 0; position < log.streams.size(); ++position) {
-    f_by_name.emplace(log.streams[position], position);
-  }
-  // A stretch that starts later skips the intervals that end before it, the turns to green
-  // before it and the detections before it.
-  const std::vector<RunHeading>& headings = log.headings;
-  while (f_heading + 1 < headings.size() && headings[f_heading].time < from &&
-         headings[f_heading + 1].time <= from) {
-    ++f_heading;
-  }
-  f_greens_counted = headings[f_heading].time < from ? f_heading + 1 : f_heading;
-  while (f_detection < log.detections.size() && log.detections[f_detection].time < from) {
-    ++f_detection;
-  }
-}
-
-long long PeriodCutter::Begin(std::size_t period) const {
-  // Below the span, so it cannot overflow.
-  return f_start + static_cast<long long>(period) * f_length;
-}
-
-long long PeriodCutter::End(std::size_t period) const {
-  return period + 1 == f_count ? f_to : Begin(period) + f_length;
-}
-
-bool PeriodCutter::Next(PeriodFigures* figures) {
-  if (f_period == f_count) return false;
-  *figures = PeriodFigures();
-  figures->start = Begin(f_period);
-  figures->end = End(f_period);
-  for (const std::string& name : f_log.streams) {
-    figures->streams.push_back(StreamFigures());
-    figures->streams.back().name = name;
-  }
-  // The last period of the run takes what lies at the run's end; the others stop before
-  // their end.
-  const bool last = f_period + 1 == f_count && f_to == f_end;
-  CountSignals(last, figures);
-  CountWaits(last, figures);
-  figures->all = AddUpStreams(figures->streams);
-  ++f_period;
-  return true;
-}
-
-void PeriodCutter::CountSignals(bool last, PeriodFigures* figures) {
-  std::vector<StreamFigures>& streams = figures->streams;
-  for (; f_heading < f_log.headings.size(); ++f_heading) {
-    const RunHeading& heading = f_log.headings[f_heading];
-    if (!last && heading.time >= figures->end) return;
-    const long long interval_end = IntervalEnd(f_log, f_heading, f_end);
-    const long long seconds =
-        std::min(interval_end, figures->end) - std::max(heading.time, figures->start);
-    for (std::size_t position = 0; position < streams.size(); ++position) {
-      streams[position].seconds[heading.settings[position].GetState()] += seconds;
+  // Times the next detection, which came in the interval that starts at `stamp`.
+  bool Time(RunDetection* detection, long long stamp, std::string* error) {
+    const std::vector<ScenarioEvent>& events = f_scenario.events;
+    if (f_timed >= events.size()) {
+      ++f_timed;  // told with the count at the end
+      return true;
     }
-    if (f_greens_counted == f_heading) {
-      ++f_greens_counted;
-      for (std::size_t position = 0; position < streams.size(); ++position) {
-        // Every face shows steady red before the first heading.
-        const bool was_green =
-            f_heading > 0 && IsSteadyGreen(f_log.headings[f_heading - 1], position);
-        if (IsSteadyGreen(heading, position) && !was_green) ++streams[position].greens;
-      }
+    if (f_timed == f_group_end) StartGroup(*detection);
+    const ScenarioEvent& record = events[f_timed];
+    f_replayed.push_back(detection->stream.str());
+    detection->due = record.time;
+    detection->time = std::max<long long>(record.time, stamp);
+    if (record.time > stamp) {
+      const Late late{record.time, record.line, detection->line, stamp};
+      if (!f_has_late) f_first_late = late;
+      f_last_late = late;
+      f_has_late = true;
     }
-    // An interval that goes on past the period's end goes on in the next one.
-    if (!last && interval_end > figures->end) return;
+    ++f_timed;
+    return f_timed < f_group_end || CheckGroup(error);
   }
-}
 
-void PeriodCutter::CountWaits(bool last, PeriodFigures* figures) {
-  for (; f_detection < f_log.detections.size(); ++f_detection) {
-    const RunDetection& detection = f_log.detections[f_detection];
-    if (!last && detection.time >= figures->end) return;
-    auto range = f_by_name.equal_range(detection.stream);
-    if (range.first == range.second) ++figures->lost_detections;
-    for (auto entry = range.first; entry != range.second; ++entry) {
-      CountWait(detection, entry->second, &figures->streams[entry->second]);
+  // The interval in which the latest detections came ends at `time`: no record replayed in
+  // it may be due later.
+  bool IntervalEnds(long long time, std::string* error) {
+    if (!f_has_late) return true;
+    f_has_late = false;
+    // Records replayed in one interval are due in order of time: if any is due too late,
+    // the last one is.
+    if (f_last_late.due <= time) return true;
+    const Late& late = f_first_late.due > time ? f_first_late : f_last_late;
+    *error = Mismatch(late.record_line, late.detection_line,
+                      "the scenario's event due at " + std::to_string(late.due) +
+                          " cannot be replayed in the interval that starts at " +
+                          std::to_string(late.stamp));
+    return false;
+  }
+
+  // The output has ended: a run cut short may have replayed only some of the records due
+  // at its last second, but those it did must be among them.
+  bool Finish(std::string* error) {
+    if (f_timed > f_scenario.events.size()) {
+      *error = "the run replays " + Plural(f_timed, "detection") + ", more than the scenario's " +
+               Plural(f_scenario.events.size(), "event");
+      return false;
     }
+    return f_timed == f_group_end || CheckGroup(error);
   }
-}
 
-void PeriodCutter::CountWait(const RunDetection& detection, std::size_t position,
-                             StreamFigures* stream) {
-  ++stream->detections;
-  if (!IsSteadyRed(f_log.headings[detection.heading], position)) return;
-  ++stream->at_red;
-  // Detections come in the order of their headings, so each stream's search for its next
-  // green only moves forward.
-  std::size_t& green = f_next_green[position];
-  while (green < f_log.headings.size() &&
-         (green <= detection.heading || !IsSteadyGreen(f_log.headings[green], position))) {
-    ++green;
-  }
-  if (green == f_log.headings.size()) {
-    ++stream->unserved;
-    return;
-  }
-  const long long wait = f_log.headings[green].time - detection.time;
-  ++stream->served;
-  stream->total_wait += static_cast<long double>(wait);
-  stream->longest_wait = std::max(stream->longest_wait, wait);
-}
-
-namespace {
-
-// Whether a moment lies in the stretch from `from` up to `to` of a run that ends at `end`:
-// a moment at the stretch's end belongs to it only at the run's end.
-bool Within(long long time, long long from, long long to, long long end) {
-  return time >= from && (time < to || (time == to && to == end));
-}
-
-// Each phase change starts two headings: the change, whose interval is the amber that
-// ends the phase before, and the start of the phase's green.
-void CountPhases(const RunLog& log, long long end, long long from, long long to,
-                 std::vector<PhaseFigures>* phases) {
-  const std::vector<RunHeading>& headings = log.headings;
-  const auto time_of = [&](std::size_t index) {
-    return index < headings.size() ? headings[index].time : end;
+ private:
+  struct Late {
+    long long due, record_line, detection_line, stamp;
   };
-  std::unordered_map<std::string, std::size_t> by_name;
-  for (std::size_t index = 0; index < headings.size(); index += 2) {
-    const RunHeading& heading = headings[index];
-    const long long next = time_of(index + 2);
-    const long long time_within = std::min(next, to) - std::max(heading.time, from);
-    const bool changes_within = Within(heading.time, from, to, end);
-    if (time_within <= 0 && !changes_within) continue;
-    const auto known = by_name.emplace(heading.phase, phases->size());
-    if (known.second) phases->push_back(PhaseFigures{heading.phase});
-    PhaseFigures& phase = (*phases)[known.first->second];
-    phase.seconds += std::max(time_within, 0LL);
-    if (changes_within) ++phase.runs;
-    // A green the run's end cuts to nothing, with no heading after it, has no length that
-    // the output shows.
-    const long long green_start = time_of(index + 1);
-    const long long green = next - green_start;
-    if (index + 1 == headings.size() || !Within(green_start, from, to, end) ||
-        (index + 2 >= headings.size() && green == 0)) {
-      continue;
-    }
-    ++phase.greens;
-    phase.shortest_green = phase.greens == 1 ? green : std::min(phase.shortest_green, green);
-    phase.longest_green = std::max(phase.longest_green, green);
-    phase.total_green += green;
-    if (index + 3 < headings.size()) {
-      ++phase.splits;
-      phase.total_split += green + (headings[index + 3].time - headings[index + 2].time);
-    }
-  }
-}
 
-// The cycles that start within the stretch: from each start of the run's first phase to
-// its next start.
-CycleFigures CountCycles(const RunLog& log, long long end, long long from, long long to) {
-  CycleFigures cycle;
-  const std::string& first = log.headings.front().phase;
-  cycle.phase = first;
-  long long previous = -1;
-  bool previous_within = false;
-  for (std::size_t index = 0; index < log.headings.size(); index += 2) {
-    const RunHeading& heading = log.headings[index];
-    if (heading.phase != first) continue;
-    if (previous_within) {
-      const long long length = heading.time - previous;
-      ++cycle.cycles;
-      cycle.shortest = cycle.cycles == 1 ? length : std::min(cycle.shortest, length);
-      cycle.longest = std::max(cycle.longest, length);
-      cycle.total += length;
+  void StartGroup(const RunDetection& first) {
+    const std::vector<ScenarioEvent>& events = f_scenario.events;
+    const long long time = events[f_timed].time;
+    f_group_end = f_timed;
+    f_group_record_line = events[f_timed].line;
+    // The line of the group's first record in the file, which need not be its first in
+    // time order when the file is not in order.
+    f_due.clear();
+    for (; f_group_end < events.size() && events[f_group_end].time == time; ++f_group_end) {
+      f_group_record_line = std::min(f_group_record_line, events[f_group_end].line);
+      f_due.push_back(f_scenario.Name(events[f_group_end]));
     }
-    previous = heading.time;
-    previous_within = Within(heading.time, from, to, end);
+    std::sort(f_due.begin(), f_due.end());
+    f_group_time = time;
+    f_group_detection_line = first.line;
+    f_replayed.clear();
   }
-  return cycle;
+
+  bool CheckGroup(std::string* error) {
+    std::sort(f_replayed.begin(), f_replayed.end());
+    if (std::includes(f_due.begin(), f_due.end(), f_replayed.begin(), f_replayed.end())) {
+      return true;
+    }
+    *error = Mismatch(f_group_record_line, f_group_detection_line,
+                      "the scenario's events due at " + std::to_string(f_group_time) +
+                          " are not the detections the run replays there");
+    return false;
+  }
+
+  const ScenarioRecords& f_scenario;
+  std::size_t f_timed = 0;
+  // The records due at the second of the latest detection: [.., f_group_end), their names
+  // and the names of the detections that replayed them so far, as views kept from one group
+  // to the next, so that a group copies no name.
+  std::size_t f_group_end = 0;
+  long long f_group_time = 0;
+  long long f_group_record_line = 0;
+  long long f_group_detection_line = 0;
+  std::vector<std::string_view> f_due;
+  std::vector<std::string_view> f_replayed;
+  // Of the latest interval's detections whose records were due after its start, the first
+  // and the last.
+  bool f_has_late = false;
+  Late f_first_late{}, f_last_late{};
+};
+
+// The positions of the streams that bear each name: the streams of a run, found by name
+// once for each distinct name, then by its place in a list.
+class StreamsByName {
+ public:
+  explicit StreamsByName(const std::vector<std::string>& streams) {
+    for (std::size_t position = 0; position < streams.size(); ++position) {
+      f_by_name[streams[position]].push_back(position);
+    }
+  }
+  // The streams of the name at `place` of a list of names, whose text is `name`.
+  const std::vector<std::size_t>& Of(std::size_t place, const std::string& name) {
+    if (place >= f_places.size()) {
+      f_places.resize(place + 1);
+      f_known.resize(place + 1, false);
+    }
+    if (!f_known[place]) {
+      const auto found = f_by_name.find(name);
+      if (found != f_by_name.end()) f_places[place] = found->second;
+      f_known[place] = true;
+    }
+    return f_places[place];
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<std::size_t>> f_by_name;
+  std::vector<std::vector<std::size_t>> f_places;
+  std::vector<bool> f_known;
+};
+
+void TellDetection(const RunDetection& detection, StreamsByName* streams, RunTally* tally) {
+  const std::vector<std::size_t>& positions =
+      streams->Of(detection.stream.Index(), detection.stream.str());
+  tally->Detection(detection.time, positions.data(), positions.size());
 }
 
 // The plan's phases that never ran, in the plan's order after those that did, so that a
@@ -247,95 +180,39 @@ void AddIdlePhases(const Plan& plan, std::vector<PhaseFigures>* phases) {
   }
 }
 
-// Where a scenario record and a detection disagree: the record's line of the scenario, and
-// the detection's line of junctra's output as a line of standard input.
-std::string Mismatch(const ScenarioRecord& record, const RunDetection& detection,
-                     const std::string& text) {
-  return "line " + std::to_string(record.line) + ": " + text + " (line " +
-         std::to_string(detection.line) + " of standard input)";
-}
-
-// Reads a text in memory without copying it.
-class TextBuffer : public std::streambuf {
- public:
-  explicit TextBuffer(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
-};
-
-}  // namespace
-
-bool FiguresOfRun(std::istream& output, const Plan& plan, std::vector<ScenarioRecord> records,
-                  RunFigures* figures, std::string* error) {
-  RunLog log;
-  long long end = 0;
-  if (!ReadRunLog(output, &plan, &log, error) || !EndFromPlan(log, plan, &end, error) ||
-      !TimeDetections(std::move(records), end, &log, error)) {
-    return false;
-  }
-  *figures = ComputeFigures(log, end, &plan);
-  return true;
-}
-
-bool FiguresOfRun(const std::string& output, const Plan& plan, std::vector<ScenarioRecord> records,
-                  RunFigures* figures, std::string* error) {
-  TextBuffer buffer(output);
-  std::istream in(&buffer);
-  return FiguresOfRun(in, plan, std::move(records), figures, error);
-}
-
-RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan) {
-  return ComputeFigures(log, end, log.headings.front().time, end, plan);
-}
-
-RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long long to,
-                          const Plan* plan) {
+// The figures of the stretch from `from` to `to` of the run from `start` to `end`, from a
+// tally without periods, once finished.
+RunFigures Collect(RunTally* tally, long long ticks_per_second, const Plan* plan, long long start,
+                   long long end, long long from, long long to) {
+  PeriodFigures run;
+  tally->NextPeriod(&run);
   RunFigures figures;
+  figures.ticks_per_second = ticks_per_second;
   figures.start = from;
   figures.end = to;
-  figures.run_start = log.headings.front().time;
+  figures.run_start = start;
   figures.run_end = end;
-  PeriodCutter whole(log, end, std::max(to - from, 1LL), from, to);
-  PeriodFigures run;
-  whole.Next(&run);
   figures.streams = std::move(run.streams);
   figures.all = std::move(run.all);
   figures.lost_detections = run.lost_detections;
-  CountPhases(log, end, from, to, &figures.phases);
+  figures.phases = tally->Phases();
   if (plan) AddIdlePhases(*plan, &figures.phases);
-  figures.cycle = CountCycles(log, end, from, to);
+  figures.cycle = tally->Cycle();
   return figures;
 }
 
-bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error) {
-  return CheckPeriods(log.headings.front().time, end, length, error);
-}
-
-bool CheckPeriods(long long from, long long to, long long length, std::string* error) {
-  if (length < 1) {
-    *error = "a period lasts at least 1 second";
-    return false;
-  }
-  const long long span = to - from;
-  if (span == 0 || static_cast<unsigned long long>((span - 1) / length) < kMostPeriods) return true;
-  *error = "periods of " + std::to_string(length) + " s cut the run from " + std::to_string(from) +
-           " to " + std::to_string(to) + " s into more than " + std::to_string(kMostPeriods);
-  return false;
-}
-
-bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error) {
+bool EndOfRun(const std::vector<std::string>& streams, const RunHeading& last,
+              std::size_t last_index, const Plan& plan, long long* end, std::string* error) {
   std::vector<std::string> names;
   for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
-  if (names != log.streams) {
+  if (names != streams) {
     *error = "the configuration's streams are not the run's";
     return false;
   }
-  if (log.StartsCycle(log.headings.size() - 1)) {
+  if (last_index % 2 == 0) {
     *error = "the output stops before the last phase's green interval starts";
     return false;
   }
-  const RunHeading& last = log.headings.back();
   for (const PlanPhase& phase : plan.phases) {
     if (phase.name != last.phase) continue;
     if (!std::equal(phase.settings.begin(), phase.settings.end(), last.settings.begin(),
@@ -353,64 +230,362 @@ bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::strin
   return false;
 }
 
-bool TimeDetections(std::vector<ScenarioRecord> records, long long end, RunLog* log,
-                    std::string* error) {
-  std::vector<RunDetection>& detections = log->detections;
-  if (detections.size() > records.size()) {
-    *error = "the run replays " + Plural(detections.size(), "detection") +
-             ", more than the scenario's " + Plural(records.size(), "event");
-    return false;
+// The default settings for every stream of `log` when `queues` is null.
+std::vector<StreamQueueSettings> QueuesOf(const RunLog& log,
+                                          const std::vector<StreamQueueSettings>* queues) {
+  return queues ? *queues : std::vector<StreamQueueSettings>(log.streams.size());
+}
+
+// Reads junctra's output into a tally as it comes, timing each detection from the
+// scenario and telling each record's vehicle in order of time. A vehicle is told only
+// once the detection that replays its record has been read, so that a record junctra never
+// replayed (an output cut short) is no vehicle; until then the headings and detections
+// after its time wait here, which costs memory only where junctra replays records late.
+class StreamFeed : public RunSink {
+ public:
+  StreamFeed(const Plan& plan, const ScenarioRecords& scenario, const QueueSettings& settings)
+      : f_plan(plan), f_scenario(scenario), f_settings(settings), f_timer(scenario) {}
+
+  bool Streams(const std::vector<std::string>& streams, std::string* error) override {
+    f_streams = streams;
+    f_by_name = std::make_unique<StreamsByName>(streams);
+    f_by_record = std::make_unique<StreamsByName>(streams);
+    return StreamSettings(f_settings, streams, &f_queues, error);
   }
-  // Stable, so that the records due at one second keep the order of their lines. A
-  // scenario is usually written in order of time, and then needs no sort and no buffer.
-  const auto earlier = [](const ScenarioRecord& a, const ScenarioRecord& b) {
-    return a.event.GetTime() < b.event.GetTime();
-  };
-  if (!std::is_sorted(records.begin(), records.end(), earlier)) {
-    std::stable_sort(records.begin(), records.end(), earlier);
-  }
-  // Records due at the same second may be replayed in any order among themselves, so
-  // names are compared as a group: as views into the records and the log's name table,
-  // in two lists kept from one group to the next, so that a group copies no name and
-  // seldom needs room of its own.
-  std::vector<std::string_view> replayed;
-  std::vector<std::string_view> due;
-  for (std::size_t first = 0; first < detections.size();) {
-    const long long group_time = records[first].event.GetTime();
-    std::size_t last = first;
-    while (last < records.size() && records[last].event.GetTime() == group_time) ++last;
-    const std::size_t group_end = std::min(last, detections.size());
-    replayed.clear();
-    due.clear();
-    for (std::size_t index = first; index < last; ++index) {
-      if (index < group_end) replayed.push_back(detections[index].stream.str());
-      due.push_back(records[index].event.GetName().data());
-    }
-    std::sort(replayed.begin(), replayed.end());
-    std::sort(due.begin(), due.end());
-    // A run cut short may have replayed only some of the records due at its last second.
-    if (!std::includes(due.begin(), due.end(), replayed.begin(), replayed.end())) {
-      *error = Mismatch(records[first], detections[first],
-                        "the scenario's events due at " + std::to_string(group_time) +
-                            " are not the detections the run replays there");
+
+  bool Heading(const RunHeading& heading, std::size_t index, std::string* error) override {
+    if (!f_tally) {
+      f_tally = std::make_unique<RunTally>(f_streams, 1, heading.time, 0, RunTally::kRunEnd, true,
+                                           &f_queues);
+      f_start = heading.time;
+    } else if (!f_timer.IntervalEnds(heading.time, error)) {
       return false;
     }
-    for (std::size_t index = first; index < group_end; ++index) {
-      RunDetection& detection = detections[index];
-      const long long due_time = records[index].event.GetTime();
-      if (due_time > IntervalEnd(*log, detection.heading, end) &&
-          detection.heading + 1 < log->headings.size()) {
-        *error = Mismatch(records[index], detection,
-                          "the scenario's event due at " + std::to_string(due_time) +
-                              " cannot be replayed in the interval that starts at " +
-                              std::to_string(detection.stamp));
-        return false;
-      }
-      detection.time = std::max(due_time, detection.stamp);
+    f_last = heading;
+    f_last_index = index;
+    if (f_waiting.empty() && !Blocked(heading.time)) {
+      Tell(heading, index);
+      return true;
     }
-    first = group_end;
+    f_waiting.push_back({true, heading, index, RunDetection()});
+    return true;
   }
+
+  bool Detection(const RunDetection& detection, std::string* error) override {
+    RunDetection timed = detection;
+    if (!f_timer.Time(&timed, f_last.time, error)) return false;
+    if (f_waiting.empty()) {
+      TellDetection(timed, f_by_name.get(), f_tally.get());
+    } else {
+      f_waiting.push_back({false, RunHeading(), 0, timed});
+      Drain();
+    }
+    return true;
+  }
+
+  bool Finish(RunFigures* figures, std::string* error) {
+    long long end = 0;
+    if (!f_timer.Finish(error) || !EndOfRun(f_streams, f_last, f_last_index, f_plan, &end, error)) {
+      return false;
+    }
+    f_replayed = f_timer.Timed();
+    Drain();
+    TellArrivals(end, true);
+    f_tally->Finish(end);
+    *figures = Collect(f_tally.get(), 1, &f_plan, f_start, end, f_start, end);
+    return true;
+  }
+
+ private:
+  struct Waiting {
+    bool is_heading;
+    RunHeading heading;
+    std::size_t index;
+    RunDetection detection;
+  };
+
+  long long ArrivalTime(std::size_t record) const {
+    return std::max<long long>(f_scenario.events[record].time, f_start);
+  }
+  // The records the run replays: those read so far may all be, until the output ends.
+  std::size_t Replayable() const {
+    return f_replayed == kUnknown ? f_scenario.events.size() : f_replayed;
+  }
+  // A vehicle due before `time` is not yet known to be one: the first record whose
+  // detection has not been read is due before it.
+  bool Blocked(long long time) const {
+    const std::size_t unknown = std::max(f_next_arrival, f_timer.Timed());
+    return unknown < Replayable() && ArrivalTime(unknown) < time;
+  }
+  // Tells the vehicles due before `time`, or at it too when `inclusive`.
+  void TellArrivals(long long time, bool inclusive) {
+    const std::size_t known = std::min(Replayable(), f_timer.Timed());
+    for (; f_next_arrival < known; ++f_next_arrival) {
+      const long long arrival = ArrivalTime(f_next_arrival);
+      if (arrival > time || (arrival == time && !inclusive)) return;
+      const ScenarioEvent& record = f_scenario.events[f_next_arrival];
+      const std::vector<std::size_t>& positions =
+          f_by_record->Of(record.name, f_scenario.Name(record));
+      f_tally->Arrival(arrival, positions.data(), positions.size());
+    }
+  }
+  void Tell(const RunHeading& heading, std::size_t index) {
+    TellArrivals(heading.time, false);
+    f_tally->Heading(heading, index);
+  }
+  void Drain() {
+    while (!f_waiting.empty()) {
+      Waiting& next = f_waiting.front();
+      if (next.is_heading) {
+        if (Blocked(next.heading.time)) return;
+        Tell(next.heading, next.index);
+      } else {
+        TellDetection(next.detection, f_by_name.get(), f_tally.get());
+      }
+      f_waiting.pop_front();
+    }
+  }
+
+  static constexpr std::size_t kUnknown = ~std::size_t(0);
+
+  const Plan& f_plan;
+  const ScenarioRecords& f_scenario;
+  const QueueSettings& f_settings;
+  DetectionTimer f_timer;
+  std::vector<std::string> f_streams;
+  std::vector<StreamQueueSettings> f_queues;
+  std::unique_ptr<StreamsByName> f_by_name;    // of the output's names
+  std::unique_ptr<StreamsByName> f_by_record;  // of the scenario's
+  std::unique_ptr<RunTally> f_tally;
+  long long f_start = 0;
+  RunHeading f_last;
+  std::size_t f_last_index = 0;
+  std::size_t f_next_arrival = 0;
+  std::size_t f_replayed = kUnknown;
+  std::deque<Waiting> f_waiting;
+};
+
+// `ticks` in seconds, with as many decimals as a tick needs: "1501821", "150.5".
+std::string Seconds(long long ticks, long long ticks_per_second) {
+  if (ticks_per_second == 1) return std::to_string(ticks);
+  int places = 0;
+  for (long long scale = 1; scale < ticks_per_second; scale *= 10) ++places;
+  return FormatQuotient(ticks, static_cast<unsigned long long>(ticks_per_second), places);
+}
+
+// Reads a text in memory without copying it.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+}  // namespace
+
+// Tells a tally a kept run, one heading at a time with what comes before it, so that a
+// cutter reads the log only as far as its next period needs.
+class LogWalk {
+ public:
+  LogWalk(const RunLog& log, long long end, RunTally* tally)
+      : f_log(log), f_end(end), f_tally(tally), f_by_name(log.streams) {}
+
+  // Tells the next heading, or at the end the run's end; false once both are told.
+  bool Step() {
+    const std::vector<RunHeading>& headings = f_log.headings;
+    if (f_heading < headings.size()) {
+      TellUpTo(f_heading, headings[f_heading].time, false);
+      f_tally->Heading(headings[f_heading], f_heading);
+      ++f_heading;
+      return true;
+    }
+    if (f_finished) return false;
+    TellUpTo(headings.size(), f_end, true);
+    f_tally->Finish(f_end);
+    f_finished = true;
+    return true;
+  }
+
+ private:
+  // Tells the detections that came before heading `heading` and the vehicles that arrived
+  // before `time` (or at it, when `inclusive`).
+  void TellUpTo(std::size_t heading, long long time, bool inclusive) {
+    const std::vector<RunDetection>& detections = f_log.detections;
+    for (; f_detection < detections.size() && detections[f_detection].heading < heading;
+         ++f_detection) {
+      TellDetection(detections[f_detection], &f_by_name, f_tally);
+    }
+    if (!f_log.arrivals_known) return;
+    // Detections are in the order of their records' times, so their arrivals are too.
+    const long long start = f_log.headings.front().time;
+    for (; f_arrival < detections.size(); ++f_arrival) {
+      const RunDetection& detection = detections[f_arrival];
+      const long long arrival = std::max(detection.due, start);
+      if (arrival > time || (arrival == time && !inclusive)) return;
+      const std::vector<std::size_t>& positions =
+          f_by_name.Of(detection.stream.Index(), detection.stream.str());
+      f_tally->Arrival(arrival, positions.data(), positions.size());
+    }
+  }
+
+  const RunLog& f_log;
+  long long f_end;
+  RunTally* f_tally;
+  StreamsByName f_by_name;
+  std::size_t f_heading = 0;
+  std::size_t f_detection = 0;
+  std::size_t f_arrival = 0;
+  bool f_finished = false;
+};
+
+Quotient DelayPerVehicle(const StreamFigures& stream, long long ticks_per_second) {
+  if (stream.vehicles == 0) return {};
+  return {stream.total_delay, static_cast<unsigned long long>(stream.vehicles) *
+                                  static_cast<unsigned long long>(ticks_per_second)};
+}
+
+Quotient TotalDelayHours(const StreamFigures& stream, long long ticks_per_second) {
+  return {stream.total_delay, 3600ULL * static_cast<unsigned long long>(ticks_per_second)};
+}
+
+Quotient DelayPercentileSeconds(const StreamFigures& stream, long long ticks_per_second) {
+  return {stream.delay_p95, static_cast<unsigned long long>(ticks_per_second)};
+}
+
+Quotient ArrivalsOnGreenShare(const StreamFigures& stream) {
+  if (stream.detector_events == 0) return {};
+  return {static_cast<WideInteger>(stream.arrivals_on_green), stream.detector_events};
+}
+
+Quotient SplitFailureShare(const StreamFigures& stream) {
+  if (stream.greens == 0) return {};
+  return {static_cast<WideInteger>(stream.split_failures), stream.greens};
+}
+
+char LevelOfService(const StreamFigures& stream, long long ticks_per_second) {
+  if (!stream.has_queue || stream.vehicles == 0) return 0;
+  const Quotient delay = DelayPerVehicle(stream, ticks_per_second);
+  const struct {
+    char letter;
+    int most_seconds;
+  } kLevels[] = {{'A', 10}, {'B', 20}, {'C', 35}, {'D', 55}, {'E', 80}};
+  for (const auto& level : kLevels) {
+    // Compared exactly: delay / denominator <= seconds.
+    if (delay.numerator <= static_cast<WideInteger>(level.most_seconds) * delay.denominator) {
+      return level.letter;
+    }
+  }
+  return 'F';
+}
+
+RunFigures ComputeFigures(const RunLog& log, long long end, const Plan* plan,
+                          const std::vector<StreamQueueSettings>* queues) {
+  return ComputeFigures(log, end, log.headings.front().time, end, plan, queues);
+}
+
+RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long long to,
+                          const Plan* plan, const std::vector<StreamQueueSettings>* queues) {
+  const std::vector<StreamQueueSettings> settings = QueuesOf(log, queues);
+  RunTally tally(log.streams, log.ticks_per_second, from, 0, to == end ? RunTally::kRunEnd : to,
+                 to == end, log.arrivals_known ? &settings : nullptr);
+  LogWalk walk(log, end, &tally);
+  while (walk.Step()) {
+  }
+  return Collect(&tally, log.ticks_per_second, plan, log.headings.front().time, end, from, to);
+}
+
+PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length,
+                           const std::vector<StreamQueueSettings>* queues)
+    : PeriodCutter(log, end, length, log.headings.front().time, end, queues) {}
+
+PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length, long long from,
+                           long long to, const std::vector<StreamQueueSettings>* queues)
+    : f_queues(QueuesOf(log, queues)) {
+  const long long span = to - from;
+  f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
+  f_tally = std::make_unique<RunTally>(log.streams, log.ticks_per_second, from, length,
+                                       to == end ? RunTally::kRunEnd : to, to == end,
+                                       log.arrivals_known ? &f_queues : nullptr);
+  f_walk = std::make_unique<LogWalk>(log, end, f_tally.get());
+}
+
+PeriodCutter::~PeriodCutter() = default;
+
+bool PeriodCutter::Next(PeriodFigures* figures) {
+  if (f_handed == f_count) return false;
+  while (!f_tally->NextPeriod(figures)) {
+    if (!f_walk->Step()) return false;
+  }
+  ++f_handed;
   return true;
+}
+
+bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error) {
+  return CheckPeriods(log.headings.front().time, end, length, error, log.ticks_per_second);
+}
+
+bool CheckPeriods(long long from, long long to, long long length, std::string* error,
+                  long long ticks_per_second) {
+  if (length < 1) {
+    *error = "a period lasts at least 1 second";
+    return false;
+  }
+  const long long span = to - from;
+  if (span == 0 || static_cast<unsigned long long>((span - 1) / length) < kMostPeriods) return true;
+  *error = "periods of " + Seconds(length, ticks_per_second) + " s cut the run from " +
+           Seconds(from, ticks_per_second) + " to " + Seconds(to, ticks_per_second) +
+           " s into more than " + std::to_string(kMostPeriods);
+  return false;
+}
+
+bool EndFromPlan(const RunLog& log, const Plan& plan, long long* end, std::string* error) {
+  return EndOfRun(log.streams, log.headings.back(), log.headings.size() - 1, plan, end, error);
+}
+
+// The run's end does not bound the last interval's records: had one been due later, the
+// run would have gone on.
+bool TimeDetections(const ScenarioRecords& scenario, long long, RunLog* log, std::string* error) {
+  std::vector<RunDetection>& detections = log->detections;
+  if (detections.size() > scenario.events.size()) {
+    *error = "the run replays " + Plural(detections.size(), "detection") +
+             ", more than the scenario's " + Plural(scenario.events.size(), "event");
+    return false;
+  }
+  DetectionTimer timer(scenario);
+  std::size_t heading = 0;
+  for (RunDetection& detection : detections) {
+    for (; heading < detection.heading; ++heading) {
+      if (!timer.IntervalEnds(log->headings[heading + 1].time, error)) return false;
+    }
+    if (!timer.Time(&detection, log->headings[detection.heading].time, error)) return false;
+  }
+  if (heading + 1 < log->headings.size() &&
+      !timer.IntervalEnds(log->headings[heading + 1].time, error)) {
+    return false;
+  }
+  if (!timer.Finish(error)) return false;
+  log->arrivals_known = true;
+  return true;
+}
+
+bool FiguresOfRun(std::istream& output, const Plan& plan, const ScenarioRecords& scenario,
+                  const QueueSettings& settings, RunFigures* figures, std::string* error) {
+  RunNameTable names;
+  StreamFeed feed(plan, scenario, settings);
+  return ReadRun(output, &plan, &names, &feed, error) && feed.Finish(figures, error);
+}
+
+bool FiguresOfRun(std::istream& output, const Plan& plan, const ScenarioRecords& scenario,
+                  RunFigures* figures, std::string* error) {
+  return FiguresOfRun(output, plan, scenario, QueueSettings(), figures, error);
+}
+
+bool FiguresOfRun(const std::string& output, const Plan& plan, const ScenarioRecords& scenario,
+                  RunFigures* figures, std::string* error) {
+  TextBuffer buffer(output);
+  std::istream in(&buffer);
+  return FiguresOfRun(in, plan, scenario, figures, error);
 }
 
 }  // namespace junctra::tools

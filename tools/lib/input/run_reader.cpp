@@ -136,7 +136,7 @@ class LineSource {
 
 class LogParser {
  public:
-  LogParser(std::streambuf* source, const Plan* plan, RunLog* log);
+  LogParser(std::streambuf* source, const Plan* plan, RunNameTable* names, RunSink* sink);
 
   bool Parse(std::string* error);
 
@@ -146,6 +146,7 @@ class LogParser {
   bool AheadIsStreamLine() const {
     return f_ahead_result == LineSource::kLine && StartsWith(f_ahead, kStreamPrefix);
   }
+  bool StartsCycle(std::size_t index) const { return index % 2 == 0; }
   bool IsHeading(long long time, std::string_view text) const;
   // Takes the heading on the current line and the stream lines under it.
   bool TakeHeading(long long time, std::string_view phase, std::string* error);
@@ -159,12 +160,17 @@ class LogParser {
   }
 
   LineSource f_source;
-  RunLog* f_log;
+  RunNameTable* f_names;
+  RunSink* f_sink;
   // The phase names under which a plan without streams has no green time: there a line
   // at the green's start can only be the next heading.
   std::unordered_set<std::string> f_zero_green_names;
   bool f_plan_without_streams = false;
-  std::string f_line;  // the current line
+  std::vector<std::string> f_streams;  // from the first heading
+  std::size_t f_headings = 0;          // read so far
+  RunHeading f_last;                   // the latest of them
+  RunHeading f_next;                   // the one being read, kept for its room
+  std::string f_line;                  // the current line
   LineSource::Result f_result = LineSource::kEnd;
   std::string f_ahead;  // the next one
   LineSource::Result f_ahead_result = LineSource::kEnd;
@@ -172,8 +178,8 @@ class LogParser {
   bool f_after_detection = false;
 };
 
-LogParser::LogParser(std::streambuf* source, const Plan* plan, RunLog* log)
-    : f_source(source, LongestRunLine()), f_log(log) {
+LogParser::LogParser(std::streambuf* source, const Plan* plan, RunNameTable* names, RunSink* sink)
+    : f_source(source, LongestRunLine()), f_names(names), f_sink(sink) {
   if (plan && plan->streams.empty()) {
     f_plan_without_streams = true;
     std::unordered_set<std::string> timed;
@@ -199,25 +205,24 @@ void LogParser::Advance() {
 // Without streams, a phase's green follows its change at once, and a detection can come
 // only in a green that lasts.
 bool LogParser::IsHeading(long long time, std::string_view text) const {
-  if (f_log->headings.empty() || !StartsWith(text, kDetection) || AheadIsStreamLine()) {
-    return true;
-  }
-  if (!f_log->streams.empty()) return false;
-  const RunHeading& last = f_log->headings.back();
-  if (time > last.time || f_log->StartsCycle(f_log->headings.size() - 1)) return true;
-  return f_plan_without_streams && f_zero_green_names.count(last.phase) > 0;
+  if (f_headings == 0 || !StartsWith(text, kDetection) || AheadIsStreamLine()) return true;
+  if (!f_streams.empty()) return false;
+  if (time > f_last.time || StartsCycle(f_headings - 1)) return true;
+  return f_plan_without_streams && f_zero_green_names.count(f_last.phase) > 0;
 }
 
 bool LogParser::TakeHeading(long long time, std::string_view phase, std::string* error) {
   const long long heading_line = f_number;
-  const bool first = f_log->headings.empty();
-  if (!first && time < f_log->headings.back().time) return Refuse("the time goes back", error);
-  const std::size_t index = f_log->headings.size();
-  if (!f_log->StartsCycle(index) && f_log->headings.back().phase != phase) {
+  const bool first = f_headings == 0;
+  if (!first && time < f_last.time) return Refuse("the time goes back", error);
+  if (!StartsCycle(f_headings) && f_last.phase != phase) {
     return Refuse("the phase's green starts under another name than its change", error);
   }
-  RunHeading heading{time, std::string(phase), {}, heading_line};
-  heading.settings.reserve(f_log->streams.size());
+  RunHeading& heading = f_next;
+  heading.time = time;
+  heading.phase.assign(phase);
+  heading.settings.clear();
+  heading.line = heading_line;
   while (AheadIsStreamLine()) {
     Advance();
     std::string_view name;
@@ -227,32 +232,33 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     }
     const std::size_t position = heading.settings.size();
     if (first) {
-      f_log->streams.emplace_back(name);
-    } else if (position >= f_log->streams.size() || f_log->streams[position] != name) {
+      f_streams.emplace_back(name);
+    } else if (position >= f_streams.size() || f_streams[position] != name) {
       return Refuse("the streams differ from those under the first heading", error);
     }
     heading.settings.push_back(setting);
   }
-  if (heading.settings.size() != f_log->streams.size()) {
+  if (heading.settings.size() != f_streams.size()) {
     return FailAt(heading_line, "the heading lists fewer streams than the first one", error);
   }
-  f_log->headings.push_back(std::move(heading));
+  if (first && !f_sink->Streams(f_streams, error)) return false;
+  if (!f_sink->Heading(heading, f_headings, error)) return false;
+  std::swap(f_last, f_next);
+  ++f_headings;
   return true;
 }
 
 bool LogParser::TakeDetection(long long time, std::string_view text, std::string* error) {
-  const RunHeading& last = f_log->headings.back();
-  if (time < last.time) return Refuse("the time goes back", error);
-  if (time > last.time) return Refuse("a detection stamped after its interval's start", error);
-  const RunName stream = f_log->names->Share(text.substr(outfmt::Length(kDetection)));
-  f_log->detections.push_back(
-      RunDetection{time, time, stream, f_log->headings.size() - 1, f_number});
-  return true;
+  if (time < f_last.time) return Refuse("the time goes back", error);
+  if (time > f_last.time) return Refuse("a detection stamped after its interval's start", error);
+  const RunName stream = f_names->Share(text.substr(outfmt::Length(kDetection)));
+  return f_sink->Detection(RunDetection{time, time, stream, f_headings - 1, f_number}, error);
 }
 
 bool LogParser::Parse(std::string* error) {
   for (Advance(); f_result != LineSource::kEnd; Advance()) {
-    if (f_result == LineSource::kTooLong) return Refuse("longer than any line junctra writes", error);
+    if (f_result == LineSource::kTooLong)
+      return Refuse("longer than any line junctra writes", error);
     const bool after_detection = f_after_detection;
     f_after_detection = false;
     if (f_line == kNotice) {
@@ -263,7 +269,8 @@ bool LogParser::Parse(std::string* error) {
     long long time = 0;
     std::string_view text;
     const Timed timed = SplitTimed(f_line, &time, &text);
-    if (timed == Timed::kTooLate) return Refuse("a time later than junctra's clock can show", error);
+    if (timed == Timed::kTooLate)
+      return Refuse("a time later than junctra's clock can show", error);
     if (timed == Timed::kNone) return Refuse("not a line of junctra's standard output", error);
     if (IsHeading(time, text)) {
       if (!TakeHeading(time, text, error)) return false;
@@ -272,17 +279,38 @@ bool LogParser::Parse(std::string* error) {
     if (!TakeDetection(time, text, error)) return false;
     f_after_detection = true;
   }
-  if (f_log->headings.empty()) {
+  if (f_headings == 0) {
     *error = "no phase heading: is this junctra's standard output?";
     return false;
   }
   return true;
 }
 
+// Keeps everything in a RunLog.
+class LogKeeper : public RunSink {
+ public:
+  explicit LogKeeper(RunLog* log) : f_log(log) {}
+  bool Streams(const std::vector<std::string>& streams, std::string*) override {
+    f_log->streams = streams;
+    return true;
+  }
+  bool Heading(const RunHeading& heading, std::size_t, std::string*) override {
+    f_log->headings.push_back(heading);
+    return true;
+  }
+  bool Detection(const RunDetection& detection, std::string*) override {
+    f_log->detections.push_back(detection);
+    return true;
+  }
+
+ private:
+  RunLog* f_log;
+};
+
 }  // namespace
 
-const std::string& RunName::Empty() {
-  static const std::string kEmpty;
+const RunName::Entry& RunName::Empty() {
+  static const Entry kEmpty{std::string(), ~std::size_t(0)};
   return kEmpty;
 }
 
@@ -291,8 +319,9 @@ std::ostream& operator<<(std::ostream& out, const RunName& name) { return out <<
 RunName RunNameTable::Share(std::string_view text) {
   const auto found = f_index.find(text);
   if (found != f_index.end()) return found->second;
-  const std::string& kept = f_texts.emplace_back(text);
-  return f_index.emplace(kept, RunName(kept)).first->second;
+  f_entries.push_back({std::string(text), f_entries.size()});
+  const RunName::Entry& kept = f_entries.back();
+  return f_index.emplace(kept.text, RunName(kept)).first->second;
 }
 
 std::size_t LongestRunLine() {
@@ -302,7 +331,13 @@ std::size_t LongestRunLine() {
 
 bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error) {
   *log = RunLog();
-  return LogParser(in.rdbuf(), plan, log).Parse(error);
+  LogKeeper keeper(log);
+  return ReadRun(in, plan, log->names.get(), &keeper, error);
+}
+
+bool ReadRun(std::istream& in, const Plan* plan, RunNameTable* names, RunSink* sink,
+             std::string* error) {
+  return LogParser(in.rdbuf(), plan, names, sink).Parse(error);
 }
 
 bool ReadRunLog(std::istream& in, RunLog* log, std::string* error) {

@@ -27,19 +27,28 @@ struct RunHeading {
 
 // The name of a detection, shared by every detection under it as junctra shares a
 // scenario name among its events: a copy is a pointer. It reads as the std::string it
-// stands for, and compares with one.
+// stands for, and compares with one; Index() is its place in its name table, so that a
+// reader can keep what it knows of a name in a list rather than a map.
 class RunName {
  public:
-  RunName() : f_text(&Empty()) {}
-  // `text` must outlive the name: it is the name table's, which a RunLog keeps.
-  explicit RunName(const std::string& text) : f_text(&text) {}
+  // One name of a table: its text and its place.
+  struct Entry {
+    std::string text;
+    std::size_t index;
+  };
 
-  const std::string& str() const { return *f_text; }
-  operator const std::string&() const { return *f_text; }
+  RunName() : f_entry(&Empty()) {}
+  // `entry` must outlive the name: it is the name table's, which a RunLog keeps.
+  explicit RunName(const Entry& entry) : f_entry(&entry) {}
+
+  const std::string& str() const { return f_entry->text; }
+  operator const std::string&() const { return f_entry->text; }
+  // The name's place in its table; the empty name of a default-made one is none of them.
+  std::size_t Index() const { return f_entry->index; }
 
  private:
-  static const std::string& Empty();
-  const std::string* f_text;
+  static const Entry& Empty();
+  const Entry* f_entry;
 };
 
 inline bool operator==(const RunName& a, const RunName& b) { return a.str() == b.str(); }
@@ -50,36 +59,54 @@ inline bool operator!=(const RunName& a, const std::string& b) { return !(a == b
 inline bool operator!=(const std::string& a, const RunName& b) { return !(a == b); }
 std::ostream& operator<<(std::ostream& out, const RunName& name);
 
-// Each distinct detection name once. Shared by the copies of a RunLog, so that their
-// detections' names stay valid as long as any copy lives.
+// Each distinct detection name once, numbered from 0 in the order first shared. Shared by
+// the copies of a RunLog, so that their detections' names stay valid as long as any copy
+// lives.
 class RunNameTable {
  public:
   RunName Share(std::string_view text);
+  std::size_t Size() const { return f_entries.size(); }
 
  private:
-  std::deque<std::string> f_texts;  // a deque never moves what it holds
+  std::deque<RunName::Entry> f_entries;  // a deque never moves what it holds
   std::unordered_map<std::string_view, RunName> f_index;
 };
 
 // A "Vehicle Waiting on" line. Its time stamp is the start of the interval during which
-// the event was replayed; `time` is when the vehicle arrived, the stamp unless a scenario
-// tells the exact second.
+// the event was replayed, the time of its heading. Without a scenario, `time` and `due`
+// are that stamp; TimeDetections makes `due` the second its record was due, when the
+// vehicle arrived, and `time`, from which its wait counts, the later of the two.
 struct RunDetection {
-  long long stamp = 0;
   long long time = 0;
+  long long due = 0;
   RunName stream;
   std::size_t heading = 0;  // the heading whose signals were showing
   long long line = 0;
 };
 
-// junctra's standard output, taken apart.
+// junctra's standard output, taken apart. Times are in ticks of ticks_per_second to a
+// second: junctra's clock ticks in whole seconds, a controller's log in tenths or finer.
 struct RunLog {
+  long long ticks_per_second = 1;
   std::vector<std::string> streams;  // in stream order, from the first heading
   std::vector<RunHeading> headings;
   std::vector<RunDetection> detections;
+  // The detections' `due` times are their vehicles' arrivals (TimeDetections).
+  bool arrivals_known = false;
   std::shared_ptr<RunNameTable> names = std::make_shared<RunNameTable>();
   // The heading at an even index starts a phase cycle, the next one starts its green.
   bool StartsCycle(std::size_t heading) const { return heading % 2 == 0; }
+};
+
+// What a reader of junctra's output hands on, line by line, as it reads.
+class RunSink {
+ public:
+  virtual ~RunSink() = default;
+  // The run's streams, from its first heading, before that heading is handed on.
+  virtual bool Streams(const std::vector<std::string>& streams, std::string* error) = 0;
+  // A heading with its stream lines, the `index`-th of the run (counted from 0).
+  virtual bool Heading(const RunHeading& heading, std::size_t index, std::string* error) = 0;
+  virtual bool Detection(const RunDetection& detection, std::string* error) = 0;
 };
 
 // The longest line junctra writes: a detection with the longest time it can print and
@@ -98,6 +125,13 @@ std::size_t LongestRunLine();
 // do. It may be null.
 bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error);
 bool ReadRunLog(std::istream& in, RunLog* log, std::string* error);
+
+// Reads junctra's standard output as ReadRunLog does, handing each heading and detection to
+// `sink` instead of keeping them, so that memory stays that of a line and what the sink
+// keeps. Detection names are shared through `names`. Reading stops at the first line
+// refused, or the first that the sink refuses with its *error.
+bool ReadRun(std::istream& in, const Plan* plan, RunNameTable* names, RunSink* sink,
+             std::string* error);
 
 }  // namespace junctra::tools
 

@@ -1,12 +1,60 @@
 #include "tools/lib/input/scenario_reader.h"
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <istream>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "tools/lib/input/line_counting_buffer.h"
 
 namespace junctra::tools {
+
+namespace {
+
+// The characters of a stream buffer for the record scanner, with the line of each, taken a
+// block at a time into a buffer of its own and scanned there in place.
+class CountingSource {
+ public:
+  explicit CountingSource(std::streambuf* source) : f_source(source) {}
+  CountingSource(const CountingSource&) = delete;
+  CountingSource& operator=(const CountingSource&) = delete;
+  static const int kEnd = -1;
+
+  int Look() {
+    if (f_at == f_end && !Refill()) return kEnd;
+    return static_cast<unsigned char>(*f_at);
+  }
+  // Only after Look has seen a character.
+  void Take() {
+    if (*f_at++ == '\n') ++f_line;
+  }
+  long long Line() const { return f_line; }
+
+ private:
+  bool Refill() {
+    const std::streamsize got = f_source->sgetn(f_block, sizeof f_block);
+    f_at = f_block;
+    f_end = f_block + (got > 0 ? got : 0);
+    return f_at != f_end;
+  }
+
+  std::streambuf* f_source;
+  char f_block[1 << 16];
+  const char* f_at = f_block;
+  const char* f_end = f_block;
+  long long f_line = 1;
+};
+
+// Consumes the blanks and line ends the scanner would skip, so that the line of the
+// record's time is known before it is scanned.
+void SkipWhiteSpace(CountingSource* source) {
+  while (IsScenarioWhiteSpace(source->Look())) source->Take();
+}
+
+}  // namespace
 
 bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRecord* record) {
   // The record reader skips the same white space, so skipping it first changes nothing.
@@ -15,21 +63,43 @@ bool ReadScenarioRecord(LineCountingBuffer* lines, std::istream* in, ScenarioRec
   return static_cast<bool>(*in >> record->event);
 }
 
-std::vector<ScenarioRecord> ReadScenario(std::streambuf* source, std::size_t expected) {
-  LineCountingBuffer lines(source);
-  std::istream in(&lines);
-  std::vector<ScenarioRecord> records;
-  records.reserve(expected);
-  // Every record of a name holds the String of the first one, as junctra's events do, so
-  // that a record costs its own few bytes and no copy of its name.
-  std::unordered_map<std::string, String> names;
-  for (ScenarioRecord record; ReadScenarioRecord(&lines, &in, &record);) {
-    const String& name =
-        names.emplace(record.event.GetName().data(), record.event.GetName()).first->second;
-    record.event = DetectorEvent(name, record.event.GetTime());
-    records.push_back(record);
+ScenarioRecords ReadScenario(std::streambuf* source, std::size_t expected) {
+  ScenarioRecords scenario;
+  scenario.events.reserve(expected);
+  // The source's buffer is read ahead by a block, which no reader of it needs afterwards:
+  // a scenario is read whole.
+  std::unique_ptr<CountingSource> in_block = std::make_unique<CountingSource>(source);
+  CountingSource& in = *in_block;
+  // The names' places, found by their text: the keys are views of the names kept, in a
+  // deque, which never moves them.
+  std::deque<std::string> kept;
+  std::unordered_map<std::string_view, std::uint32_t> places;
+  long long time = 0;
+  char name[kMaxLineRead + 1];
+  bool at_end = false;
+  for (;;) {
+    SkipWhiteSpace(&in);
+    const long long line = in.Line();
+    if (!ScanScenarioRecord(in, &time, name, &at_end)) break;
+    // junctra's names end at a NUL byte, as C strings do.
+    const std::string_view text(name, std::strlen(name));
+    auto found = places.find(text);
+    if (found == places.end()) {
+      kept.emplace_back(text);
+      found = places.emplace(kept.back(), static_cast<std::uint32_t>(kept.size() - 1)).first;
+    }
+    scenario.events.push_back({static_cast<std::int32_t>(time), found->second, line});
   }
-  return records;
+  scenario.names.assign(kept.begin(), kept.end());
+  // Stable, so that the records due at one second keep the order of their lines. A
+  // scenario is usually written in order of time, and then needs no sort and no buffer.
+  const auto earlier = [](const ScenarioEvent& a, const ScenarioEvent& b) {
+    return a.time < b.time;
+  };
+  if (!std::is_sorted(scenario.events.begin(), scenario.events.end(), earlier)) {
+    std::stable_sort(scenario.events.begin(), scenario.events.end(), earlier);
+  }
+  return scenario;
 }
 
 }  // namespace junctra::tools

@@ -162,16 +162,22 @@ TEST_F(CompareProgramTest, PrintsBothPlansSideBySide) {
   EXPECT_EQ(0u, text[3].find("             main-street  ")) << text[3];
   EXPECT_EQ(13 + titles.size() + 2, text[3].find("side10.ixc")) << text[3];
   EXPECT_EQ("stream       " + titles + "  " + titles, text[4]);
-  // The one vehicle of the scenario waits 40 s for its green under either plan.
+  // The one vehicle of the scenario waits 40 s for its green under either plan, and
+  // leaves 2 s after it, the start-up lost time: its delay, the same under both, carries
+  // its difference from the first plan in brackets.
   for (std::size_t row = 5; row < 8; ++row) {
     std::istringstream words(text[row]);
     std::vector<std::string> cells;
     for (std::string word; words >> word;) cells.push_back(word);
-    ASSERT_EQ(18u, cells.size()) << text[row];
     const bool side = row > 5;
+    ASSERT_EQ(side ? 19u : 18u, cells.size()) << text[row];
+    EXPECT_EQ(side ? "42.0" : "-", cells[3]) << text[row];
     EXPECT_EQ(side ? "40.0" : "-", cells[8]) << text[row];
-    EXPECT_EQ(side ? "40.0" : "-", cells[16]) << text[row];
-    EXPECT_EQ("0", cells[17]) << text[row];
+    if (side) {
+      EXPECT_EQ("(+0.0)", cells[12]) << text[row];
+    }
+    EXPECT_EQ(side ? "40.0" : "-", cells[side ? 17 : 16]) << text[row];
+    EXPECT_EQ("0", cells.back()) << text[row];
   }
   EXPECT_EQ("", Err());
 }

@@ -56,6 +56,20 @@ TEST(ReportProgramTest, ReportsTheExampleRun) {
       "all streams           1                  1       -                   40.0  "
       "                      40                    0        -        -      -\n"
       "\n"
+      // The vehicle leaves 2 s after Side green's green starts, the start-up lost time.
+      "stream       vehicles  delay_per_vehicle_s  total_delay_veh_h  delay_p95_s  "
+      "longest_queue_veh  longest_queue_at_s  arrivals_on_green  split_failures  "
+      "split_failure_share  unserved_vehicles  los\n"
+      "Main Street         0                    -              0.000            -  "
+      "                0                   -                  -               0  "
+      "              0.000                  0    -\n"
+      "Side Street         1                 42.0              0.012           42  "
+      "                1                   0              0.000               0  "
+      "              0.000                  0    D\n"
+      "all streams         1                 42.0              0.012           42  "
+      "                1                   0              0.000               0  "
+      "                  -                  0    D\n"
+      "\n"
       "phase       runs  time_s  greens  shortest_green_s  mean_green_s  longest_green_s  "
       "mean_split_s\n"
       "Main green     1      30       1                30          30.0               30  "
@@ -214,6 +228,40 @@ TEST(ReportProgramTest, SaysWhyItsOutputCouldNotBeWritten) {
     // A diagram that cannot be written loses nothing of the tables.
     if (std::string(test.command).find(">report.out") != std::string::npos) {
       EXPECT_EQ(0u, directory.Read("report.out").find("Run from 0 to 40 s")) << test.command;
+    }
+  }
+}
+
+TEST(ReportProgramTest, RefusesQueueSettingsThatDoNotFitTheRun) {
+  ScratchDirectory directory;
+  RunExample(directory);
+  directory.Write("queues.csv", "stream,lanes\nside street,2\n");
+  directory.Write("good.csv", "stream,lanes\nSide Street,2\n");
+  const struct {
+    const char* arguments;
+    int status;
+    const char* error;  // the first line of standard error, after the program's name
+  } kCases[] = {
+      {"--scenario scenario.txt --queue-file queues.csv", 2,
+       "queues.csv:2: error: 'side street' is no stream of the run; did you mean 'Side "
+       "Street'?"},
+      {"--queue-file missing.csv", 2, "missing.csv: error: cannot open: No such file or directory"},
+      {"--lanes 0", 64,
+       "--lanes: '0' is not a whole number from 1 to 100 (see junctra-report --help)"},
+      {"--start-up-lost-time 2,5", 64, ""},
+      {"--scenario scenario.txt --config mainmapl.ixc --queue-file good.csv --lanes 3 "
+       "--saturation-flow 1800 --start-up-lost-time 1.5 --clearance-lost-time 3",
+       0, ""},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.arguments);
+    EXPECT_EQ(test.status, Report(directory, test.arguments));
+    const std::string error = directory.Read("report.err");
+    if (test.status == 0) {
+      EXPECT_EQ("", error);
+    }
+    if (*test.error) {
+      EXPECT_EQ("junctra-report: " + std::string(test.error), error.substr(0, error.find('\n')));
     }
   }
 }

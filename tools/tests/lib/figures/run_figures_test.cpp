@@ -3,17 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/workload.h"
 #include "code/outfmt.h"
 #include "code/siglist.h"
 #include "tools/lib/figures/figure_writers.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/lib/input/scenario_reader.h"
+#include "tools/lib/text/diagnostics.h"
+#include "tools/tests/support/periods.h"
 #include "tools/tests/support/read_run.h"
+#include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
 namespace {
@@ -21,7 +28,7 @@ namespace {
 const long long kEnd = 50;
 const long long kLatest = 9223372036854775807LL;
 
-std::vector<ScenarioRecord> ReadRecords(const std::string& text) {
+ScenarioRecords ReadRecords(const std::string& text) {
   std::stringbuf source(text);
   return ReadScenario(&source);
 }
@@ -114,15 +121,6 @@ TEST(RunFiguresTest, WaitsUpToTheLatestTimeAddUpWithoutOverflow) {
   EXPECT_EQ(kLatest, end);
 }
 
-// Every period that a cutter hands out.
-std::vector<PeriodFigures> Cut(const RunLog& log, long long end, long long length) {
-  PeriodCutter cutter(log, end, length);
-  std::vector<PeriodFigures> periods;
-  for (PeriodFigures period; cutter.Next(&period);) periods.push_back(period);
-  EXPECT_EQ(cutter.Count(), periods.size());
-  return periods;
-}
-
 TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
   const RunLog log = ReadRun(kTwoStreamRun);
   std::vector<PeriodFigures> periods = Cut(log, kEnd, 20);
@@ -163,6 +161,11 @@ TEST(RunFiguresTest, CutsTheRunIntoPeriods) {
   const long long long_end = 2 * static_cast<long long>(kMostPeriods) + 1;
   EXPECT_FALSE(CheckPeriods(log, long_end, 2, &error));
   EXPECT_EQ("periods of 2 s cut the run from 0 to 2000001 s into more than 1000000", error);
+  // On a clock of tenths, the same is told in seconds.
+  RunLog tenths = log;
+  tenths.ticks_per_second = 10;
+  EXPECT_FALSE(CheckPeriods(tenths, long_end, 2, &error));
+  EXPECT_EQ("periods of 0.2 s cut the run from 0.0 to 200000.1 s into more than 1000000", error);
 }
 
 // Two phases, A and B, for one stream each, A running three times and B twice:
@@ -413,6 +416,194 @@ TEST(EndFromPlanTest, RefusesAConfigurationThatIsNotTheRunsOwn) {
   const std::string cut(kTwoStreamRun, std::string(kTwoStreamRun).find("  40 : Night"));
   EXPECT_FALSE(EndFromPlan(ReadRun(cut), RunPlan(10), &end, &error));
   EXPECT_EQ("the output stops before the last phase's green interval starts", error);
+}
+
+// A plan of two streams whose two phases alternate for ever, a fixed cycle: A is green
+// for `green` seconds and then amber for 4, while B is green for `other` and amber for 4.
+// Uniform arrivals of `rate` vehicles an hour on A and 100 on B for `hours` hours, drawn by
+// junctra-scenario, run by junctra; the figures read from its output as it streams in.
+RunFigures FixedCycleRun(int green, int other, int rate, int hours) {
+  ScratchDirectory directory;
+  const std::string phase_a = "A go\ninitial\n" + std::to_string(green) + " 4\ngreen\nred\n";
+  const std::string phase_b = "B go\n" + std::to_string(other) + " 4\nred\ngreen\n";
+  directory.Write("mainmapl.ixc", "2\nA\nB\n2\n" + phase_a + phase_b);
+  const std::string to = std::to_string(hours) + ":00";
+  directory.Write("demand.csv", "stream,from,to,veh_per_hour\nA,0:00," + to + "," +
+                                    std::to_string(rate) + "\nB,0:00," + to + ",100\n");
+  const std::string in = "cd " + ShellWord(directory.Path().string()) + " && ";
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                        " --arrivals uniform demand.csv >scenario.txt"));
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+  std::string error;
+  Diagnostics diagnostics;
+  const Plan plan = ReadPlan(directory.File("mainmapl.ixc"), &diagnostics);
+  std::ifstream scenario_file(directory.File("scenario.txt"), std::ios::binary);
+  const ScenarioRecords scenario = ReadScenario(scenario_file.rdbuf());
+  std::ifstream output(directory.File("run.out"), std::ios::binary);
+  RunFigures figures;
+  EXPECT_TRUE(FiguresOfRun(output, plan, scenario, &figures, &error)) << error;
+  return figures;
+}
+
+// Whole vehicles leave some half a headway earlier than the fluid formula's flow, but the
+// scenario's arrivals come on whole seconds, drawn down to their second, which waits them
+// longer: these cases land from 5 % under the formula to just over it.
+TEST(QueueTextbookTest, UniformArrivalsAtAFixedCycleHaveWebstersUniformDelay) {
+  const double saturation = 1900;  // the default, vehicles an hour
+  const struct { int green, other, rate; } kCases[] = {{30, 22, 650}, {20, 32, 350}, {40, 12, 850}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE("green " + std::to_string(test.green) + ", " + std::to_string(test.rate) + "/h");
+    const RunFigures figures = FixedCycleRun(test.green, test.other, test.rate, 4);
+    const StreamFigures& a = figures.streams[0];
+    // The cycle, and the effective green: the green and its amber less the start-up and
+    // clearance lost times (2 s each).
+    const double cycle = test.green + 4 + test.other + 4;
+    const double effective = test.green + 4 - 2 - 2;
+    const double flow = test.rate / saturation;
+    ASSERT_LT(flow * cycle, effective);  // under saturation
+    const double webster = cycle * std::pow(1 - effective / cycle, 2) / (2 * (1 - flow));
+    const double delay = DelayPerVehicle(a, 1).Value();
+    EXPECT_NEAR(webster, delay, std::max(1.0, 0.08 * webster));
+    EXPECT_EQ(0u, a.split_failures);
+    EXPECT_EQ(0u, a.unserved_vehicles);
+    EXPECT_EQ(a.vehicles, std::size_t(4 * test.rate));
+  }
+}
+
+TEST(QueueTextbookTest, ADemandBeyondWhatAGreenDischargesFailsEveryGreen) {
+  // A green of 20 s and its amber discharge some 8 vehicles a cycle of 60 s; 1200 an hour
+  // bring 20.
+  const RunFigures figures = FixedCycleRun(20, 32, 1200, 1);
+  const StreamFigures& a = figures.streams[0];
+  // The first green starts with nobody queued; every later one ends with a queue, but the
+  // one still showing when the run ends.
+  EXPECT_GE(a.split_failures + 2, a.greens);
+  EXPECT_GT(a.unserved_vehicles, 0u);
+  EXPECT_GT(a.longest_queue, 20u);
+}
+
+// The example's plan with Side green's minimum green at `green`, on uniform arrivals of
+// 900 vehicles an hour on Main Street and 400 on Side Street for an hour: the delay per
+// vehicle of all streams.
+double ExampleDelay(int green) {
+  ScratchDirectory directory;
+  directory.Write("mainmapl.ixc",
+                  "2\nMain Street\nSide Street\n2\nMain green\ninitial\n30 5\n"
+                  "Green\nred\nSide green\n" +
+                      std::to_string(green) + " 10\nred\nGREEN\n");
+  directory.Write("demand.csv",
+                  "stream,from,to,veh_per_hour\nMain Street,0:00,1:00,900\n"
+                  "Side Street,0:00,1:00,400\n");
+  const std::string in = "cd " + ShellWord(directory.Path().string()) + " && ";
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                        " --arrivals uniform demand.csv >scenario.txt"));
+  EXPECT_EQ(0, RunShell(in + ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+  Diagnostics diagnostics;
+  const Plan plan = ReadPlan(directory.File("mainmapl.ixc"), &diagnostics);
+  std::ifstream scenario_file(directory.File("scenario.txt"), std::ios::binary);
+  std::ifstream output(directory.File("run.out"), std::ios::binary);
+  RunFigures figures;
+  std::string error;
+  EXPECT_TRUE(FiguresOfRun(output, plan, ReadScenario(scenario_file.rdbuf()), &figures, &error))
+      << error;
+  return DelayPerVehicle(figures.all, 1).Value();
+}
+
+// A side street that short greens oversaturate: its queue grows cycle after cycle until
+// its green clears it, and past that the main street's share of the cycle no longer serves
+// its demand. The lowest delay lies between, not at the shortest green.
+TEST(QueueTextbookTest, TheLowestDelayIsWhereTheSideStreetsQueueFirstClears) {
+  std::vector<double> delays;
+  for (int green = 5; green <= 60; green += 5) delays.push_back(ExampleDelay(green));
+  const std::size_t lowest =
+      static_cast<std::size_t>(std::min_element(delays.begin(), delays.end()) - delays.begin());
+  const int best = 5 + 5 * static_cast<int>(lowest);
+  EXPECT_GE(best, 10);
+  EXPECT_LE(best, 25);
+  EXPECT_GT(delays.front(), 2 * delays[lowest]);
+  EXPECT_GT(delays.back(), 2 * delays[lowest]);
+}
+
+void ExpectSameFigures(const StreamFigures& expected, const StreamFigures& actual) {
+  SCOPED_TRACE(expected.name);
+  EXPECT_EQ(expected.name, actual.name);
+  EXPECT_EQ(expected.detections, actual.detections);
+  EXPECT_EQ(expected.at_red, actual.at_red);
+  EXPECT_EQ(expected.greens, actual.greens);
+  EXPECT_EQ(expected.served, actual.served);
+  EXPECT_EQ(expected.unserved, actual.unserved);
+  EXPECT_EQ(expected.longest_wait, actual.longest_wait);
+  EXPECT_EQ(expected.total_wait, actual.total_wait);
+  for (int colour = 0; colour < 3; ++colour) {
+    EXPECT_EQ(expected.seconds[colour], actual.seconds[colour]);
+  }
+  EXPECT_EQ(expected.has_queue, actual.has_queue);
+  EXPECT_EQ(expected.vehicles, actual.vehicles);
+  EXPECT_TRUE(expected.total_delay == actual.total_delay);
+  EXPECT_EQ(expected.delay_p95, actual.delay_p95);
+  EXPECT_EQ(expected.longest_queue, actual.longest_queue);
+  EXPECT_EQ(expected.longest_queue_at, actual.longest_queue_at);
+  EXPECT_EQ(expected.split_failures, actual.split_failures);
+  EXPECT_EQ(expected.unserved_vehicles, actual.unserved_vehicles);
+  EXPECT_EQ(expected.arrivals_on_green, actual.arrivals_on_green);
+}
+
+// The figures read as junctra's output streams in are those of the kept run, on busy
+// traffic spread over the day and on a burst that junctra replays a record a second, so
+// that vehicles become known long after they arrived.
+TEST(FiguresOfRunTest, AsTheOutputStreamsInGivesTheFiguresOfTheKeptRun) {
+  for (Workload::Timing timing : {Workload::kSpread, Workload::kBurst}) {
+    SCOPED_TRACE(timing == Workload::kSpread ? "spread" : "burst");
+    const Workload workload{"agreement", Workload::kBusy, 16, 8, 3000, timing, 0, 7};
+    ScratchDirectory directory;
+    ASSERT_TRUE(WriteWorkload(workload, directory.Path().string()));
+    ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                          ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
+    Diagnostics diagnostics;
+    const Plan plan = ReadPlan(directory.File("mainmapl.ixc"), &diagnostics);
+    std::ifstream scenario_file(directory.File("scenario.txt"), std::ios::binary);
+    const ScenarioRecords scenario = ReadScenario(scenario_file.rdbuf());
+    std::string error;
+    std::ifstream output(directory.File("run.out"), std::ios::binary);
+    RunFigures streamed;
+    ASSERT_TRUE(FiguresOfRun(output, plan, scenario, &streamed, &error)) << error;
+
+    std::ifstream again(directory.File("run.out"), std::ios::binary);
+    RunLog log;
+    ASSERT_TRUE(ReadRunLog(again, &plan, &log, &error)) << error;
+    long long end = 0;
+    ASSERT_TRUE(EndFromPlan(log, plan, &end, &error)) << error;
+    ASSERT_TRUE(TimeDetections(scenario, end, &log, &error)) << error;
+    const RunFigures kept = ComputeFigures(log, end, &plan);
+
+    EXPECT_EQ(kept.end, streamed.end);
+    EXPECT_EQ(3000u, kept.all.vehicles);
+    ASSERT_EQ(kept.streams.size(), streamed.streams.size());
+    for (std::size_t stream = 0; stream < kept.streams.size(); ++stream) {
+      ExpectSameFigures(kept.streams[stream], streamed.streams[stream]);
+    }
+    ExpectSameFigures(kept.all, streamed.all);
+    ASSERT_EQ(kept.phases.size(), streamed.phases.size());
+    for (std::size_t phase = 0; phase < kept.phases.size(); ++phase) {
+      EXPECT_EQ(kept.phases[phase].seconds, streamed.phases[phase].seconds);
+      EXPECT_TRUE(kept.phases[phase].total_split == streamed.phases[phase].total_split);
+    }
+    EXPECT_EQ(kept.cycle.cycles, streamed.cycle.cycles);
+    // The periods of the kept run add up to it.
+    PeriodCutter cutter(log, end, 600);
+    std::size_t vehicles = 0, failures = 0;
+    WideInteger delay = 0;
+    for (PeriodFigures period; cutter.Next(&period);) {
+      vehicles += period.all.vehicles;
+      failures += period.all.split_failures;
+      delay += period.all.total_delay;
+    }
+    EXPECT_EQ(kept.all.vehicles, vehicles);
+    EXPECT_EQ(kept.all.split_failures, failures);
+    // Each period's total is rounded to the second on its own, by half a second at most.
+    const WideInteger apart = kept.all.total_delay - delay;
+    EXPECT_TRUE(2 * (apart < 0 ? -apart : apart) <= static_cast<WideInteger>(cutter.Count()));
+  }
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST(RunLogTest, ReadsTheLinesOfTheOutputFormat) {
   EXPECT_TRUE(log.headings[1].settings[0] == SignalFace::sf_red);
   EXPECT_TRUE(log.headings[1].settings[1] == SignalFace::sf_flash_red);
   ASSERT_EQ(1u, log.detections.size());
-  EXPECT_EQ(12345, log.detections[0].stamp);
+  EXPECT_EQ(12345, log.detections[0].time);
+  EXPECT_EQ(12345, log.detections[0].due);
   EXPECT_EQ("A", log.detections[0].stream);
   EXPECT_EQ(1u, log.detections[0].heading);
 }

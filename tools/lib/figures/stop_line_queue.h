@@ -1,0 +1,110 @@
+#ifndef JUNCTRA_TOOLS_LIB_FIGURES_STOP_LINE_QUEUE_H
+#define JUNCTRA_TOOLS_LIB_FIGURES_STOP_LINE_QUEUE_H
+
+#include <cstddef>
+#include <deque>
+
+#include "code/signal.h"
+#include "tools/lib/figures/queue_settings.h"
+#include "tools/lib/text/decimal.h"
+
+namespace junctra::tools {
+
+// Delays are counted in thousandths of a tick of the run's clock (milliseconds for
+// junctra's runs): vehicles leave one saturation headway apart, 1.89 s at 1900 vehicles an
+// hour, not on whole ticks.
+constexpr long long kDelayUnitsPerTick = 1000;
+
+// The deterministic (vertical) queue of one stream at its stop line.
+//
+// Each arrival is one vehicle. Vehicles leave in arrival order while the stream may go:
+// steady green and every flashing signal (junctra counts a flashing stream as moving and
+// calls no green for it), and a steady amber that ends such a signal, until the clearance
+// lost time before the amber ends. A vehicle leaves no sooner than one saturation headway
+// after the one before it; the first of those queued when the stream may go again leaves
+// the start-up lost time after it may; one that arrives while the stream may go, with
+// nobody ahead, leaves at once. A vehicle still queued when its stream stops waits for the
+// next time it may go.
+//
+// The queue is told the stream's signal and its arrivals in order of time (an arrival at
+// the time of a signal change after the change), and tells its listener what became of
+// each vehicle, in order of time. It holds only the vehicles still to leave: while the
+// stream may go, the vehicles that arrive are kept until it stops, since whether they
+// leave depends on when the go ends.
+class StopLineQueue {
+ public:
+  // Hears what the queue works out. Times are in delay units (kDelayUnitsPerTick a tick).
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    // A vehicle joined the queue at `time`; `length` vehicles are queued now.
+    virtual void Joined(WideInteger time, std::size_t length) = 0;
+    // A queued vehicle left at `time`; `length` vehicles are left.
+    virtual void Left(WideInteger time, std::size_t length) = 0;
+    // The vehicle of `tag` left after `delay` (served), or was still queued at the run's
+    // end, `delay` after it arrived. Told once for every vehicle, in arrival order.
+    virtual void Delayed(std::size_t tag, WideInteger delay, bool served) = 0;
+    // The stream stopped, at the end of the go that began at `start` (ticks), with
+    // vehicles that arrived before its last moment of service still queued.
+    virtual void SplitFailure(long long start) = 0;
+  };
+
+  // `listener` is borrowed and must outlive the queue.
+  StopLineQueue(const StreamQueueSettings& settings, long long ticks_per_second,
+                Listener* listener);
+
+  // The stream shows `setting` from `time` (ticks) on.
+  void Show(long long time, const SignalSetting& setting);
+  // A vehicle arrives at `time` (ticks), not before the last signal's time; `tag` is the
+  // caller's, handed back with its delay.
+  void Arrive(long long time, std::size_t tag);
+  // The run ends at `end`: a go still under way ends there, and so does an amber, and
+  // every vehicle still queued is told unserved. The queue is spent.
+  void Finish(long long end);
+
+  // The tag of the earliest vehicle whose delay is not told yet; false when none is left.
+  bool Oldest(std::size_t* tag) const;
+  // Every change of the queue's length before this time (ticks) has been told.
+  long long SettledUntil() const;
+  // Gives every vehicle still held under the tag `from` the tag `to`.
+  void Retag(std::size_t from, std::size_t to);
+
+ private:
+  struct Vehicle {
+    WideInteger arrival;  // delay units
+    std::size_t tag;
+  };
+
+  // The time the next vehicle would leave if it were ready at `ready`, and the run of
+  // back-to-back departures it would then belong to.
+  WideInteger Departure(WideInteger ready, WideInteger* run_base, long long* run_count) const;
+  // The go ends at `serve_until`: the vehicles that can leave before it do.
+  void EndGo(WideInteger serve_until, bool split_failure_counts);
+  // Tells the departures of queued vehicles up to and including `time`.
+  void TellDepartures(WideInteger time);
+  void TellAllDepartures();
+
+  WideInteger f_headway_numerator;  // a headway is this over f_headway_denominator units
+  long long f_headway_denominator;
+  WideInteger f_start_up;   // delay units
+  WideInteger f_clearance;  // delay units
+  Listener* f_listener;
+
+  bool f_going = false;
+  long long f_go_start = 0;        // ticks
+  WideInteger f_amber_since = -1;  // delay units, -1 when the go does not show amber
+  // The back-to-back run of departures the last vehicle to leave belongs to: the k-th of
+  // it leaves k headways after its first, at f_run_base.
+  bool f_has_run = false;
+  WideInteger f_run_base = 0;
+  long long f_run_count = 0;
+
+  std::deque<Vehicle> f_waiting;         // every vehicle still to leave, in arrival order
+  std::size_t f_told = 0;                // of those at its front whose joining has been told
+  std::deque<WideInteger> f_departures;  // departures not told yet, in order
+  std::size_t f_length = 0;              // queued vehicles, as told
+};
+
+}  // namespace junctra::tools
+
+#endif  // JUNCTRA_TOOLS_LIB_FIGURES_STOP_LINE_QUEUE_H
