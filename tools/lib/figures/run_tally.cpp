@@ -174,6 +174,7 @@ struct RunTally::ControllerPhase {
   long long split_start = 0;
   bool timing = false;
   long long timing_since = 0;
+  bool clearing = false;  // its red clearance, whose end is still to come
 };
 
 RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_second,
@@ -480,22 +481,20 @@ void RunTally::ControllerPhases(const std::vector<std::string>& phases) {
 }
 
 // A controller's phase runs from its begin green: it counts by the greens that begin within
-// the stretch, its green lasts until its yellow begins, its split (green, yellow and red
-// clearance, as a controller times them) until its red clearance ends, and its time is the
-// time within the stretch from its begin green to that end. A split whose red clearance
-// never ends before the phase's next green is not counted. A phase already timing at the
-// run's first heading (its begin green lies before the log) counts from there.
+// the stretch, its green lasts until its yellow begins, and its split, as junctra's is, is
+// its green with the yellow that ends it, until the yellow ends (or its red clearance
+// begins); a split whose yellow never ends before the next green is not counted. Its time
+// within the stretch is that of its greens, its yellows and those of its red clearances
+// whose end the log tells (some controllers log none). A phase already timing at the run's
+// first heading (its begin green lies before the log) counts from there.
 void RunTally::CountChanges(const RunHeading& heading) {
   const long long time = heading.time;
   for (const PhaseChange& change : heading.changes) {
     ControllerPhase& state = f_controller[change.phase];
     PhaseFigures& figures = f_phases[change.phase];
-    if (change.kind != PhaseChange::kEndRedClearance && !state.timing) {
-      state.timing = true;
-      state.timing_since = time;
-    }
     switch (change.kind) {
       case PhaseChange::kBeginGreen:
+        StartTiming(&state, time);
         state.green = true;
         state.green_start = time;
         state.split_open = Within(time);
@@ -504,30 +503,46 @@ void RunTally::CountChanges(const RunHeading& heading) {
         CountCycleStart(figures.name, time, !f_has_first_start && f_cycle.phase.empty());
         break;
       case PhaseChange::kBeginYellow:
+        StartTiming(&state, time);
         if (state.green && Within(state.green_start))
           CountGreen(time - state.green_start, &figures);
         state.green = false;
         break;
       case PhaseChange::kBeginRedClearance:
+        if (state.split_open && !state.green) {
+          ++figures.splits;
+          figures.total_split += time - state.split_start;
+        }
+        state.split_open = false;
         state.green = false;
+        EndTiming(change.phase, time);
+        state.timing = true;  // the red clearance, counted if its end comes
+        state.timing_since = time;
+        state.clearing = true;
         break;
       case PhaseChange::kEndRedClearance:
         state.green = false;
-        if (state.split_open) {
-          ++figures.splits;
-          figures.total_split += time - state.split_start;
-          state.split_open = false;
-        }
+        state.split_open = false;
         EndTiming(change.phase, time);
         break;
     }
   }
 }
 
+// A green or a yellow goes on timing from the green or yellow before it; a red clearance
+// it cuts short told no end, and counts for nothing.
+void RunTally::StartTiming(ControllerPhase* state, long long time) {
+  if (state->timing && !state->clearing) return;
+  state->timing = true;
+  state->timing_since = time;
+  state->clearing = false;
+}
+
 void RunTally::EndTiming(std::size_t phase, long long time) {
   ControllerPhase& state = f_controller[phase];
   if (!state.timing) return;
   state.timing = false;
+  state.clearing = false;
   const long long from = std::max(state.timing_since, f_from);
   const long long to = f_to_known ? std::min(time, f_to) : time;
   if (to > from) f_phases[phase].seconds += to - from;
@@ -541,6 +556,7 @@ void RunTally::FinishControllerPhases(long long end) {
       CountGreen(end - state.green_start, &f_phases[phase]);
     }
     state.green = false;
+    // A red clearance that the run's end cuts counts up to there.
     EndTiming(phase, end);
   }
 }

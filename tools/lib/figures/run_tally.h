@@ -77,6 +77,7 @@ class RunTally {
   struct PeriodTally;
   struct WaitGroup;
   struct StreamState;
+  struct ControllerPhase;
 
   // The periods are numbered from 1; 0 gathers what comes before the stretch, and the one
   // after the last what comes after it: neither is handed out.
@@ -93,6 +94,7 @@ class RunTally {
   void EndCycle(long long time, bool last);
   void CountCycleStart(const std::string& phase, long long time, bool first_of_run);
   void CountChanges(const RunHeading& heading);
+  void StartTiming(ControllerPhase* state, long long time);
   void EndTiming(std::size_t phase, long long time);
   void FinishControllerPhases(long long end);
   void EndWaits(std::size_t stream, long long green);
@@ -103,8 +105,6 @@ class RunTally {
   void MergeLastInto(std::size_t period);
   bool CanClose(const PeriodTally& period, std::size_t index) const;
   void CloseReady();
-
-  struct ControllerPhase;
 
   std::size_t f_stream_count;
   long long f_ticks_per_second;

@@ -12,7 +12,8 @@
 
 namespace junctra::tools {
 
-CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* options) {
+CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* options,
+                           bool window) {
   const std::string with = std::string("With ") + log_option + ": ";
   CLI::Option* log = app.add_option(log_option, options->log,
                                     "A controller's event log: a CSV file with a column each for "
@@ -37,10 +38,6 @@ CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* op
           ->delimiter(','),
       app.add_option("--signal", options->query.signal,
                      with + "keep this signal's rows (and this device's detectors)"),
-      app.add_option("--from", options->from,
-                     with + "the start, second 0 (default: the second of the first row kept)"),
-      app.add_option("--to", options->to,
-                     with + "rows after it are skipped; a date alone means the end of that day"),
       AddWholeNumberListOption(
           app, "--codes", &options->codes, 0, 255,
           with + "the event codes that count as a vehicle (default: 82, detector on)"),
@@ -50,6 +47,14 @@ CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* op
       app.add_flag("--once-per-second", options->once_per_second,
                    with + "at most one detection per stream and second"),
   };
+  if (window) {
+    needing_log.push_back(
+        app.add_option("--from", options->from,
+                       with + "the start, second 0 (default: the second of the first row kept)"));
+    needing_log.push_back(
+        app.add_option("--to", options->to,
+                       with + "rows after it are skipped; a date alone means the end of that day"));
+  }
   const char* kColumns[kLogColumns][2] = {{"--signal-column", "the signal"},
                                           {"--time-column", "the time"},
                                           {"--code-column", "the event code"},
@@ -104,6 +109,8 @@ bool ResolveLogOptions(const CLI::App& app, bool phases_read, LogOptions* option
   options->map.signal_given = query.signal_given;
   options->map.signal = query.signal;
   if (!phases_read) return true;
+  // The phase list also names the streams of the controller's phases.
+  options->map.phases_elsewhere = true;
   const std::bitset<256> phase_codes = PhaseEventCodes();
   for (long long code : options->codes) {
     if (!phase_codes[static_cast<std::size_t>(code)]) continue;
@@ -140,6 +147,14 @@ bool ReadLogAndMap(LogOptions* options, const std::string& config,
   const bool read = ReadEventLog(options->log, query, log, error);
   query.parameters = nullptr;
   return read;
+}
+
+LoggedRunRequest LoggedRunRequestOf(const LogOptions& options) {
+  LoggedRunRequest request;
+  request.vehicle_codes = VehicleCodes(options);
+  request.once_per_second = options.once_per_second;
+  request.phases = options.map.phases;
+  return request;
 }
 
 std::string StrayRowWarning(const std::string& path, const EventLog& log) {

@@ -1,14 +1,14 @@
 #ifndef JUNCTRA_TOOLS_LIB_TRAFFIC_LOG_OPTIONS_H
 #define JUNCTRA_TOOLS_LIB_TRAFFIC_LOG_OPTIONS_H
 
+#include <CLI/CLI.hpp>
 #include <bitset>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "tools/lib/traffic/detector_map.h"
 #include "tools/lib/traffic/event_log.h"
+#include "tools/lib/traffic/logged_run.h"
 
 namespace junctra::tools {
 
@@ -29,8 +29,10 @@ struct LogOptions {
 
 // Adds the log's option under `log_option` ("--events", "--log"), --detectors, which it
 // needs and which needs it, and the options of the log, each of which needs the log.
-// Returns the log's option.
-CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* options);
+// Without `window`, --from and --to are the caller's, which copies them into `from` and
+// `to` for a log. Returns the log's option.
+CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* options,
+                           bool window = true);
 
 // Completes the options once parsed: the epoch, the signal and the window (--from, --to).
 // False after reporting a usage error: a window's end that is no timestamp, --from after
@@ -47,6 +49,10 @@ std::bitset<256> VehicleCodes(const LogOptions& options);
 bool ReadLogAndMap(LogOptions* options, const std::string& config,
                    const std::bitset<256>& also_codes, DetectorMap* map, EventLog* log,
                    std::string* error);
+
+// What the controller's run is made of: the vehicle codes, --once-per-second and the
+// phase list.
+LoggedRunRequest LoggedRunRequestOf(const LogOptions& options);
 
 // The warning of a stray row far from the others, when the kept rows have one; empty when
 // not.
