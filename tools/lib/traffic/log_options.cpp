@@ -35,7 +35,8 @@ CLI::Option* AddLogOptions(CLI::App& app, const char* log_option, LogOptions* op
       app.add_option("--functions", options->map.functions,
                      with + "the detector functions of a detector configuration that count, "
                             "separated by commas (default: every function)")
-          ->delimiter(','),
+          ->delimiter(',')
+          ->allow_extra_args(false),
       app.add_option("--signal", options->query.signal,
                      with + "keep this signal's rows (and this device's detectors)"),
       AddWholeNumberListOption(
