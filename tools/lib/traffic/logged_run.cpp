@@ -214,8 +214,8 @@ class PhaseService {
     const std::string text = "stream " + Quoted(stream) + " follows no phase of " + path +
                              (request.phases.empty() ? ": name its phase in a phase list (--phases)"
                                                      : ": name its phase in " + request.phases);
-    return map_line > 0 ? text + " (line " + std::to_string(map_line) + " of the detectors)"
-                        : path + ": error: " + text;
+    return path + ": error: " + text +
+           (map_line > 0 ? " (line " + std::to_string(map_line) + " of the detectors)" : "");
   }
 
   std::vector<std::string> f_streams;
