@@ -428,7 +428,8 @@ int Main(int argc, char** argv) {
     end = logged.end;
     if (notes.clock < 0) notes.clock = logged.clock;
     options.window.clock = notes.clock;
-    notes.end_note = "the controller's run from " + options.log.log + ", to its last row kept";
+    notes.end_note = "the controller's run from " + options.log.log +
+                     (logged.end > logged.last_row ? ", to --to" : ", to its last row kept");
   } else {
     if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
       return Fail(kBadInput, "standard input: " + error);

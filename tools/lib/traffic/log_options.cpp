@@ -155,6 +155,8 @@ LoggedRunRequest LoggedRunRequestOf(const LogOptions& options) {
   request.vehicle_codes = VehicleCodes(options);
   request.once_per_second = options.once_per_second;
   request.phases = options.map.phases;
+  request.to_given = options.query.to_given;
+  request.to = options.query.to;
   return request;
 }
 

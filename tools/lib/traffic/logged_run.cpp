@@ -400,7 +400,12 @@ bool BuildLoggedRun(const std::string& path, const EventLog& log, const Detector
     builder.Tick(tick, tick / ticks, rows, begin, end);
     begin = end;
   }
-  run->end = (rows.back().time - run->origin) / tick_length;
+  run->last_row = (rows.back().time - run->origin) / tick_length;
+  run->end = run->last_row;
+  // A date alone ends at its day's last microsecond: the rows of that day, not its empty end.
+  if (request.to_given && request.to % kMicrosecondsPerSecond != kMicrosecondsPerSecond - 1) {
+    run->end = std::max(run->end, (request.to - run->origin) / tick_length);
+  }
   return true;
 }
 

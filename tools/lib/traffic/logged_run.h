@@ -25,7 +25,9 @@ namespace junctra::tools {
 // The run's clock starts at the window's start, in whole seconds, and ticks as finely as
 // the log's times need: once a second for a log of whole seconds, 10 times for one in
 // tenths, 100 for hundredths and 1000 for anything finer, whose times are cut to the
-// millisecond. It ends at the last row kept. Events of one tick are taken in the log's
+// millisecond. It ends at the window's end when one is given as a time, else at the last
+// row kept.
+// Events of one tick are taken in the log's
 // order, the phases' before the detections, so that a detection stamped with the time of
 // a phase's change comes after the change.
 //
@@ -54,11 +56,17 @@ struct LoggedRunRequest {
   // Null to take the phase list's streams in its order, or without one "Phase N" of every
   // phase the log has events of, by number.
   const std::vector<std::string>* streams = nullptr;
+  // The window's end, when one is given as a time: the run lasts to it rather than to the
+  // last row kept. A date alone, which ends at its day's last microsecond, keeps the rows
+  // of that day, and the run ends with the last of them.
+  bool to_given = false;
+  long long to = 0;  // microseconds, as the query's
 };
 
 struct LoggedRun {
   RunLog run;                         // its phases "Phase N", by number
   long long end = 0;                  // in ticks
+  long long last_row = 0;             // the tick of the last row kept
   long long origin = 0;               // the microsecond of tick 0, on the log's clock
   long long clock = 0;                // the time of day of tick 0, in seconds from midnight
   long long phase_rows = 0;           // the phase events read
