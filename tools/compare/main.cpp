@@ -332,50 +332,28 @@ bool LoadLog(Options* options, const std::vector<PlanFile>& plans,
              const std::vector<std::string>& streams, Traffic* traffic, AsRun* as_run,
              std::string* label) {
   LogOptions& log_options = options->log;
-  DetectorMap map;
-  EventLog log;
-  std::string error;
-  if (!ReadLogAndMap(&log_options, "", PhaseEventCodes(), &map, &log, &error)) {
-    return FailWithFindings(kBadInput, error), false;
-  }
   const PlanFile* plan = FirstWithStreams(plans);
-  if (plan) {
-    std::vector<NamedStream> names;
-    for (const DetectorChannel& entry : map.channels) names.push_back({entry.stream, entry.line});
-    const std::string& named_in = map.is_configuration && !log_options.map.phases.empty()
-                                      ? log_options.map.phases
-                                      : log_options.detectors;
-    if (!CheckPlanStreams(plan->plan, plan->name, named_in, names, &error)) {
-      return FailWithFindings(kBadInput, error), false;
-    }
-  }
-  LoggedRunRequest request = LoggedRunRequestOf(log_options);
-  request.streams = &streams;
-  LoggedRun run;
-  if (!BuildLoggedRun(log_options.log, log, map, request, &run, &error)) {
+  ControllerLog read;
+  std::string error;
+  if (!ReadControllerLog(&log_options, plan ? &plan->plan : nullptr, plan ? plan->name : "",
+                         &streams, &read, &error)) {
     return FailWithFindings(kBadInput, error), false;
   }
-  EventLog vehicles = VehicleRows(log, request.vehicle_codes);
+  EventLog vehicles = VehicleRows(read.log, VehicleCodes(log_options));
   std::ostringstream scenario;
   LogScenarioSummary summary;
   bool written = false;
   if (!vehicles.rows.empty() &&
-      !WriteLogScenario(log_options.log, &vehicles, map, log_options.once_per_second, scenario,
+      !WriteLogScenario(log_options.log, &vehicles, read.map, log_options.once_per_second, scenario,
                         &summary, &written, &error)) {
     return FailWithFindings(kBadInput, error), false;
   }
   traffic->scenario_bytes = scenario.str();
   traffic->scenario_text = traffic->scenario_bytes;
-  const std::string detectors =
-      DetectorSummaryLine(log_options.detectors, map, log_options.query.signal_given);
-  if (!detectors.empty()) Report(detectors);
-  Report(LoggedRunSummaryLine(log_options.log, log.counts, run, log_options.query.signal_given));
   const std::string late = LateReplayLine(summary.late);
-  if (!late.empty()) Report(log_options.log + ": " + late);
-  for (const std::string& warning : run.warnings) std::cerr << warning << '\n';
-  const std::string stray = StrayRowWarning(log_options.log, log);
-  if (!stray.empty()) std::cerr << stray << '\n';
-  as_run->warned = !run.warnings.empty() || !stray.empty();
+  as_run->warned =
+      ReportControllerLog(log_options, read, late.empty() ? "" : log_options.log + ": " + late);
+  const LoggedRun& run = read.run;
   as_run->figures = ComputeFigures(run.run, run.end);
   *label = "the detections of " + log_options.log + ", as the controller ran them (as run) and " +
            "as each plan runs them";

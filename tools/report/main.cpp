@@ -291,29 +291,6 @@ bool WriteDrawing(const char* path, const char* what,
   return false;
 }
 
-// The controller's run that the log tells, with the summaries of the detectors and of the
-// log's rows and the warnings of its contradictions on standard error (*warned when there
-// is any). False, reported, when the log or its detectors cannot be read or made a run.
-bool ReadLoggedRun(LogOptions* options, LoggedRun* run, bool* warned) {
-  DetectorMap map;
-  EventLog log;
-  std::string error;
-  if (!ReadLogAndMap(options, "", PhaseEventCodes(), &map, &log, &error) ||
-      !BuildLoggedRun(options->log, log, map, LoggedRunRequestOf(*options), run, &error)) {
-    FailWithFindings(kBadInput, error);
-    return false;
-  }
-  const std::string detectors =
-      DetectorSummaryLine(options->detectors, map, options->query.signal_given);
-  if (!detectors.empty()) Report(detectors);
-  Report(LoggedRunSummaryLine(options->log, log.counts, *run, options->query.signal_given));
-  for (const std::string& warning : run->warnings) std::cerr << warning << '\n';
-  const std::string stray = StrayRowWarning(options->log, log);
-  if (!stray.empty()) std::cerr << stray << '\n';
-  *warned = !run->warnings.empty() || !stray.empty();
-  return true;
-}
-
 // The streams of the coordination diagram: those named, or every stream of the run. False,
 // reported, when the run has no stream of a name.
 bool PickStreams(const std::vector<std::string>& names, const RunLog& log,
@@ -422,8 +399,12 @@ int Main(int argc, char** argv) {
   long long end = 0;
   bool warned = false;
   if (options.log_given) {
-    LoggedRun logged;
-    if (!ReadLoggedRun(&options.log, &logged, &warned)) return kBadInput;
+    ControllerLog read;
+    if (!ReadControllerLog(&options.log, nullptr, "", nullptr, &read, &error)) {
+      return FailWithFindings(kBadInput, error);
+    }
+    warned = ReportControllerLog(options.log, read, "");
+    LoggedRun& logged = read.run;
     log = std::move(logged.run);
     end = logged.end;
     if (notes.clock < 0) notes.clock = logged.clock;

@@ -1,5 +1,6 @@
 #include "tools/lib/traffic/log_options.h"
 
+#include <iostream>
 #include <unordered_set>
 
 #include "tools/lib/cli/exit_status.h"
@@ -158,6 +159,38 @@ LoggedRunRequest LoggedRunRequestOf(const LogOptions& options) {
   request.to_given = options.query.to_given;
   request.to = options.query.to;
   return request;
+}
+
+bool ReadControllerLog(LogOptions* options, const Plan* plan, const std::string& plan_name,
+                       const std::vector<std::string>* streams, ControllerLog* read,
+                       std::string* error) {
+  if (!ReadLogAndMap(options, "", PhaseEventCodes(), &read->map, &read->log, error)) return false;
+  if (plan) {
+    std::vector<NamedStream> names;
+    for (const DetectorChannel& entry : read->map.channels) {
+      names.push_back({entry.stream, entry.line});
+    }
+    const std::string& named_in = read->map.is_configuration && !options->map.phases.empty()
+                                      ? options->map.phases
+                                      : options->detectors;
+    if (!CheckPlanStreams(*plan, plan_name, named_in, names, error)) return false;
+  }
+  LoggedRunRequest request = LoggedRunRequestOf(*options);
+  request.streams = streams;
+  return BuildLoggedRun(options->log, read->log, read->map, request, &read->run, error);
+}
+
+bool ReportControllerLog(const LogOptions& options, const ControllerLog& read,
+                         const std::string& also) {
+  const bool signal_given = options.query.signal_given;
+  const std::string detectors = DetectorSummaryLine(options.detectors, read.map, signal_given);
+  if (!detectors.empty()) Report(detectors);
+  Report(LoggedRunSummaryLine(options.log, read.log.counts, read.run, signal_given));
+  if (!also.empty()) Report(also);
+  for (const std::string& warning : read.run.warnings) std::cerr << warning << '\n';
+  const std::string stray = StrayRowWarning(options.log, read.log);
+  if (!stray.empty()) std::cerr << stray << '\n';
+  return !read.run.warnings.empty() || !stray.empty();
 }
 
 std::string StrayRowWarning(const std::string& path, const EventLog& log) {

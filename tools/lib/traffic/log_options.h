@@ -12,6 +12,8 @@
 
 namespace junctra::tools {
 
+struct Plan;
+
 // The command-line options of a controller's event log and its detector map, the same in
 // every tool that reads one: the log (named --events or --log), --detectors, and the
 // options that choose its rows, read its columns and its times.
@@ -53,6 +55,26 @@ bool ReadLogAndMap(LogOptions* options, const std::string& config,
 // What the controller's run is made of: the vehicle codes, --once-per-second and the
 // phase list.
 LoggedRunRequest LoggedRunRequestOf(const LogOptions& options);
+
+// A controller's log read as the options say, with its detectors and the run it tells.
+struct ControllerLog {
+  DetectorMap map;
+  EventLog log;
+  LoggedRun run;
+};
+
+// Reads the detector map, the log (its phase events and actuations) and makes the run.
+// With a `plan` (named `plan_name` in messages), the map's streams must be the plan's and
+// the run's streams are the plan's `streams`. False with *error, the findings.
+bool ReadControllerLog(LogOptions* options, const Plan* plan, const std::string& plan_name,
+                       const std::vector<std::string>* streams, ControllerLog* read,
+                       std::string* error);
+
+// Reports on standard error what was read: the detector configuration's line, the log's,
+// `also` when it is not empty, then every warning of the run and of a stray row. Returns
+// whether there was a warning.
+bool ReportControllerLog(const LogOptions& options, const ControllerLog& read,
+                         const std::string& also);
 
 // The warning of a stray row far from the others, when the kept rows have one; empty when
 // not.

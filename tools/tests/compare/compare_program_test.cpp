@@ -23,6 +23,7 @@
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
 #include "tools/tests/support/browser.h"
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
@@ -841,13 +842,8 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
 // the log's detections as junctra-scenario --events writes them, and each part of the work
 // holds the as-run or some runs of junctra, merged into what the whole command prints.
 TEST_F(CompareProgramTest, TheControllersRunComesFirstBesideThePlansOnItsDetections) {
-  for (const char* name : {"controller.csv", "detector-config.csv", "phases.csv"}) {
-    std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
-                               f_directory.Path() / name);
-  }
-  const std::string log =
-      "--log controller.csv --detectors detector-config.csv --phases phases.csv --functions "
-      "Advance ";
+  CopyExampleLog(f_directory);
+  const std::string log = std::string(kExampleLogOptions) + " ";
   ASSERT_EQ(0, Compare(log + "--format csv main-street side10.ixc")) << Err();
   const auto records = CsvRecords(Out());
   ASSERT_EQ(9u, records.size());

@@ -16,6 +16,7 @@
 #include "code/siglist.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/tests/support/browser.h"
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
@@ -23,16 +24,6 @@ namespace {
 
 std::string Command(const char* binary, const std::string& arguments) {
   return ShellWord(binary) + " " + arguments;
-}
-
-// Copies the example into `directory` and runs junctra there; its output is run.out.
-void RunExample(const ScratchDirectory& directory) {
-  for (const char* name : {"mainmapl.ixc", "scenario.txt"}) {
-    std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
-                               directory.Path() / name);
-  }
-  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
-                        ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
 }
 
 int Report(const ScratchDirectory& directory, const std::string& arguments) {
@@ -644,13 +635,8 @@ TEST(ReportProgramTest, DiagramsOfAFourHourRunDrawInABrowser) {
 // clock, in tenths of a second, and quarter hours on the clock from the hour.
 TEST(ReportProgramTest, ReportsTheControllersRunFromItsLog) {
   ScratchDirectory directory;
-  for (const char* name : {"controller.csv", "detector-config.csv", "phases.csv"}) {
-    std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
-                               directory.Path() / name);
-  }
-  const std::string log =
-      "--log controller.csv --detectors detector-config.csv --phases phases.csv --functions "
-      "Advance";
+  CopyExampleLog(directory);
+  const std::string log = std::string(kExampleLogOptions) + "";
   // No standard input is read: it is a terminal, or nothing.
   ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
                         Command(JUNCTRA_REPORT_BINARY, log + " --from '2026-12-22 07:05:30'") +
