@@ -14,6 +14,9 @@ namespace junctra::tools {
 
 namespace {
 
+// The most phases a controller's log may name: NTCIP numbers them from 1 to 255.
+constexpr std::size_t kMostPhases = 255;
+
 enum PhaseCode {
   kBeginGreenCode = 1,
   kGreenTerminationCode = 7,
@@ -141,6 +144,14 @@ class PhaseService {
                "the controller's run cannot be made";
       return false;
     }
+    // Every heading holds every stream's signal: a run of a phase for each of a million rows
+    // would hold a million squared. Controllers number their phases up to 255.
+    if (logged.size() > kMostPhases) {
+      *error = path + ": error: the phase events name " + std::to_string(logged.size()) +
+               " phases, more than a controller's " + std::to_string(kMostPhases) +
+               ": is the parameter column the phase's?";
+      return false;
+    }
     std::vector<PhaseStream> list;
     if (!request.phases.empty()) {
       if (!ReadPhaseList(request.phases, &list, error)) return false;
@@ -180,9 +191,15 @@ class PhaseService {
       *error = NoPhase(path, request, entry.stream, entry.line);
       return false;
     }
-    for (const auto& entry : f_served) {
+    if (f_served.empty()) {
+      *error = path + ": error: no phase of the log serves a stream" +
+               (request.streams ? " of the plans" : "");
+      return false;
+    }
+    for (auto& entry : f_served) {
       f_phase_index[entry.first] = f_phases.size();
       f_phases.push_back(PhaseName(entry.first));
+      f_served_at.push_back(std::move(entry.second));
     }
     return true;
   }
@@ -196,7 +213,7 @@ class PhaseService {
   }
   // The streams of the phase at `position` of Phases().
   const std::vector<std::size_t>& Served(std::size_t position) const {
-    return std::next(f_served.begin(), static_cast<std::ptrdiff_t>(position))->second;
+    return f_served_at[position];
   }
   long long StreamAt(const std::string& name) const {
     const auto found = f_index.find(name);
@@ -220,7 +237,8 @@ class PhaseService {
 
   std::vector<std::string> f_streams;
   std::unordered_map<std::string, std::size_t> f_index;
-  std::map<std::uint32_t, std::vector<std::size_t>> f_served;  // by phase number
+  std::map<std::uint32_t, std::vector<std::size_t>> f_served;  // by phase number, while read
+  std::vector<std::vector<std::size_t>> f_served_at;           // by position among f_phases
   std::vector<std::string> f_phases;
   std::unordered_map<std::uint32_t, std::size_t> f_phase_index;
 };

@@ -245,6 +245,13 @@ TEST(LoggedRunTest, ASeveralDeviceLogTakesTheSignalsRowsAndDetectors) {
   EXPECT_EQ(built.log.counts.other_signals, 3);
 }
 
+// A begin green of each of `phases` phases, one a second.
+std::string ManyPhases(int phases) {
+  std::string rows;
+  for (int phase = 1; phase <= phases; ++phase) rows += Row(10 * phase, 1, phase);
+  return rows;
+}
+
 TEST(LoggedRunTest, PhasesThatCannotServeTheStreamsAreErrors) {
   const struct Case {
     const char* name;
@@ -263,6 +270,9 @@ TEST(LoggedRunTest, PhasesThatCannotServeTheStreamsAreErrors) {
       {"a log without phase events", Row(0, 82, 2), kChannels, kTwoPhases,
        "log.csv: error: the log holds no phase event (codes 1, 7, 8, 9, 10 and 11): the "
        "controller's run cannot be made"},
+      {"more phases than a controller has", ManyPhases(256), kChannels, kTwoPhases,
+       "log.csv: error: the phase events name 256 phases, more than a controller's 255: is the "
+       "parameter column the phase's?"},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
