@@ -282,13 +282,7 @@ TEST(CoordinationDiagramTest, PutsEachArrivalAtItsTimeAndItsSecondOfTheCycle) {
 // seconds: its ticks become seconds only at the drawing's scale.
 TEST(CoordinationDiagramTest, ARunInTenthsDrawsAsTheSameRunInSeconds) {
   const RunLog seconds = FixedCycles(600, 60, 25, 4, {3, 12, 47, 95, 130, 431});
-  RunLog tenths = seconds;
-  tenths.ticks_per_second = 10;
-  for (RunHeading& heading : tenths.headings) heading.time *= 10;
-  for (RunDetection& detection : tenths.detections) {
-    detection.time *= 10;
-    detection.due *= 10;
-  }
+  const RunLog tenths = InTenths(seconds);
   CoordinationRequest request;
   request.window.to = 600;
   CoordinationRequest in_tenths;

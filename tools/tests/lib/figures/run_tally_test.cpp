@@ -66,13 +66,7 @@ TEST(RunTallyTest, ATurnToGreenAtAPeriodsStartCountsInThatPeriod) {
 
 TEST(RunTallyTest, AClockOfTenthsGivesTheSameFiguresInItsTicks) {
   const RunLog seconds = TimedRun(kExampleRun, "0 Side Street\n");
-  RunLog tenths = seconds;
-  tenths.ticks_per_second = 10;
-  for (RunHeading& heading : tenths.headings) heading.time *= 10;
-  for (RunDetection& detection : tenths.detections) {
-    detection.time *= 10;
-    detection.due *= 10;
-  }
+  const RunLog tenths = InTenths(seconds);
   const RunFigures one = ComputeFigures(seconds, 60);
   const RunFigures ten = ComputeFigures(tenths, 600);
   EXPECT_EQ(10, ten.ticks_per_second);
