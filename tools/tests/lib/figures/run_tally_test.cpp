@@ -199,7 +199,7 @@ TEST(RunTallyTest, ArrivalsOnGreenAreThoseWhileTheFaceShowsGreen) {
     log.streams = {"A", "B", "C"};
     long long time = 0;
     for (int heading = 0; heading < 60; ++heading) {
-      RunHeading next{time, heading % 4 < 2 ? "P" : "Q", {}, 0};
+      RunHeading next{time, heading % 4 < 2 ? "P" : "Q", {}, 0, {}};
       for (int stream = 0; stream < 3; ++stream) next.settings.push_back(kSignals[random() % 5]);
       log.headings.push_back(next);
       time += random() % 7;
