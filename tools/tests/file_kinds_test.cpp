@@ -4,7 +4,7 @@
 // diagram written to a FIFO is the one written to a file.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "tools/tests/support/example.h"
@@ -59,20 +59,54 @@ struct Outcome {
   std::string err;
 };
 
+// `text` with every "@" replaced by `argument`.
+std::string WithArgument(const std::string& text, const std::string& argument) {
+  std::string result;
+  for (const char c : text) {
+    if (c == '@') {
+      result += argument;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+// `text` with every pipe path ("/dev/fd/" and digits) and every "given.fifo" written as
+// `file`.
+std::string WithFileName(const std::string& text, const std::string& file) {
+  static const std::string kPipe = "/dev/fd/";
+  static const std::string kFifo = "given.fifo";
+  std::string result;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text.compare(at, kPipe.size(), kPipe) == 0 && at + kPipe.size() < text.size() &&
+        std::isdigit(static_cast<unsigned char>(text[at + kPipe.size()]))) {
+      at += kPipe.size();
+      while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+      result += file;
+    } else if (text.compare(at, kFifo.size(), kFifo) == 0) {
+      at += kFifo.size();
+      result += file;
+    } else {
+      result += text[at++];
+    }
+  }
+  return result;
+}
+
 // Runs the tool with @ as `argument` after `setup`, in bash; what it wrote, with the
 // path of a pipe or FIFO written as the file's name.
 Outcome RunTool(const ScratchDirectory& directory, const Case& test, const std::string& setup,
                 const std::string& argument) {
-  const std::string arguments =
-      std::regex_replace(std::string(test.arguments), std::regex("@"), argument);
+  const std::string arguments = WithArgument(test.arguments, argument);
   const std::string script = setup + "timeout 60 " + ShellWord(test.binary) + " " + arguments +
                              " >out 2>err; status=$?; wait; exit $status";
   Outcome outcome;
   outcome.status = RunShell("cd " + ShellWord(directory.Path().string()) + " && bash -c " +
                             ShellWord(script) + " </dev/null");
-  const std::regex pipe_path("/dev/fd/[0-9]+|given\\.fifo");
-  outcome.out = std::regex_replace(directory.Read("out"), pipe_path, test.file);
-  outcome.err = std::regex_replace(directory.Read("err"), pipe_path, test.file);
+  outcome.out = WithFileName(directory.Read("out"), test.file);
+  outcome.err = WithFileName(directory.Read("err"), test.file);
   return outcome;
 }
 
