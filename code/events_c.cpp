@@ -288,10 +288,7 @@ void DetectorName::SetListening(std::size_t slot, bool listening) {
   if (f_listening) f_listening->Set(slot, listening);
 }
 
-EventManagerCLI::EventManagerCLI(const String& file_name) {
-  Load(file_name.data());
-  Order();
-}
+EventManagerCLI::EventManagerCLI(const String& file_name) { Load(file_name.data()); }
 
 void EventManagerCLI::Load(const char* file_name) {
   TextFileBuffer file;
@@ -317,12 +314,7 @@ void EventManagerCLI::Load(const char* file_name) {
     }
     const unsigned int entry = Enter(NameKey{text, length, HashName(text, length)}, nullptr);
     Entry(entry).CountEvent(true);
-    const QueuedEvent event{static_cast<std::int32_t>(time), entry};
-    if (f_in_order && !f_queue.empty()) {
-      const QueuedEvent& before = f_queue.back();
-      f_in_order = before.time < event.time || (before.time == event.time && before.entry == entry);
-    }
-    f_queue.push_back(event);
+    Push(QueuedEvent{static_cast<std::int32_t>(time), entry});
   }
 }
 
@@ -350,20 +342,18 @@ struct Later {
 // Only that order among equal times is the heap's own: any queue hands out the events
 // by time. So records that come in time order, where every run of equal times is of one
 // name, are replayed as they stand: however a heap ordered such a run, it would draw the
-// same lines and tell the same detectors. Any other scenario gets the heap, each record
-// pushed in file order as it was read.
-void EventManagerCLI::Order() {
-  if (f_in_order) return;
-  for (auto end = f_queue.begin(); end != f_queue.end();)
-    std::push_heap(f_queue.begin(), ++end, Later());
-}
-
-void EventManagerCLI::Pop() {
-  if (f_in_order) {
-    ++f_next;
-  } else {
-    PopHeap();
+// same lines and tell the same detectors. Records in time order are also the heap that
+// pushing them builds, as none goes up past an earlier one, so the queue becomes a heap
+// from the first record that is early or shares its second with another name, with the
+// records before it in place.
+void EventManagerCLI::Push(const QueuedEvent& event) {
+  if (f_in_order && !f_queue.empty()) {
+    const QueuedEvent& before = f_queue.back();
+    f_in_order =
+        before.time < event.time || (before.time == event.time && before.entry == event.entry);
   }
+  f_queue.push_back(event);
+  if (!f_in_order) std::push_heap(f_queue.begin(), f_queue.end(), Later());
 }
 
 // What std::pop_heap and pop_back do to the queue, step for step, as libstdc++ writes
@@ -375,6 +365,14 @@ void EventManagerCLI::Pop() {
 // step's load, and the three steps are taken together. The walk is the same, and so are
 // the heap and the order of events of equal time (tests/events_c_test.cpp holds the queue
 // to std::priority_queue's order on long scenarios).
+void EventManagerCLI::Pop() {
+  if (f_in_order) {
+    ++f_next;
+  } else {
+    PopHeap();
+  }
+}
+
 void EventManagerCLI::PopHeap() {
   const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(f_queue.size());
   if (size > 1) {
@@ -559,7 +557,7 @@ std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
   if (GetPendingCount() == 0) return 0;
   while (start_time < end_time && GetPendingCount() != 0) {
-    const QueuedEvent next = Front();
+    const QueuedEvent next = f_queue[f_next];
     // Seconds in which nothing is due fire nothing, so the step goes straight to the
     // next event's second; the output is that of stepping one second at a time.
     long long step = start_time + 1;

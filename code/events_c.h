@@ -226,19 +226,15 @@ class EventManagerCLI : public EventManager {
   std::size_t Probe(const NameKey& key) const;
   // Loads the records of the scenario file `file_name`.
   void Load(const char* file_name);
-  // Makes f_queue, which holds the records in file order, the queue they are replayed
-  // from: kept as it is when that order is already the replay order, else made the heap
-  // that pushing them one at a time in file order builds.
-  void Order();
   // Doubles f_slots and files every entry in use again.
   void Grow();
   // Takes the entry at `position` out of the index and keeps the position for reuse: a
   // process that loads many plans, one after another, keeps only the names in use.
   void Release(unsigned int position);
-  // The earliest event; the queue holds one.
-  const QueuedEvent& Front() const { return f_queue[f_next]; }
-  // Takes the earliest event out: the next of the records in order, or as a priority
-  // queue's pop does.
+  // Queues an event after those already queued: at the end while the records are in
+  // order (f_in_order), else as a priority queue's push does.
+  void Push(const QueuedEvent& event);
+  // Takes the earliest event out: the next record in order, or the heap's root.
   void Pop();
   // Takes the root of the heap out, as a priority queue's pop does.
   void PopHeap();
