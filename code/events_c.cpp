@@ -77,34 +77,85 @@ class FileSource {
 
 enum ScanResult { kScanned, kStopped, kUnusual };
 
-// The loader's fast way through the common record, read in place in the file buffer's
-// block: blanks, digits, blanks and a name that ends with a line end, all in the block, the
-// name shorter than kMaxLineRead and free of NUL bytes. Takes the record and gives its
-// time and its name's characters (valid until the next scan), kStopped where ScanScenarioRecord
-// would stop loading, or kUnusual, having taken nothing, for ScanScenarioRecord to read the
-// record. Its results are ScanScenarioRecord's on every record it takes.
 // The value of the decimal digit `c`; 10 or more for any other character.
 unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - 48u; }
+
+const std::uint64_t kOnes = 0x0101010101010101ULL;
+const std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Words of eight bytes, loaded with memcpy, hold the first byte in their lowest bits: then
+// the digits of a time are converted a word at a time.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kFirstByteLowest = true;
+#else
+constexpr bool kFirstByteLowest = false;
+#endif
+
+// The place, in memory order, of the first of a word's eight bytes whose high bit is set in
+// `marks`, which has only high bits set and at least one.
+unsigned FirstMarkedByte(std::uint64_t marks) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
+#elif defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return static_cast<unsigned>(__builtin_clzll(marks)) / 8;
+#else
+  unsigned char bytes[8];
+  std::memcpy(bytes, &marks, 8);
+  unsigned place = 0;
+  while ((bytes[place] & 0x80) == 0) ++place;
+  return place;
+#endif
+}
+
+// The high bit of every byte of `word` that is a zero byte, and maybe of bytes after the
+// first such one; none when no byte is zero.
+std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }
 
 // The first line feed or NUL byte from `at` on, or `end` when there is none before it;
 // eight bytes at a time, as names are a dozen characters or so.
 const char* FindLineEndOrNul(const char* at, const char* end) {
-  const std::uint64_t kOnes = 0x0101010101010101ULL;
-  const std::uint64_t kHighs = 0x8080808080808080ULL;
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    const std::uint64_t line_feeds = word ^ (kOnes * '\n');
-    // Non-zero exactly when one of the eight bytes is zero, or a line feed: then it is
-    // among these eight.
-    const std::uint64_t found =
-        ((word - kOnes) & ~word & kHighs) | ((line_feeds - kOnes) & ~line_feeds & kHighs);
-    if (found) break;
+    const std::uint64_t found = ZeroBytes(word) | ZeroBytes(word ^ (kOnes * '\n'));
+    if (found) return at + FirstMarkedByte(found);
   }
   while (at < end && *at != '\n' && *at != 0) ++at;
   return at;
 }
 
+// The time at `at`: its digits, at most seven of them, and the first byte after them, all
+// among the eight bytes from `at` on, which lie in the block. Gives the value and the
+// number of digits (0 when `at` holds no digit), or false for a time that does not fit.
+bool ScanShortTime(const char* at, long long* value, unsigned* count) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  // A byte is a digit when, its high nibble 3 taken off, it is below 10; the high bit is
+  // kept apart so that no byte carries into the next.
+  const std::uint64_t low = word ^ (kOnes * '0');
+  const std::uint64_t others = ((((low & ~kHighs) + kOnes * 0x76) | low) & kHighs);
+  if (others == 0) return false;
+  *count = FirstMarkedByte(others);
+  if (*count == 0) {
+    *value = 0;
+    return true;
+  }
+  // The digits moved up to the top of the word, below them zeros, which count as leading
+  // zeros: then pairs, fours and the eight are each made in one multiplication.
+  std::uint64_t digits = word << (8 * (8 - *count));
+  digits = (digits & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+  digits = (digits & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+  *value = static_cast<long long>((digits & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32);
+  return true;
+}
+
+// The loader's fast way through the common record, read in place in the file buffer's
+// block: blanks, digits, blanks and a name that ends with a line end, all in the block, the
+// name shorter than kMaxLineRead and free of NUL bytes. Takes the record and gives its
+// time and its name's characters (valid until the next scan), kStopped where
+// ScanScenarioRecord would stop loading, or kUnusual, having taken nothing, for
+// ScanScenarioRecord to read the record. Its results are ScanScenarioRecord's on every
+// record it takes.
 ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
                            std::size_t* length) {
   if (in.Look() == FileSource::kEnd) return kUnusual;
@@ -112,11 +163,18 @@ ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
   const char* const end = in.End();
   while (at < end && IsScenarioWhiteSpace(static_cast<unsigned char>(*at))) ++at;
   const char* const digits = at;
-  // Nine digits cannot leave the 32-bit range; longer times are ScanScenarioRecord's.
-  const char* const most = end - digits > 9 ? digits + 9 : end;
   long long value = 0;
-  for (unsigned digit; at < most && (digit = DigitOf(*at)) < 10; ++at) value = value * 10 + digit;
-  if (at == end || DigitOf(*at) < 10) return kUnusual;
+  unsigned count;
+  if (kFirstByteLowest && end - at >= 8 && ScanShortTime(at, &value, &count)) {
+    at += count;
+  } else {
+    // Nine digits cannot leave the 32-bit range; longer times are ScanScenarioRecord's.
+    const char* const most = end - digits > 9 ? digits + 9 : end;
+    for (unsigned digit; at < most && (digit = DigitOf(*at)) < 10; ++at) {
+      value = value * 10 + digit;
+    }
+    if (at == end || DigitOf(*at) < 10) return kUnusual;
+  }
   // No digit and no sign: ScanScenarioRecord stops there too.
   if (at == digits) return *at == '+' || *at == '-' ? kUnusual : kStopped;
   while (at < end && (*at == ' ' || *at == '\t')) ++at;

@@ -222,9 +222,10 @@ std::string ReplayedByTheManager(const std::string& path) {
 }
 
 TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
-  const char* const kPieces[] = {"0",           "7",    "12", "-3", "+4",   "2147483648",
-                                 "-2147483648", " ",    "\t", "\n", "\r\n", "\r",
-                                 "North",       "a b ", "+",  "-",  "x",    "long"};
+  const char* const kPieces[] = {
+      "0",          "7",          "12",          "-3", "+4", "1234567", "12345678", "0000009",
+      "2147483647", "2147483648", "-2147483648", " ",  "\t", "\n",      "\r\n",     "\r",
+      "North",      "a b ",       "+",           "-",  "x",  "long"};
   const std::string kLong(90, 'L');
   std::mt19937 random(14);
   TempDir folder;
