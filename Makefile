@@ -77,7 +77,7 @@ memcheck: build
 BENCH_DIR ?= build-release
 BENCH_ARGS ?=
 BENCH_PROGRAMS = junctra_bench junctra_scenario_bench junctra_compare_bench junctra_check_bench \
-  junctra_report_bench
+  junctra_report_bench junctra_as_run_bench
 BENCH_SUMMARY = $(abspath $(BENCH_DIR))/bench-summary.md
 bench:
 	bash scripts/install-deps --bench

@@ -37,6 +37,9 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
+// The most periods an input is cut into here.
+constexpr std::size_t kMostFuzzedPeriods = 10000;
+
 void CheckSum(const std::vector<StreamFigures>& streams, long long span) {
   for (const StreamFigures& stream : streams) {
     long long seconds = 0;
@@ -60,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const long long length = 1 + (size > 0 ? data[0] : 0);
   if (!CheckPeriods(log, end, length, &error)) return 0;
   PeriodCutter cutter(log, end, length);
+  // A long run in short periods costs what its tables cost, a million periods at most: far
+  // beyond what one input of a fuzzer may take, and no other path than a few periods take.
+  if (cutter.Count() > kMostFuzzedPeriods) return 0;
   std::size_t detections = 0, lost = 0;
   for (PeriodFigures period; cutter.Next(&period);) {
     CheckSum(period.streams, period.end - period.start);

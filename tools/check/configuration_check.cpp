@@ -133,8 +133,8 @@ std::size_t CheckScenario(const CheckedFiles& files, bool opened, CapturedFile* 
         }
         diagnostics->Warning(files.scenario, record.line,
                              "reading stops at " + Quoted(rest) +
-                                 ", which is not a record (a decimal time in the signed 32-bit "
-                                 "range, then a name): " +
+                                 ", which is not a record (a time in whole seconds, written in "
+                                 "base 10, in the signed 32-bit range, then a name): " +
                                  lost + " never replayed");
       }
       break;

@@ -115,6 +115,9 @@ Cell CellOf(const CellSums& sums, std::uint64_t replications);
 
 // Everything a comparison shows.
 struct Comparison {
+  // The first plan is the controller as it ran, from its log ("as run"): the same at every
+  // point of the sweeps, and the plan the others are compared with.
+  bool as_run = false;
   std::vector<std::string> plans;    // as they were named
   std::vector<std::string> streams;  // the plans' streams
   std::string scenario;              // where the scenarios came from

@@ -283,7 +283,10 @@ void WriteComparisonText(const Comparison& comparison, std::ostream& out) {
     out << "Swept: the minimum " << SweepTimeName(sweep.time) << " time of phase '" << sweep.phase
         << "', " << sweep.from << " to " << sweep.to << " s by " << sweep.step << '\n';
   }
-  if (comparison.plans.size() > 1) {
+  if (comparison.as_run) {
+    out << "As run: the controller's own run, from its log; in brackets, each plan's difference "
+           "in delay_per_vehicle_s from it\n";
+  } else if (comparison.plans.size() > 1) {
     out << "In brackets: the difference in delay_per_vehicle_s from the first plan that ran\n";
   }
   out << '\n';
@@ -323,6 +326,7 @@ void WriteComparisonCsv(const Comparison& comparison, std::ostream& out) {
 
 void WriteComparisonJson(const Comparison& comparison, std::ostream& out) {
   Json document = {{"scenario", comparison.scenario}, {"replications", comparison.replications}};
+  if (comparison.as_run) document["as_run"] = true;
   Json sweeps = Json::array();
   for (const Sweep& sweep : comparison.sweeps) {
     sweeps.push_back({{"phase", sweep.phase},

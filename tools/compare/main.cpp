@@ -1,12 +1,14 @@
 // junctra-compare: runs junctra on several plans with the same traffic and prints their
 // figures side by side, the differences from the first plan beside them.
-// Usage: junctra-compare [--scenario FILE | --demand FILE [--seeds N] [--seed-from K]]
+// Usage: junctra-compare [--scenario FILE | --demand FILE [--seeds N] [--seed-from K]
+//                         | --log LOG --detectors MAP [the log's options]]
 //          [--green|--amber 'PHASE=FROM:TO:STEP']... [--format text|csv|json] [--svg FILE]
 //          [--jobs N] [--time-limit SECONDS] [--quiet] [--shard K/N] PLAN PLAN...
 //        junctra-compare --merge [--format text|csv|json] [--svg FILE] PART...
 // Exit status (tools/lib/cli/exit_status.h): 0; 2 when a plan, the scenario, the demand or
 // a part cannot be read or the plans' streams differ; 3 when junctra rejected a plan at
-// some point or a run could not be made (the other plans are still compared); 64 for a
+// some point or a run could not be made (the other plans are still compared); 1 when a
+// log's phase events contradict themselves and nothing worse happened; 64 for a
 // usage error; 74 when the table or the chart cannot be written; 128 + the signal when
 // interrupted.
 #include <unistd.h>
@@ -37,6 +39,9 @@
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
+#include "tools/lib/traffic/log_options.h"
+#include "tools/lib/traffic/log_scenario.h"
+#include "tools/lib/traffic/logged_run.h"
 
 namespace junctra::tools {
 
@@ -61,6 +66,14 @@ struct Options {
   std::uint64_t part = 1;
   std::uint64_t parts = 1;
   bool merge = false;
+  bool log_given = false;
+  LogOptions log;  // the controller's log, whose run is the first column
+};
+
+// The controller's run from its log, the first plan of the comparison.
+struct AsRun {
+  RunFigures figures;
+  bool warned = false;  // its log's phase events contradicted themselves
 };
 
 bool Interrupted() { return Interruption() != 0; }
@@ -263,6 +276,17 @@ CommandIdentity IdentityOf(const Options& options, const WorkInputs& inputs,
     command.arguments.push_back("--seeds=" + std::to_string(options.seeds));
     command.arguments.push_back("--seed-from=" + std::to_string(options.seed_from));
     command.inputs.emplace_back(options.demand, ContentHash(DemandContent(inputs.traffic.demand)));
+  } else if (options.log_given) {
+    const LogOptions& log = options.log;
+    command.arguments.push_back("--log=" + log.log);
+    for (const std::string& path : {log.log, log.detectors, log.map.phases}) {
+      if (path.empty()) continue;
+      std::string bytes, reason;
+      ReadInputFile(path, &bytes, &reason, Interrupted);
+      command.inputs.emplace_back(path, ContentHash(bytes));
+    }
+    // What the log's options chose, as the scenario and the as-run's figures bear them.
+    command.arguments.push_back("--log-scenario=" + ContentHash(inputs.traffic.scenario_bytes));
   } else if (!scenario_path.empty()) {
     command.arguments.push_back("--scenario=" + scenario_path);
     command.inputs.emplace_back(scenario_path, ContentHash(inputs.traffic.scenario_bytes));
@@ -297,6 +321,42 @@ bool ReadShard(const std::string& text, Options* options) {
   }
   options->part = static_cast<std::uint64_t>(part);
   options->parts = static_cast<std::uint64_t>(parts);
+  return true;
+}
+
+// The controller's run from the log, with the plans' streams, and the scenario of its
+// detections, on which every plan runs. The summaries of the detectors, the log's rows,
+// the late replay and every warning go to standard error. False, reported, when the log,
+// its detectors or its phases cannot be read or do not fit the plans.
+bool LoadLog(Options* options, const std::vector<PlanFile>& plans,
+             const std::vector<std::string>& streams, Traffic* traffic, AsRun* as_run,
+             std::string* label) {
+  LogOptions& log_options = options->log;
+  const PlanFile* plan = FirstWithStreams(plans);
+  ControllerLog read;
+  std::string error;
+  if (!ReadControllerLog(&log_options, plan ? &plan->plan : nullptr, plan ? plan->name : "",
+                         &streams, &read, &error)) {
+    return FailWithFindings(kBadInput, error), false;
+  }
+  EventLog vehicles = VehicleRows(read.log, VehicleCodes(log_options));
+  std::ostringstream scenario;
+  LogScenarioSummary summary;
+  bool written = false;
+  if (!vehicles.rows.empty() &&
+      !WriteLogScenario(log_options.log, &vehicles, read.map, log_options.once_per_second, scenario,
+                        &summary, &written, &error)) {
+    return FailWithFindings(kBadInput, error), false;
+  }
+  traffic->scenario_bytes = scenario.str();
+  traffic->scenario_text = traffic->scenario_bytes;
+  const std::string late = LateReplayLine(summary.late);
+  as_run->warned =
+      ReportControllerLog(log_options, read, late.empty() ? "" : log_options.log + ": " + late);
+  const LoggedRun& run = read.run;
+  as_run->figures = ComputeFigures(run.run, run.end);
+  *label = "the detections of " + log_options.log + ", as the controller ran them (as run) and " +
+           "as each plan runs them";
   return true;
 }
 
@@ -364,6 +424,8 @@ void AddOptions(CLI::App& app, Options* options) {
       ->excludes(merge)
       ->excludes(format)
       ->excludes(svg);
+  CLI::Option* log = AddLogOptions(app, "--log", &options->log);
+  log->excludes(scenario)->excludes(demand)->excludes(merge);
   (void)green;
   (void)amber;
 }
@@ -433,7 +495,7 @@ unsigned int Jobs(const Options& options) {
   return allowed;
 }
 
-int Compare(const Options& options) {
+int Compare(Options& options) {
   WorkInputs inputs;
   for (const std::string& name : options.plans) {
     inputs.plans.push_back(LoadPlan(name, options));
@@ -447,6 +509,9 @@ int Compare(const Options& options) {
   for (const PlanFile& file : inputs.plans) input_paths.push_back(file.path);
   if (!options.scenario.empty()) input_paths.push_back(options.scenario);
   if (!options.demand.empty()) input_paths.push_back(options.demand);
+  for (const std::string& path : {options.log.log, options.log.detectors, options.log.map.phases}) {
+    if (!path.empty()) input_paths.push_back(path);
+  }
   if (const std::string* input = InputWrittenAsOutput(options.svg, input_paths)) {
     return UsageFailure("--svg " + options.svg + " is the input " + *input +
                         ": the chart would overwrite it");
@@ -460,8 +525,11 @@ int Compare(const Options& options) {
   std::string error;
   if (!inputs.shape.Check(&error)) return UsageFailure(error);
   std::string scenario_path;
+  AsRun as_run;
   const bool traffic_read =
-      options.demand.empty()
+      options.log_given ? LoadLog(&options, inputs.plans, frame.streams, &inputs.traffic, &as_run,
+                                  &frame.scenario)
+      : options.demand.empty()
           ? LoadScenario(options, &inputs.traffic, &frame.scenario, &scenario_path)
           : LoadDemand(options, inputs.plans, &inputs.traffic, &frame.scenario);
   if (Interrupted()) return InterruptedExit();
@@ -481,8 +549,15 @@ int Compare(const Options& options) {
   result.command = IdentityOf(options, inputs, scenario_path);
   result.part = options.part;
   result.parts = options.parts;
-  result.runs = inputs.shape.Runs();
-  frame.plans = options.plans;
+  // The as-run is one more cell of the work, its first, made from the log, not by junctra.
+  const std::uint64_t as_run_cells = options.log_given ? 1 : 0;
+  result.runs = as_run_cells + inputs.shape.Runs();
+  frame.as_run = options.log_given;
+  if (options.log_given) {
+    frame.plans.push_back("as run");
+    frame.plans_read.push_back(true);
+  }
+  frame.plans.insert(frame.plans.end(), options.plans.begin(), options.plans.end());
   for (const PlanFile& file : inputs.plans) frame.plans_read.push_back(file.read);
   frame.replications = inputs.shape.replications;
   frame.sweeps = inputs.sweeps;
@@ -490,6 +565,10 @@ int Compare(const Options& options) {
   std::uint64_t first = 0;
   std::uint64_t end = 0;
   PartOfWork(result.runs, options.part, options.parts, &first, &end);
+  if (as_run_cells && first == 0) result.cells[0].AddRun(as_run.figures);
+  // The runs of junctra, numbered from 0 after the as-run.
+  first = std::max(first, as_run_cells) - as_run_cells;
+  end = std::max(end, as_run_cells) - as_run_cells;
   CellCollector collector(inputs.shape, first, end);
   std::string note;
   const bool done =
@@ -502,10 +581,13 @@ int Compare(const Options& options) {
     if (!Interrupted()) return Fail(kRunFailed, error);
     return InterruptedExit();
   }
-  result.cells = collector.Sums();
-  if (options.shard.empty()) return Show(options, result);
+  // The plans' cells come after the as-run's plan, a plan's points further on.
+  const std::uint64_t shift = as_run_cells * inputs.shape.points;
+  for (const auto& cell : collector.Sums()) result.cells[cell.first + shift] = cell.second;
+  const int warnings = as_run.warned ? kWarnings : kSuccess;
+  if (options.shard.empty()) return std::max(warnings, Show(options, result));
   WritePartialResult(result, std::cout);
-  return FinishOutput(kSuccess);
+  return FinishOutput(warnings);
 }
 
 }  // namespace
@@ -525,6 +607,8 @@ int Main(int argc, char** argv) {
                         std::to_string(UINT64_MAX));
   }
   if (!options.shard.empty() && !ReadShard(options.shard, &options)) return kUsage;
+  options.log_given = app.count("--log") > 0;
+  if (options.log_given && !ResolveLogOptions(app, true, &options.log)) return kUsage;
   // From here on a signal stops the work, whatever it is doing: no run starts after it.
   CatchInterrupts();
   try {

@@ -165,9 +165,11 @@ Json FrameJson(const ComparisonFrame& frame) {
                       {"to", sweep.to},
                       {"step", sweep.step}});
   }
-  return Json{{"plans", TextsJson(frame.plans)},     {"plans_read", frame.plans_read},
-              {"streams", TextsJson(frame.streams)}, {"scenario", TextJson(frame.scenario)},
-              {"replications", frame.replications},  {"sweeps", sweeps}};
+  Json json{{"plans", TextsJson(frame.plans)},     {"plans_read", frame.plans_read},
+            {"streams", TextsJson(frame.streams)}, {"scenario", TextJson(frame.scenario)},
+            {"replications", frame.replications},  {"sweeps", sweeps}};
+  if (frame.as_run) json["as_run"] = true;
+  return json;
 }
 
 bool ReadFrame(const Json& json, ComparisonFrame* frame) {
@@ -187,6 +189,11 @@ bool ReadFrame(const Json& json, ComparisonFrame* frame) {
     frame->plans_read.push_back(read.get<bool>());
   }
   frame->replications = json["replications"].get<std::uint64_t>();
+  frame->as_run = false;
+  if (json.contains("as_run")) {
+    if (!json["as_run"].is_boolean()) return false;
+    frame->as_run = json["as_run"].get<bool>();
+  }
   frame->sweeps.clear();
   for (const Json& item : json["sweeps"]) {
     Sweep sweep;
@@ -372,11 +379,16 @@ Comparison ComparisonOf(const PartialResult& whole) {
     comparison.points.push_back(grid.Point(point));
   }
   comparison.cells.assign(frame.plans.size(), std::vector<Cell>(comparison.points.size()));
+  comparison.as_run = frame.as_run;
   const std::uint64_t points = comparison.points.size();
   for (const auto& entry : whole.cells) {
     const std::uint64_t plan = entry.first / points;
     if (plan >= frame.plans.size()) continue;
     comparison.cells[plan][entry.first % points] = CellOf(entry.second, frame.replications);
+  }
+  // The controller ran once: its one cell stands at every point.
+  if (frame.as_run && !frame.plans.empty()) {
+    for (Cell& cell : comparison.cells[0]) cell = comparison.cells[0][0];
   }
   return comparison;
 }

@@ -34,6 +34,9 @@ std::string ContentHash(const std::string& bytes);
 
 // What the tables show beside the figures.
 struct ComparisonFrame {
+  // The first plan is the controller's run from a log: one cell, number 0, that stands at
+  // every point of the sweeps; the other plans' cells follow it, one plan further on.
+  bool as_run = false;
   std::vector<std::string> plans;
   std::vector<bool> plans_read;  // per plan: whether its file could be read
   std::vector<std::string> streams;

@@ -3,12 +3,15 @@
 // Usage: junctra-report [--scenario FILE] [--config FILE] [--svg FILE] [--from T] [--to T]
 //                       [--pcd FILE [--stream STREAM]...] [--clock T]
 //                       [--format FORMAT [--table TABLE]] [--period SECONDS] < OUTPUT
+//        junctra-report --log LOG --detectors MAP [the log's options] [the options above]
 // The scenario gives each detection the second it was due; the configuration gives the
 // end of the run's last green interval, which the output does not show. --from and --to
 // limit the figures and the diagrams to a stretch of the run; --clock gives the time of
-// day of its second 0. Exit status (tools/lib/cli/exit_status.h): 0, 2 when an input
-// cannot be read or does not belong to the run, 64 for a usage error, 74 when the figures
-// or a diagram cannot be written.
+// day of its second 0. With --log, the run is the one the controller made, as its event
+// log tells it, and --from and --to are the log's window. Exit status
+// (tools/lib/cli/exit_status.h): 0, 1 when the log's phase events contradict themselves, 2
+// when an input cannot be read or does not belong to the run, 64 for a usage error, 74
+// when the figures or a diagram cannot be written.
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -31,6 +34,9 @@
 #include "tools/lib/text/clock_time.h"
 #include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/diagnostics.h"
+#include "tools/lib/traffic/log_options.h"
+#include "tools/lib/traffic/log_timestamp.h"
+#include "tools/lib/traffic/logged_run.h"
 
 namespace junctra::tools {
 
@@ -46,6 +52,10 @@ struct Options {
   std::string format = "text";
   std::string table = "streams";
   std::string period;
+  std::string from;  // as given: times of the run, or with --log the log's timestamps
+  std::string to;
+  bool log_given = false;
+  LogOptions log;
 };
 
 // The option's value, or null when it was not given.
@@ -102,15 +112,31 @@ bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
   return true;
 }
 
+std::string NoClockTime(const std::string& text) { return "not seconds, h:mm or h:mm:ss: " + text; }
+
 const CLI::Validator& ClockTimeCheck() {
   static const CLI::Validator kClockTime(
       [](std::string& text) {
         long long seconds = 0;
-        return ParseClockTime(text, &seconds) ? std::string()
-                                              : "not seconds, h:mm or h:mm:ss: " + text;
+        return ParseClockTime(text, &seconds) ? std::string() : NoClockTime(text);
       },
       "");
   return kClockTime;
+}
+
+// A window's end: a time of the run, or with --log a timestamp of the log, which only the
+// whole command line tells apart.
+const CLI::Validator& WindowEndCheck() {
+  static const CLI::Validator kWindowEnd(
+      [](std::string& text) {
+        long long time = 0;
+        if (ParseClockTime(text, &time) || ParseWindowEnd(text, EpochUnit::kNone, false, &time)) {
+          return std::string();
+        }
+        return NoClockTime(text);
+      },
+      "");
+  return kWindowEnd;
 }
 
 // Adds an option that reads a time (seconds, h:mm or h:mm:ss) into *seconds.
@@ -123,13 +149,45 @@ CLI::Option* AddTimeOption(CLI::App& app, const char* name, long long* seconds,
       ->check(ClockTimeCheck());
 }
 
-// Reads --from, --to and --clock as seconds, h:mm or h:mm:ss.
-void AddWindowOptions(CLI::App& app, DiagramWindow* window) {
-  AddTimeOption(app, "--from", &window->from,
-                "Figures and diagram from time T (seconds, h:mm or h:mm:ss)");
-  AddTimeOption(app, "--to", &window->to, "Figures and diagram up to time T");
-  AddTimeOption(app, "--clock", &window->clock,
-                "The time of day of the run's second 0: times are then times of day");
+// Reads --from and --to as text, and --clock as seconds, h:mm or h:mm:ss.
+void AddWindowOptions(CLI::App& app, Options* options) {
+  app.add_option("--from", options->from,
+                 "Figures and diagram from time T (seconds, h:mm or h:mm:ss); with --log, the "
+                 "log's rows from timestamp T")
+      ->type_name("T")
+      ->check(WindowEndCheck());
+  app.add_option("--to", options->to,
+                 "Figures and diagram up to time T; with --log, the log's rows up to timestamp "
+                 "T (a date alone: the end of that day)")
+      ->type_name("T")
+      ->check(WindowEndCheck());
+  AddTimeOption(app, "--clock", &options->window.clock,
+                "The time of day of the run's second 0: times are then times of day (with "
+                "--log, the log's first second by default)");
+}
+
+// --from and --to as times of the run, when the run is junctra's. False after reporting a
+// usage error for a timestamp, which only a log has.
+bool ReadRunWindow(const CLI::App& app, Options* options) {
+  const struct {
+    const char* name;
+    const std::string& text;
+    long long* time;
+  } kEnds[] = {{"--from", options->from, &options->window.from},
+               {"--to", options->to, &options->window.to}};
+  for (const auto& end : kEnds) {
+    if (app.count(end.name) == 0) continue;
+    if (ParseClockTime(end.text, end.time)) continue;
+    UsageFailure(std::string(end.name) + ": " + NoClockTime(end.text) +
+                 " (a timestamp is a window of --log)");
+    return false;
+  }
+  const DiagramWindow& window = options->window;
+  if (window.to >= 0 && window.from >= window.to) {
+    UsageFailure("--from: the window must start before --to");
+    return false;
+  }
+  return true;
 }
 
 // The table that --table names.
@@ -138,6 +196,14 @@ FigureTable TableNamed(const std::string& name) {
   if (name == "periods") return FigureTable::kPeriods;
   if (name == "run") return FigureTable::kRun;
   return FigureTable::kStreams;
+}
+
+// The tick of the run on which periods of `length` ticks begin at whole multiples of their
+// length on the clock whose time of day at tick 0 is `clock` seconds.
+long long ClockBoundary(long long clock, long long ticks_per_second, long long length) {
+  const long long into =
+      static_cast<long long>(static_cast<WideInteger>(clock) * ticks_per_second % length);
+  return into == 0 ? 0 : length - into;
 }
 
 // The CLI11 check of --period's value: an empty text when it is a length of time.
@@ -157,13 +223,18 @@ bool WriteFigures(const Options& options, const RunLog& log, const RunFigures& f
     ParseClockTime(options.period, &length);
     // The period is in seconds, the run's clock in ticks.
     length *= log.ticks_per_second;
+    // A controller's run has its periods on the clock, as its log's bins are: quarter
+    // hours from the hour, say, the first and the last cut short by the run.
+    const long long boundary = options.log_given
+                                   ? ClockBoundary(notes.clock, log.ticks_per_second, length)
+                                   : kPeriodsFromStart;
     std::string error;
-    if (!CheckPeriods(figures.start, figures.end, length, &error, log.ticks_per_second)) {
+    if (!CheckPeriods(figures.start, figures.end, length, &error, log.ticks_per_second, boundary)) {
       Report("--period " + options.period + ": " + error);
       return false;
     }
     periods = std::make_unique<PeriodCutter>(log, figures.run_end, length, figures.start,
-                                             figures.end, &queues);
+                                             figures.end, &queues, boundary);
   }
   if (options.format == "csv") {
     WriteFiguresCsv(figures, notes, TableNamed(options.table), periods.get(), std::cout);
@@ -189,13 +260,12 @@ bool WindowInRun(DiagramWindow* window) {
   return true;
 }
 
-// The usage rules between options that CLI11 cannot state: --from before --to, and a
-// table only for CSV, the periods' only with periods.
+// The usage rules between options that CLI11 cannot state: a table only for CSV, the
+// periods' only with periods, a coordination diagram only with the vehicles' arrivals.
 void AddOptionRules(CLI::App& app, const Options* options) {
   app.final_callback([&app, options] {
-    const DiagramWindow& window = options->window;
-    if (window.to >= 0 && window.from >= window.to) {
-      throw CLI::ValidationError("--from", "the window must start before --to");
+    if (app.count("--pcd") && !app.count("--scenario") && !app.count("--log")) {
+      throw CLI::RequiresError("--pcd", "--scenario");
     }
     if (app.count("--table") && options->format != "csv") {
       throw CLI::ValidationError("--table", "a table is chosen for --format csv only");
@@ -254,20 +324,23 @@ int Main(int argc, char** argv) {
   CLI::Option* scenario_option =
       app.add_option("--scenario", scenario, "The run's scenario: each detection's exact second")
           ->type_name("FILE");
-  app.add_option("--config", configuration, "The run's configuration: the end of its last green")
-      ->type_name("FILE");
+  CLI::Option* config_option = app.add_option("--config", configuration,
+                                              "The run's configuration: the end of its last green")
+                                   ->type_name("FILE");
   app.add_option("--svg", svg, "Also write the signal timing diagram to FILE")->type_name("FILE");
   Options options;
   CLI::Option* pcd_option =
-      app.add_option("--pcd", pcd, "Also write the coordination diagram to FILE (needs --scenario)")
-          ->type_name("FILE")
-          ->needs(scenario_option);
+      app.add_option("--pcd", pcd,
+                     "Also write the coordination diagram to FILE (needs --scenario or --log)")
+          ->type_name("FILE");
   app.add_option("--stream", options.streams,
                  "The coordination diagram's stream; several draw a panel each, none all of them")
       ->type_name("STREAM")
       ->allow_extra_args(false)
       ->needs(pcd_option);
-  AddWindowOptions(app, &options.window);
+  AddWindowOptions(app, &options);
+  CLI::Option* log_option = AddLogOptions(app, "--log", &options.log, false);
+  log_option->excludes(scenario_option)->excludes(config_option);
   app.add_option("--format", options.format, "The figures as text (the default), csv or json")
       ->type_name("FORMAT")
       ->check(CLI::IsMember({"text", "csv", "json"}));
@@ -284,13 +357,23 @@ int Main(int argc, char** argv) {
   AddQueueOptions(app, &queue);
   int status = kSuccess;
   if (!ParseCommandLine(app, argc, argv, &status)) return status;
+  options.log_given = app.count("--log") > 0;
+  if (options.log_given) {
+    options.log.from = options.from;
+    options.log.to = options.to;
+    if (!ResolveLogOptions(app, true, &options.log)) return kUsage;
+  } else if (!ReadRunWindow(app, &options)) {
+    return kUsage;
+  }
   options.scenario = Given(app, "--scenario", scenario);
   options.configuration = Given(app, "--config", configuration);
   options.svg = Given(app, "--svg", svg);
   options.pcd = Given(app, "--pcd", pcd);
   // A diagram must not take the place of a file the report reads ("--svg mainmapl.ixc"
   // would lose the plan), nor of the other diagram.
-  const std::vector<std::string> inputs = {configuration, scenario, "/dev/stdin"};
+  const std::vector<std::string> inputs = {configuration,          scenario,
+                                           options.log.log,        options.log.detectors,
+                                           options.log.map.phases, "/dev/stdin"};
   for (const auto& drawing :
        {std::make_pair("--svg", options.svg), std::make_pair("--pcd", options.pcd)}) {
     if (!drawing.second) continue;
@@ -311,19 +394,35 @@ int Main(int argc, char** argv) {
   std::string error;
   if (!ReadQueueFile(&queue, &error)) return Fail(kBadInput, error);
   RunLog log;
-  if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
-    return Fail(kBadInput, "standard input: " + error);
-  }
   FigureNotes notes;
   notes.clock = options.window.clock;
   long long end = 0;
-  if (!FindEnd(options, run_plan, log, &end, &notes.end_note)) return kBadInput;
+  bool warned = false;
+  if (options.log_given) {
+    ControllerLog read;
+    if (!ReadControllerLog(&options.log, nullptr, "", nullptr, &read, &error)) {
+      return FailWithFindings(kBadInput, error);
+    }
+    warned = ReportControllerLog(options.log, read, "");
+    LoggedRun& logged = read.run;
+    log = std::move(logged.run);
+    end = logged.end;
+    if (notes.clock < 0) notes.clock = logged.clock;
+    options.window.clock = notes.clock;
+    notes.end_note = "the controller's run from " + options.log.log +
+                     (logged.end > logged.last_row ? ", to --to" : ", to its last row kept");
+  } else {
+    if (!ReadRunLog(std::cin, run_plan, &log, &error)) {
+      return Fail(kBadInput, "standard input: " + error);
+    }
+    if (!FindEnd(options, run_plan, log, &end, &notes.end_note)) return kBadInput;
+  }
   if (notes.clock >= 0 && end > kLatestClockTime - notes.clock) {
     return Fail(kBadInput, "--clock " + FormatClockTime(notes.clock, true) +
                                ": the run's end would be later than the latest time of day");
   }
   if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
-  if (!options.scenario) {
+  if (!options.scenario && !options.log_given) {
     notes.queue_note = "No delay figures: without --scenario there are no arrival times";
   }
   if (!WindowInRun(&options.window) || !FitDiagramWindow(log, end, &options.window, &error)) {
@@ -352,7 +451,7 @@ int Main(int argc, char** argv) {
       })) {
     drawn = false;
   }
-  return FinishOutput(drawn ? kSuccess : kOutputLost);
+  return FinishOutput(!drawn ? kOutputLost : warned ? kWarnings : kSuccess);
 }
 
 }  // namespace junctra::tools

@@ -20,6 +20,7 @@
 #include "tools/lib/traffic/demand.h"
 #include "tools/lib/traffic/detector_map.h"
 #include "tools/lib/traffic/event_log.h"
+#include "tools/lib/traffic/log_options.h"
 #include "tools/lib/traffic/log_scenario.h"
 
 namespace junctra::tools {
@@ -31,17 +32,6 @@ struct DemandSettings {
   std::string config;
   std::string arrivals = "poisson";
   ArrivalOptions options;
-};
-
-struct EventSettings {
-  std::string events;
-  std::string from;
-  std::string to;
-  std::string epoch;
-  std::vector<long long> codes = {82};
-  bool once_per_second = false;
-  DetectorMapOptions map;
-  EventLogQuery query;
 };
 
 // A bad input file: its findings, and whatever standard output still holds, which is
@@ -85,83 +75,30 @@ int RunDemand(DemandSettings& settings) {
   return status;
 }
 
-// The window's ends as ParseWindowEnd reads them; false after reporting a usage error.
-bool ReadWindow(const CLI::App& app, EventSettings& settings) {
-  EventLogQuery& query = settings.query;
-  const struct {
-    const char* option;
-    const std::string& text;
-    bool* given;
-    long long* time;
-  } kEnds[] = {{"--from", settings.from, &query.from_given, &query.from},
-               {"--to", settings.to, &query.to_given, &query.to}};
-  for (const auto& end : kEnds) {
-    if (app.count(end.option) == 0) continue;
-    if (!ParseWindowEnd(end.text, query.epoch, end.time == &query.to, end.time)) {
-      UsageFailure(std::string(end.option) + ": " + QuotedPrefix(end.text) + " is no timestamp (" +
-                   TimestampForms(query.epoch) + ", or a date alone)");
-      return false;
-    }
-    *end.given = true;
-  }
-  if (query.from_given && query.to_given && query.from > query.to) {
-    UsageFailure("--from (" + settings.from + ") is after --to (" + settings.to + ")");
-    return false;
-  }
-  return true;
-}
-
-// Reads the detector map, checked against the plan when one is given.
-bool ReadMap(EventSettings& settings, const std::string& map_path, const std::string& config,
-             DetectorMap* map, std::string* error) {
-  if (!ReadDetectorMap(map_path, settings.map, map, error)) return false;
-  if (config.empty()) return true;
-  std::vector<NamedStream> names;
-  for (const DetectorChannel& entry : map->channels) names.push_back({entry.stream, entry.line});
-  const std::string& named_in =
-      map->is_configuration && !settings.map.phases.empty() ? settings.map.phases : map_path;
-  return CheckPlanStreams(config, named_in, names, error);
-}
-
-int RunEvents(const CLI::App& app, EventSettings& settings, const std::string& map_path,
-              const std::string& config) {
-  EventLogQuery& query = settings.query;
-  query.epoch = settings.epoch == "seconds"        ? EpochUnit::kSeconds
-                : settings.epoch == "milliseconds" ? EpochUnit::kMilliseconds
-                                                   : EpochUnit::kNone;
-  if (!ReadWindow(app, settings)) return kUsage;
-  query.signal_given = app.count("--signal") > 0;
-  settings.map.signal_given = query.signal_given;
-  settings.map.signal = query.signal;
+int RunEvents(const CLI::App& app, LogOptions& settings, const std::string& config) {
+  if (!ResolveLogOptions(app, false, &settings)) return kUsage;
   DetectorMap map;
-  std::string error;
-  if (!ReadMap(settings, map_path, config, &map, &error)) return BadInput(error);
-  const std::unordered_set<std::uint32_t> channels = MappedChannels(map);
-  for (long long code : settings.codes) query.codes.set(static_cast<std::size_t>(code));
-  query.parameters = &channels;
-  query.filtered_codes = query.codes;
   EventLog log;
-  if (!ReadEventLog(settings.events, query, &log, &error)) return BadInput(error);
+  std::string error;
+  if (!ReadLogAndMap(&settings, config, std::bitset<256>(), &map, &log, &error)) {
+    return BadInput(error);
+  }
   LogScenarioSummary summary;
   bool written = false;
-  if (!WriteLogScenario(settings.events, &log, map, settings.once_per_second, std::cout, &summary,
+  if (!WriteLogScenario(settings.log, &log, map, settings.once_per_second, std::cout, &summary,
                         &written, &error))
     return BadInput(error);
   const int status = FinishOutput(kSuccess);
   // After a lost output, what was kept is not what the scenario holds: no summary then.
   if (status == kOutputLost) return status;
-  const std::string detectors = DetectorSummaryLine(map_path, map, query.signal_given);
+  const std::string detectors =
+      DetectorSummaryLine(settings.detectors, map, settings.query.signal_given);
   if (!detectors.empty()) Report(detectors);
-  Report(SummaryLine(settings.events, log.counts, summary, query.signal_given));
+  Report(SummaryLine(settings.log, log.counts, summary, settings.query.signal_given));
   ReportLateReplay(summary.late);
-  LogGap gap;
-  if (!FindStrayGap(log, &gap)) return status;
-  return FailWithFindings(
-      kWarnings,
-      settings.events + ": warning: the kept rows span " + std::to_string(gap.span_seconds) +
-          " s, and " + std::to_string(gap.seconds) + " s of it pass without a row, between line " +
-          std::to_string(gap.before_line) + " and line " + std::to_string(gap.after_line) +
-          ": is a timestamp wrong? --from and --to limit the window");
+  const std::string stray = StrayRowWarning(settings.log, log);
+  if (stray.empty()) return status;
+  return FailWithFindings(kWarnings, stray);
 }
 
 void AddDemandOptions(CLI::App& app, DemandSettings* demand) {
@@ -179,54 +116,8 @@ void AddDemandOptions(CLI::App& app, DemandSettings* demand) {
 }
 
 // The options of a detector log, which exclude a demand file and its drawing options.
-void AddEventOptions(CLI::App& app, EventSettings* events, std::string* map) {
-  CLI::Option* log = app.add_option("--events", events->events,
-                                    "A controller's event log: a CSV file with a column each for "
-                                    "the time, the event code, its parameter and optionally the "
-                                    "signal");
-  CLI::Option* detectors =
-      app.add_option("--detectors", *map,
-                     "With --events: the streams each detector channel feeds, a CSV file with "
-                     "the columns channel and stream, or a detector configuration "
-                     "[DeviceId,]Phase,Parameter,Function");
-  std::vector<CLI::Option*> needing_log = {
-      app.add_option("--phases", events->map.phases,
-                     "With a detector configuration: a CSV file with the columns phase and "
-                     "stream (default: the stream of phase N is 'Phase N')"),
-      app.add_option("--functions", events->map.functions,
-                     "With a detector configuration: the detector functions that count, "
-                     "separated by commas (default: every function)")
-          ->delimiter(','),
-      app.add_option("--signal", events->query.signal,
-                     "With --events: keep this signal's rows (and this device's detectors)"),
-      app.add_option("--from", events->from,
-                     "With --events: the start, second 0 of the scenario (default: the second "
-                     "of the first row kept)"),
-      app.add_option("--to", events->to,
-                     "With --events: rows after it are skipped; a date alone means the end of "
-                     "that day"),
-      AddWholeNumberListOption(
-          app, "--codes", &events->codes, 0, 255,
-          "With --events: the event codes that count as a vehicle (default: 82, detector on)"),
-      app.add_option("--epoch", events->epoch,
-                     "With --events: the log's times are seconds or milliseconds since 1970 "
-                     "(UTC)")
-          ->check(CLI::IsMember({"seconds", "milliseconds"})),
-      app.add_flag("--once-per-second", events->once_per_second,
-                   "With --events: at most one record per stream and second"),
-  };
-  const char* kColumns[kLogColumns][2] = {{"--signal-column", "the signal"},
-                                          {"--time-column", "the time"},
-                                          {"--code-column", "the event code"},
-                                          {"--parameter-column", "the event's parameter"}};
-  for (int role = 0; role < kLogColumns; ++role) {
-    needing_log.push_back(
-        app.add_option(kColumns[role][0], events->query.column_names[role],
-                       std::string("With --events: the log's column of ") + kColumns[role][1]));
-  }
-  log->needs(detectors);
-  detectors->needs(log);
-  for (CLI::Option* option : needing_log) option->needs(log);
+void AddEventOptions(CLI::App& app, LogOptions* events) {
+  CLI::Option* log = AddLogOptions(app, "--events", events);
   for (const char* demand_only : {"DEMAND", "--seed", "--arrivals", "--min-headway"})
     app.get_option(demand_only)->excludes(log);
 }
@@ -240,13 +131,12 @@ int Main(int argc, char** argv) {
       "junctra-scenario");
   AddVersionFlag(app);
   DemandSettings demand;
-  EventSettings events;
-  std::string map;
+  LogOptions events;
   AddDemandOptions(app, &demand);
-  AddEventOptions(app, &events, &map);
+  AddEventOptions(app, &events);
   int status = kSuccess;
   if (!ParseCommandLine(app, argc, argv, &status)) return status;
-  if (app.count("--events")) return RunEvents(app, events, map, demand.config);
+  if (app.count("--events")) return RunEvents(app, events, demand.config);
   if (app.count("DEMAND") == 0) return UsageFailure("give DEMAND, or --events and --detectors");
   return RunDemand(demand);
 }

@@ -17,10 +17,11 @@ namespace junctra::tools {
 
 namespace {
 
-// The ticks of the run's clock in a second. junctra's runs tick in whole seconds. Every
-// time the drawing reads (the headings, the detections, the end, the window and the
-// figures' span) is in ticks, and becomes seconds only through this.
-long long TicksPerSecond(const RunLog&) { return 1; }
+// The ticks of the run's clock in a second: junctra's runs tick in whole seconds, a
+// controller's log as finely as its times. Every time the drawing reads (the headings, the
+// detections, the end, the window and the figures' span) is in ticks, and becomes seconds
+// only through this.
+long long TicksPerSecond(const RunLog& log) { return log.ticks_per_second; }
 
 const double kTitleBand = 34;
 const double kHeadingBand = 26;  // the stream's name and its arrivals on green

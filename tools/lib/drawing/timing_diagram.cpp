@@ -243,19 +243,48 @@ class MarkPainter {
   std::string f_path;
 };
 
+// A start of a phase: each phase change of junctra's runs, each begin green of a
+// controller's.
+struct PhaseStart {
+  long long time;
+  const std::string* phase;
+};
+
+std::vector<PhaseStart> PhaseStarts(const RunLog& log) {
+  std::vector<PhaseStart> starts;
+  if (!log.IsControllers()) {
+    for (std::size_t index = 0; index < log.headings.size(); index += 2) {
+      starts.push_back({log.headings[index].time, &log.headings[index].phase});
+    }
+    return starts;
+  }
+  for (const RunHeading& heading : log.headings) {
+    for (const PhaseChange& change : heading.changes) {
+      if (change.kind == PhaseChange::kBeginGreen) {
+        starts.push_back({heading.time, &log.phases[change.phase]});
+      }
+    }
+  }
+  return starts;
+}
+
 class Diagram {
  public:
   Diagram(const RunLog& log, long long end, const DiagramWindow& window, std::ostream& out);
   void Write();
 
  private:
+  // Times are in ticks of the run's clock; the labels and the axis read whole seconds.
   double X(long long time) const {
-    return f_plot_left + static_cast<double>(time - f_start) * f_pixels_per_second;
+    return f_plot_left + static_cast<double>(time - f_start) * f_pixels_per_tick;
   }
+  long long WholeSeconds(long long ticks) const { return ticks / f_ticks_per_second; }
   double RowTop(std::size_t stream) const {
     return f_rows_top + static_cast<double>(stream) * kRowHeight;
   }
-  std::string Span(long long from, long long to) const { return f_labels.Span(from, to); }
+  std::string Span(long long from, long long to) const {
+    return f_labels.Span(WholeSeconds(from), WholeSeconds(to));
+  }
   void GroupDetections();
   void WriteDefinitions();
   void WriteTitle();
@@ -266,6 +295,7 @@ class Diagram {
   void WriteLegend();
 
   const RunLog& f_log;
+  long long f_ticks_per_second;
   long long f_run_start;
   long long f_run_end;
   long long f_start;
@@ -276,7 +306,7 @@ class Diagram {
   std::vector<std::vector<std::size_t>> f_detections;  // per stream, in the window
   double f_plot_left;
   double f_plot_width;
-  double f_pixels_per_second;
+  double f_pixels_per_tick;
   double f_rows_top;
   double f_axis_y;
   double f_width;
@@ -285,20 +315,21 @@ class Diagram {
 
 Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, std::ostream& out)
     : f_log(log),
+      f_ticks_per_second(log.ticks_per_second),
       f_run_start(log.headings.front().time),
       f_run_end(end),
       f_start(std::max(window.from, f_run_start)),
       f_end(window.to < 0 ? end : window.to),
-      f_labels(end - f_run_start, window.clock),
+      f_labels((end - f_run_start) / log.ticks_per_second, window.clock),
       f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
     longest = std::max(longest, XmlTextLength(name, kLongestStreamLabel));
   }
   f_plot_left = 20 + static_cast<double>(longest) * kLabelCharWidth;
-  const double seconds = static_cast<double>(std::max(f_end - f_start, 1LL));
-  f_plot_width = PlotWidth(f_end - f_start);
-  f_pixels_per_second = f_plot_width / seconds;
+  const double ticks = static_cast<double>(std::max(f_end - f_start, 1LL));
+  f_plot_width = PlotWidth(WholeSeconds(f_end - f_start));
+  f_pixels_per_tick = f_plot_width / ticks;
   f_rows_top = kTitleBand + kPhaseBand;
   f_axis_y = f_rows_top + static_cast<double>(log.streams.size()) * kRowHeight + 4;
   // Room on the right for the last tick's label and a phase name near the end, and for
@@ -352,9 +383,10 @@ void Diagram::WriteTitle() {
 }
 
 void Diagram::WriteAxis() {
-  WriteTimeAxis(TimeAxis{f_start, f_end, f_plot_left, f_plot_width, f_pixels_per_second, f_rows_top,
-                         f_axis_y},
-                f_labels, f_out);
+  WriteTimeAxis(
+      TimeAxis{WholeSeconds(f_start), WholeSeconds(f_end), f_plot_left, f_plot_width,
+               f_pixels_per_tick * static_cast<double>(f_ticks_per_second), f_rows_top, f_axis_y},
+      f_labels, f_out);
 }
 
 void Diagram::WritePhaseNames() {
@@ -380,27 +412,27 @@ void Diagram::WritePhaseNames() {
   double last_mark = -1e9;
   std::size_t changes = 0;
   std::size_t labelled = 0;
-  const RunHeading* running = nullptr;  // the phase that runs when the window opens
+  const PhaseStart* running = nullptr;  // the phase that runs when the window opens
   f_out << "<g class=\"phases\" font-size=\"" << kSmallFontSize << "\" fill=\"" << kInkColour
         << "\">\n";
-  for (std::size_t index = 0; index < f_log.headings.size(); index += 2) {
-    const RunHeading& heading = f_log.headings[index];
-    if (heading.time > f_end) break;
-    if (heading.time < f_start) {
-      running = &heading;
+  const std::vector<PhaseStart> starts = PhaseStarts(f_log);
+  for (const PhaseStart& start : starts) {
+    if (start.time > f_end) break;
+    if (start.time < f_start) {
+      running = &start;
       continue;
     }
-    if (running && heading.time > f_start) place_label(X(f_start), running->phase);
+    if (running && start.time > f_start) place_label(X(f_start), *running->phase);
     running = nullptr;
-    const double x = X(heading.time);
+    const double x = X(start.time);
     ++changes;
     if (x - last_mark >= 2) {
       marks += "M" + SvgNumber(x) + " " + SvgNumber(kTitleBand + 32) + "v6";
       last_mark = x;
     }
-    if (place_label(x, heading.phase)) ++labelled;
+    if (place_label(x, *start.phase)) ++labelled;
   }
-  if (running) place_label(X(f_start), running->phase);
+  if (running) place_label(X(f_start), *running->phase);
   if (!marks.empty()) f_out << "<path d=\"" << marks << "\" stroke=\"#666\"/>\n";
   f_out << "</g>\n";
   if (labelled < changes) {
@@ -424,7 +456,8 @@ void Diagram::WriteRow(std::size_t stream) {
     const long long shown_from = std::max(from, f_start);
     const long long shown_to = std::min(to, f_end);
     if (shown_to <= shown_from) return;
-    bars.Add(X(shown_from), X(shown_to), from, to, SettingIndex(setting));
+    bars.Add(X(shown_from), X(shown_to), WholeSeconds(from), WholeSeconds(to),
+             SettingIndex(setting));
   };
   long long since = f_log.headings.front().time;
   SignalSetting showing = f_log.headings.front().settings[stream];
@@ -506,11 +539,15 @@ void Diagram::WriteLegend() {
 
 void Diagram::Write() {
   char scale[32];
-  std::snprintf(scale, sizeof scale, "%.10g", f_pixels_per_second);
+  std::snprintf(scale, sizeof scale, "%.10g",
+                f_pixels_per_tick * static_cast<double>(f_ticks_per_second));
+  char start[32];
+  std::snprintf(start, sizeof start, "%.10g",
+                static_cast<double>(f_start) / static_cast<double>(f_ticks_per_second));
   f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << SvgAttribute("width", f_width)
         << SvgAttribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
         << SvgNumber(f_height) << "\" font-family=\"" << kSvgFontFamily << "\" data-start=\""
-        << f_start << "\"" << SvgAttribute("data-plot-left", f_plot_left)
+        << start << "\"" << SvgAttribute("data-plot-left", f_plot_left)
         << " data-pixels-per-second=\"" << scale << "\">\n";
   WriteDefinitions();
   f_out << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackgroundColour << "\"/>\n";
@@ -527,19 +564,18 @@ void Diagram::Write() {
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
   const long long start = log.headings.front().time;
   const long long clock = window->clock;
+  const auto moment = [&](long long ticks) { return Moment(ticks / log.ticks_per_second, clock); };
   if (window->to > end) {
-    *error = "--to " + Moment(window->to, clock) + " is after the run's end, " + Moment(end, clock);
+    *error = "--to " + moment(window->to) + " is after the run's end, " + moment(end);
     return false;
   }
   if (window->to >= 0 && window->to <= start) {
-    *error = "--to " + Moment(window->to, clock) + " is not after the run's start, " +
-             Moment(start, clock);
+    *error = "--to " + moment(window->to) + " is not after the run's start, " + moment(start);
     return false;
   }
   if (window->to < 0) window->to = end;
   if (window->from > start && window->from >= window->to) {
-    *error = "--from " + Moment(window->from, clock) + " is not before the run's end, " +
-             Moment(end, clock);
+    *error = "--from " + moment(window->from) + " is not before the run's end, " + moment(end);
     return false;
   }
   window->from = std::max(window->from, start);

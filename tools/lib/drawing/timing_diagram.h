@@ -8,10 +8,10 @@
 
 namespace junctra::tools {
 
-// The stretch of a run that a diagram draws, in seconds of simulated time: from `from`
-// (the run's start when earlier) to `to` (the run's end when negative). With a `clock`,
-// the time of day of the run's second 0 in seconds from midnight, the diagram's times
-// are times of day; negative for none.
+// The stretch of a run that a diagram draws, in ticks of the run's clock (seconds of
+// simulated time for junctra's runs): from `from` (the run's start when earlier) to `to`
+// (the run's end when negative). With a `clock`, the time of day of the run's second 0 in
+// seconds from midnight, the diagram's times are times of day; negative for none.
 struct DiagramWindow {
   long long from = 0;
   long long to = -1;
@@ -29,7 +29,8 @@ bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, s
 // at `end`, as FitDiagramWindow left it: one row per stream with a bar for each interval
 // coloured by its signal (flashing ones hatched), a marker for each detection (filled when
 // it found the stream at steady red, hollow when the stream was moving and ignored it),
-// the phase names along the top at each phase change, and a time axis, in seconds, or in
+// the phase names along the top at each phase change (at each begin green of a
+// controller's phases, which overlap), and a time axis, in seconds, or in
 // h:mm or h:mm:ss once the run lasts more than an hour or a clock is given (times of day
 // from the window's clock, the ticks on whole steps of the time of day). The axis is scaled to keep
 // the picture between 600 and 1600 pixels wide, and labels that would overlap are left out.

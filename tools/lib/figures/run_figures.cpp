@@ -389,7 +389,9 @@ class TextBuffer : public std::streambuf {
 class LogWalk {
  public:
   LogWalk(const RunLog& log, long long end, RunTally* tally)
-      : f_log(log), f_end(end), f_tally(tally), f_by_name(log.streams) {}
+      : f_log(log), f_end(end), f_tally(tally), f_by_name(log.streams) {
+    if (log.IsControllers()) tally->ControllerPhases(log.phases);
+  }
 
   // Tells the next heading, or at the end the run's end; false once both are told.
   bool Step() {
@@ -500,13 +502,13 @@ PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length,
     : PeriodCutter(log, end, length, log.headings.front().time, end, queues) {}
 
 PeriodCutter::PeriodCutter(const RunLog& log, long long end, long long length, long long from,
-                           long long to, const std::vector<StreamQueueSettings>* queues)
+                           long long to, const std::vector<StreamQueueSettings>* queues,
+                           long long boundary)
     : f_queues(QueuesOf(log, queues)) {
-  const long long span = to - from;
-  f_count = span == 0 ? 1 : static_cast<std::size_t>((span - 1) / length) + 1;
+  f_count = PeriodCount(from, to, length, boundary);
   f_tally = std::make_unique<RunTally>(log.streams, log.ticks_per_second, from, length,
                                        to == end ? RunTally::kRunEnd : to, to == end,
-                                       log.arrivals_known ? &f_queues : nullptr);
+                                       log.arrivals_known ? &f_queues : nullptr, boundary);
   f_walk = std::make_unique<LogWalk>(log, end, f_tally.get());
 }
 
@@ -525,14 +527,26 @@ bool CheckPeriods(const RunLog& log, long long end, long long length, std::strin
   return CheckPeriods(log.headings.front().time, end, length, error, log.ticks_per_second);
 }
 
+std::size_t PeriodCount(long long from, long long to, long long length, long long boundary) {
+  long long offset = 0;
+  if (boundary != kPeriodsFromStart) {
+    offset = static_cast<long long>((static_cast<WideInteger>(from) - boundary) % length);
+    if (offset < 0) offset += length;
+  }
+  const WideInteger span = static_cast<WideInteger>(to) - from;
+  if (span == 0) return 1;
+  const WideInteger count = (span - 1 + offset) / length + 1;
+  return count > static_cast<WideInteger>(~std::size_t(0)) ? ~std::size_t(0)
+                                                           : static_cast<std::size_t>(count);
+}
+
 bool CheckPeriods(long long from, long long to, long long length, std::string* error,
-                  long long ticks_per_second) {
+                  long long ticks_per_second, long long boundary) {
   if (length < 1) {
     *error = "a period lasts at least 1 second";
     return false;
   }
-  const long long span = to - from;
-  if (span == 0 || static_cast<unsigned long long>((span - 1) / length) < kMostPeriods) return true;
+  if (PeriodCount(from, to, length, boundary) <= kMostPeriods) return true;
   *error = "periods of " + Seconds(length, ticks_per_second) + " s cut the run from " +
            Seconds(from, ticks_per_second) + " to " + Seconds(to, ticks_per_second) +
            " s into more than " + std::to_string(kMostPeriods);

@@ -1,6 +1,7 @@
 #ifndef JUNCTRA_TOOLS_LIB_FIGURES_RUN_FIGURES_H
 #define JUNCTRA_TOOLS_LIB_FIGURES_RUN_FIGURES_H
 
+#include <climits>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -185,13 +186,19 @@ RunFigures ComputeFigures(const RunLog& log, long long end, long long from, long
 // and stay unchanged while it cuts.
 //
 // With `from` and `to`, only the stretch of the run between them is cut, from `from`, the
-// last period ending at `to`; both must lie within the run, `from` before `to`.
+// last period ending at `to`; both must lie within the run, `from` before `to`. With a
+// `boundary`, the periods' bounds fall on that tick and every `length` ticks before and
+// after it, as the quarter hours of a clock do, the first period starting at `from` and the
+// last ending at `to`, either cut short.
+constexpr long long kPeriodsFromStart = LLONG_MIN;  // no boundary: periods from `from`
+
 class PeriodCutter {
  public:
   PeriodCutter(const RunLog& log, long long end, long long length,
                const std::vector<StreamQueueSettings>* queues = nullptr);
   PeriodCutter(const RunLog& log, long long end, long long length, long long from, long long to,
-               const std::vector<StreamQueueSettings>* queues = nullptr);
+               const std::vector<StreamQueueSettings>* queues = nullptr,
+               long long boundary = kPeriodsFromStart);
   ~PeriodCutter();
   PeriodCutter(const PeriodCutter&) = delete;
   PeriodCutter& operator=(const PeriodCutter&) = delete;
@@ -212,9 +219,12 @@ class PeriodCutter {
 // least 1 tick, and at most kMostPeriods of them. Else false with *error.
 bool CheckPeriods(const RunLog& log, long long end, long long length, std::string* error);
 // The same for the stretch of the run from `from` to `to`, as PeriodCutter takes it, on a
-// clock of `ticks_per_second`.
+// clock of `ticks_per_second`, with the periods' bounds on `boundary` when one is given.
 bool CheckPeriods(long long from, long long to, long long length, std::string* error,
-                  long long ticks_per_second = 1);
+                  long long ticks_per_second = 1, long long boundary = kPeriodsFromStart);
+// How many periods PeriodCutter cuts the stretch into (1 for an empty one).
+std::size_t PeriodCount(long long from, long long to, long long length,
+                        long long boundary = kPeriodsFromStart);
 
 // The end of the run when the configuration is known: the last heading starts the green
 // interval of the last phase, which lasts that phase's minimum green time. The phase is

@@ -164,9 +164,22 @@ void AddFigures(const StreamFigures& from, StreamFigures* into) {
 
 }  // namespace
 
+// One of a controller's phases as its changes come: its green, if one is showing, the
+// split it will close, and the time it has been timing since, from its green to the end of
+// its red clearance.
+struct RunTally::ControllerPhase {
+  bool green = false;
+  long long green_start = 0;
+  bool split_open = false;
+  long long split_start = 0;
+  bool timing = false;
+  long long timing_since = 0;
+  bool clearing = false;  // its red clearance, whose end is still to come
+};
+
 RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_second,
                    long long from, long long length, long long to, bool to_is_end,
-                   const std::vector<StreamQueueSettings>* queues)
+                   const std::vector<StreamQueueSettings>* queues, long long boundary)
     : f_stream_count(streams.size()),
       f_ticks_per_second(ticks_per_second),
       f_from(from),
@@ -177,6 +190,11 @@ RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_
       f_has_queue(queues != nullptr),
       f_names(streams),
       f_showing(streams.size(), SignalFace::sf_red) {
+  if (boundary != kFromStart && length > 0) {
+    const long long offset =
+        static_cast<long long>((static_cast<WideInteger>(from) - boundary) % length);
+    f_offset = offset < 0 ? offset + length : offset;
+  }
   for (std::size_t stream = 0; stream < streams.size(); ++stream) {
     f_streams.push_back(std::make_unique<StreamState>());
     if (!queues) continue;
@@ -189,10 +207,14 @@ RunTally::RunTally(const std::vector<std::string>& streams, long long ticks_per_
 
 RunTally::~RunTally() = default;
 
+// With aligned bounds, `from` lies f_offset ticks into its period, which the stretch cuts
+// short: period k (from 1) ends (k * length - f_offset) ticks after `from`.
 std::size_t RunTally::LastPeriod() const {
   if (!f_to_known) return ~std::size_t(0) - 1;
   if (f_length == 0 || f_to <= f_from) return 1;
-  return static_cast<std::size_t>((f_to - f_from - 1) / f_length) + 1;
+  return static_cast<std::size_t>((static_cast<WideInteger>(f_to) - f_from - 1 + f_offset) /
+                                  f_length) +
+         1;
 }
 
 std::size_t RunTally::PeriodOf(long long time) const {
@@ -201,15 +223,16 @@ std::size_t RunTally::PeriodOf(long long time) const {
     return time == f_to && f_to_is_end ? LastPeriod() : LastPeriod() + 1;
   }
   if (f_length == 0) return 1;
-  return static_cast<std::size_t>((time - f_from) / f_length) + 1;
+  return static_cast<std::size_t>((static_cast<WideInteger>(time) - f_from + f_offset) / f_length) +
+         1;
 }
 
 long long RunTally::PeriodStart(std::size_t period) const {
   if (period == 0) return LLONG_MIN;
   if (period > LastPeriod()) return f_to;
-  if (f_length == 0) return f_from;
+  if (f_length == 0 || period == 1) return f_from;
   const WideInteger start =
-      static_cast<WideInteger>(f_from) + static_cast<WideInteger>(period - 1) * f_length;
+      static_cast<WideInteger>(f_from) - f_offset + static_cast<WideInteger>(period - 1) * f_length;
   return start > LLONG_MAX ? LLONG_MAX : static_cast<long long>(start);
 }
 
@@ -273,7 +296,11 @@ void RunTally::Heading(const RunHeading& heading, std::size_t index) {
     if (state.queue) state.queue->Show(heading.time, setting);
     f_showing[stream] = setting;
   }
-  CountPhase(heading, index);
+  if (f_controller.empty()) {
+    CountPhase(heading, index);
+  } else {
+    CountChanges(heading);
+  }
   CloseReady();
 }
 
@@ -400,8 +427,14 @@ void RunTally::CountPhase(const RunHeading& heading, std::size_t index) {
   f_cycle_name = heading.phase;
   f_cycle_start = time;
   f_green_seen = false;
-  if (index == 0) f_cycle.phase = heading.phase;
-  if (heading.phase != f_cycle.phase) return;
+  CountCycleStart(heading.phase, time, index == 0);
+}
+
+// A start of `phase` at `time`: the run's first start names the phase whose starts make
+// the cycle, and a cycle counts when the start that begins it lies within the stretch.
+void RunTally::CountCycleStart(const std::string& phase, long long time, bool first_of_run) {
+  if (first_of_run) f_cycle.phase = phase;
+  if (phase != f_cycle.phase) return;
   if (f_has_first_start && f_previous_first_within) {
     const long long cycle = time - f_first_start;
     f_cycle.shortest = f_cycle.cycles == 0 ? cycle : std::min(f_cycle.shortest, cycle);
@@ -437,6 +470,95 @@ void RunTally::EndCycle(long long next, bool last) {
   f_split_phase = phase;
   f_split_green = green;
   f_split_amber = next;
+}
+
+void RunTally::ControllerPhases(const std::vector<std::string>& phases) {
+  f_controller.assign(phases.size(), ControllerPhase());
+  for (const std::string& name : phases) {
+    f_phase_index.emplace(name, f_phases.size());
+    f_phases.push_back(PhaseFigures{name});
+  }
+}
+
+// A controller's phase runs from its begin green: it counts by the greens that begin within
+// the stretch, its green lasts until its yellow begins, and its split, as junctra's is, is
+// its green with the yellow that ends it, until the yellow ends (or its red clearance
+// begins); a split whose yellow never ends before the next green is not counted. Its time
+// within the stretch is that of its greens, its yellows and those of its red clearances
+// whose end the log tells (some controllers log none). A phase already timing at the run's
+// first heading (its begin green lies before the log) counts from there.
+void RunTally::CountChanges(const RunHeading& heading) {
+  const long long time = heading.time;
+  for (const PhaseChange& change : heading.changes) {
+    ControllerPhase& state = f_controller[change.phase];
+    PhaseFigures& figures = f_phases[change.phase];
+    switch (change.kind) {
+      case PhaseChange::kBeginGreen:
+        StartTiming(&state, time);
+        state.green = true;
+        state.green_start = time;
+        state.split_open = Within(time);
+        state.split_start = time;
+        if (Within(time)) ++figures.runs;
+        CountCycleStart(figures.name, time, !f_has_first_start && f_cycle.phase.empty());
+        break;
+      case PhaseChange::kBeginYellow:
+        StartTiming(&state, time);
+        if (state.green && Within(state.green_start))
+          CountGreen(time - state.green_start, &figures);
+        state.green = false;
+        break;
+      case PhaseChange::kBeginRedClearance:
+        if (state.split_open && !state.green) {
+          ++figures.splits;
+          figures.total_split += time - state.split_start;
+        }
+        state.split_open = false;
+        state.green = false;
+        EndTiming(change.phase, time);
+        state.timing = true;  // the red clearance, counted if its end comes
+        state.timing_since = time;
+        state.clearing = true;
+        break;
+      case PhaseChange::kEndRedClearance:
+        state.green = false;
+        state.split_open = false;
+        EndTiming(change.phase, time);
+        break;
+    }
+  }
+}
+
+// A green or a yellow goes on timing from the green or yellow before it; a red clearance
+// it cuts short told no end, and counts for nothing.
+void RunTally::StartTiming(ControllerPhase* state, long long time) {
+  if (state->timing && !state->clearing) return;
+  state->timing = true;
+  state->timing_since = time;
+  state->clearing = false;
+}
+
+void RunTally::EndTiming(std::size_t phase, long long time) {
+  ControllerPhase& state = f_controller[phase];
+  if (!state.timing) return;
+  state.timing = false;
+  state.clearing = false;
+  const long long from = std::max(state.timing_since, f_from);
+  const long long to = f_to_known ? std::min(time, f_to) : time;
+  if (to > from) f_phases[phase].seconds += to - from;
+}
+
+void RunTally::FinishControllerPhases(long long end) {
+  for (std::size_t phase = 0; phase < f_controller.size(); ++phase) {
+    ControllerPhase& state = f_controller[phase];
+    // A green the run's end cuts to nothing has no length.
+    if (state.green && Within(state.green_start) && end > state.green_start) {
+      CountGreen(end - state.green_start, &f_phases[phase]);
+    }
+    state.green = false;
+    // A red clearance that the run's end cuts counts up to there.
+    EndTiming(phase, end);
+  }
 }
 
 void RunTally::MergeLastInto(std::size_t period) {
@@ -476,7 +598,11 @@ void RunTally::Finish(long long end) {
     }
     state.waits.clear();
   }
-  EndCycle(end, true);
+  if (f_controller.empty()) {
+    EndCycle(end, true);
+  } else {
+    FinishControllerPhases(end);
+  }
   f_finished = true;
   CloseReady();
 }

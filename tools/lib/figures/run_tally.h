@@ -33,15 +33,23 @@ class RunTally {
   // as Finish tells it; otherwise a moment at `to` belongs to the stretch only when
   // `to_is_end`. With `queues`, one per stream, its arrivals are told and the queue figures
   // worked out. What comes before or after the stretch is told all the same, for the
-  // waits and the queues it leads to.
+  // waits and the queues it leads to. With a `boundary` other than kFromStart, the periods'
+  // bounds fall on it and every `length` ticks before and after it (the quarter hours of a
+  // clock, say), the first and the last period cut short by the stretch.
   RunTally(const std::vector<std::string>& streams, long long ticks_per_second, long long from,
            long long length, long long to, bool to_is_end,
-           const std::vector<StreamQueueSettings>* queues);
+           const std::vector<StreamQueueSettings>* queues, long long boundary = kFromStart);
   ~RunTally();
   RunTally(const RunTally&) = delete;
   RunTally& operator=(const RunTally&) = delete;
 
   static constexpr long long kRunEnd = LLONG_MAX;
+  static constexpr long long kFromStart = LLONG_MIN;
+
+  // Makes the run a controller's, whose `phases` overlap: they are counted from the
+  // changes its headings mark rather than from pairs of headings, and the phase table
+  // lists them all, in this order. Call before the first heading.
+  void ControllerPhases(const std::vector<std::string>& phases);
 
   // The `index`-th heading, counted from 0.
   void Heading(const RunHeading& heading, std::size_t index);
@@ -69,6 +77,7 @@ class RunTally {
   struct PeriodTally;
   struct WaitGroup;
   struct StreamState;
+  struct ControllerPhase;
 
   // The periods are numbered from 1; 0 gathers what comes before the stretch, and the one
   // after the last what comes after it: neither is handed out.
@@ -83,6 +92,11 @@ class RunTally {
   void AddSignalTime(long long from, long long to);
   void CountPhase(const RunHeading& heading, std::size_t index);
   void EndCycle(long long time, bool last);
+  void CountCycleStart(const std::string& phase, long long time, bool first_of_run);
+  void CountChanges(const RunHeading& heading);
+  void StartTiming(ControllerPhase* state, long long time);
+  void EndTiming(std::size_t phase, long long time);
+  void FinishControllerPhases(long long end);
   void EndWaits(std::size_t stream, long long green);
   void QueueChanged(std::size_t stream, WideInteger time, std::size_t length, bool joined);
   void Delayed(std::size_t stream, std::size_t period, WideInteger delay, bool served);
@@ -96,6 +110,7 @@ class RunTally {
   long long f_ticks_per_second;
   long long f_from;
   long long f_length;
+  long long f_offset = 0;  // of `from` within its period, when the bounds are aligned
   long long f_to;
   bool f_to_known;  // false until Finish when the stretch ends with the run
   bool f_to_is_end;
@@ -126,6 +141,7 @@ class RunTally {
   bool f_has_first_start = false;
   long long f_first_start = 0;
   CycleFigures f_cycle;
+  std::vector<ControllerPhase> f_controller;  // a controller's phases, by RunLog::phases
 };
 
 }  // namespace junctra::tools

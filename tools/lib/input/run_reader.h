@@ -15,14 +15,28 @@ namespace junctra::tools {
 
 struct Plan;
 
+// What one of a controller's phases begins at a heading of a controller's run. Each
+// phase goes through its green, its yellow and its red clearance, which ends in red; a
+// heading marks each of these moments of the phases that reach one there.
+struct PhaseChange {
+  enum Kind { kBeginGreen, kBeginYellow, kBeginRedClearance, kEndRedClearance };
+  std::size_t phase = 0;  // among RunLog::phases
+  Kind kind = kBeginGreen;
+};
+
 // A phase heading of junctra's output with the signal of every stream under it. Each
 // phase cycle writes two: when the phase starts (after stopping streams through amber)
 // and when its green interval starts, at the same time when nothing had to stop.
+//
+// A controller's run, whose phases overlap, has a heading wherever one of its phases
+// changes instead: `changes` says which, and `phase` names the phases that begin green
+// there (empty when none does).
 struct RunHeading {
   long long time = 0;
   std::string phase;
   std::vector<SignalSetting> settings;  // one per stream, in stream order
   long long line = 0;
+  std::vector<PhaseChange> changes;  // a controller's run only
 };
 
 // The name of a detection, shared by every detection under it as junctra shares a
@@ -94,8 +108,14 @@ struct RunLog {
   // The detections' `due` times are their vehicles' arrivals (TimeDetections).
   bool arrivals_known = false;
   std::shared_ptr<RunNameTable> names = std::make_shared<RunNameTable>();
-  // The heading at an even index starts a phase cycle, the next one starts its green.
+  // A controller's phases, when the run is a controller's as its log tells it: the
+  // headings' changes then say when each phase turns green, yellow and red, and several
+  // phases may time at once. Empty for junctra's runs, one phase at a time.
+  std::vector<std::string> phases;
+  // In junctra's runs, the heading at an even index starts a phase cycle, the next one
+  // starts its green.
   bool StartsCycle(std::size_t heading) const { return heading % 2 == 0; }
+  bool IsControllers() const { return !phases.empty(); }
 };
 
 // What a reader of junctra's output hands on, line by line, as it reads.

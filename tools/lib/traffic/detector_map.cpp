@@ -95,11 +95,10 @@ bool ReadChannelMap(const std::string& path, CsvReader* reader, CsvRecord* recor
   return error->empty();
 }
 
-// The streams of each phase from a phase list: phase -> (stream, line).
-using PhaseStreams =
-    std::unordered_map<std::uint32_t, std::vector<std::pair<std::string, long long>>>;
+}  // namespace
 
-bool ReadPhaseList(const std::string& path, PhaseStreams* phases, std::string* error) {
+bool ReadPhaseList(const std::string& path, std::vector<PhaseStream>* list, std::string* error) {
+  list->clear();
   CsvReader reader;
   CsvRecord record;
   if (!ReadHeader(path, &reader, &record, error)) return false;
@@ -129,10 +128,25 @@ bool ReadPhaseList(const std::string& path, PhaseStreams* phases, std::string* e
       *error = ErrorAt(path, record.line, problem);
       return false;
     }
-    (*phases)[phase].emplace_back(std::move(stream), record.line);
+    list->push_back({phase, std::move(stream), record.line});
   }
   *error = reader.Error();
   return error->empty();
+}
+
+namespace {
+
+// The streams of each phase from a phase list: phase -> (stream, line).
+using PhaseStreams =
+    std::unordered_map<std::uint32_t, std::vector<std::pair<std::string, long long>>>;
+
+bool ReadPhaseStreams(const std::string& path, PhaseStreams* phases, std::string* error) {
+  std::vector<PhaseStream> list;
+  if (!ReadPhaseList(path, &list, error)) return false;
+  for (PhaseStream& entry : list) {
+    (*phases)[entry.phase].emplace_back(std::move(entry.stream), entry.line);
+  }
+  return true;
 }
 
 bool Wanted(const DetectorMapOptions& options, std::string_view function) {
@@ -156,7 +170,7 @@ bool ReadConfiguration(const std::string& path, const DetectorMapOptions& option
                        CsvReader* reader, CsvRecord* record, const ConfigurationColumns& columns,
                        DetectorMap* map, std::string* error) {
   PhaseStreams phases;
-  if (!options.phases.empty() && !ReadPhaseList(options.phases, &phases, error)) return false;
+  if (!options.phases.empty() && !ReadPhaseStreams(options.phases, &phases, error)) return false;
   const std::size_t width = record->fields.size();
   MappedPairs mapped;
   std::vector<std::string> devices;
@@ -241,7 +255,7 @@ bool ReadDetectorMap(const std::string& path, const DetectorMapOptions& options,
   columns.function = FindColumn(record, {"function"});
   bool read = false;
   if (channel_column >= 0 && stream_column >= 0) {
-    if (!options.functions.empty() || !options.phases.empty()) {
+    if (!options.functions.empty() || (!options.phases.empty() && !options.phases_elsewhere)) {
       *error = ErrorAt(path, record.line,
                        "a channel map, which names its streams: --functions and --phases are "
                        "for a detector configuration");

@@ -36,6 +36,10 @@ struct DetectorMapOptions {
   bool signal_given = false;  // keep the rows of this device only
   std::string signal;
   std::vector<std::string> functions;  // the functions that count; empty for every one
+  // The phase list serves more than the configuration (the streams of a controller's
+  // phases, say), so that a channel map may come with one: it then names no channel's
+  // stream.
+  bool phases_elsewhere = false;
 };
 
 struct DetectorMap {
@@ -46,6 +50,19 @@ struct DetectorMap {
   long long other_devices = 0;
   long long rows = 0;  // a configuration's rows read
 };
+
+// One row of a phase list: phase `phase` serves `stream`.
+struct PhaseStream {
+  std::uint32_t phase = 0;
+  std::string stream;
+  long long line = 0;
+};
+
+// Reads the phase list at `path` (the columns `phase` and `stream`), in its order. False
+// with *error set to "FILE:LINE: error: ..." at the first bad row: a missing or repeated
+// column, a phase that is no whole number, a stream junctra could not read back, a phase
+// given the same stream twice.
+bool ReadPhaseList(const std::string& path, std::vector<PhaseStream>* list, std::string* error);
 
 // Reads the map or configuration at `path`. False with *error set to "FILE:LINE: error:
 // ..." at the first bad row: a missing or repeated column, a channel or phase that is no

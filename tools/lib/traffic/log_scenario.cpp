@@ -122,8 +122,12 @@ std::string SummaryLine(const std::string& path, const EventLogCounts& counts,
                      Plural(summary.records, "record");
   if (summary.merged > 0)
     line += " (" + std::to_string(summary.merged) + " more left out by --once-per-second)";
-  line += ", " + std::to_string(counts.outside) + " outside the window, " +
-          std::to_string(counts.other_codes) + " of other codes, ";
+  return line + DroppedRowsText(counts, signal_given);
+}
+
+std::string DroppedRowsText(const EventLogCounts& counts, bool signal_given) {
+  std::string line = ", " + std::to_string(counts.outside) + " outside the window, " +
+                     std::to_string(counts.other_codes) + " of other codes, ";
   if (signal_given) line += std::to_string(counts.other_signals) + " of other signals, ";
   line += std::to_string(counts.unmapped) + " of unmapped channels";
   if (counts.unmapped_parameters.empty()) return line;

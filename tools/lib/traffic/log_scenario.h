@@ -43,6 +43,10 @@ bool WriteLogScenario(const std::string& path, EventLog* log, const DetectorMap&
 std::string SummaryLine(const std::string& path, const EventLogCounts& counts,
                         const LogScenarioSummary& summary, bool signal_given);
 
+// The rows a summary line counts as dropped: ", N outside the window, N of other codes, [N
+// of other signals, ]N of unmapped channels[ (channel C: N, ...)]".
+std::string DroppedRowsText(const EventLogCounts& counts, bool signal_given);
+
 }  // namespace junctra::tools
 
 #endif  // JUNCTRA_TOOLS_LIB_TRAFFIC_LOG_SCENARIO_H

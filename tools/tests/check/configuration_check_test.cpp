@@ -322,8 +322,9 @@ const Case kCases[] = {
       "SCENARIO:1: warning: 'main street' matches no stream (1 record): its detections are lost; "
       "did you mean 'Main Street  ' (line 2)? names must match exactly, case and blanks included",
       "SCENARIO:2: warning: 'Nowhere' matches no stream (1 record): its detections are lost",
-      "SCENARIO:5: warning: reading stops at 'xx', which is not a record (a decimal time in the "
-      "signed 32-bit range, then a name): the 2 records after it are never replayed",
+      "SCENARIO:5: warning: reading stops at 'xx', which is not a record (a time in whole "
+      "seconds, written in base 10, in the signed 32-bit range, then a name): the 2 records "
+      "after it are never replayed",
       "0 errors, 10 warnings: junctra loads CONFIG and replays 4 detections from SCENARIO"},
      1},
     {"LongStreamNameIsCut",
@@ -533,8 +534,8 @@ TEST(CheckTest, CountsLostRecordsExactlyWithinItsLookAhead) {
     std::string output;
     EXPECT_EQ(1, CheckAndConfirm(directory, true, &output));
     EXPECT_EQ(directory.File("scenario.txt") +
-                  ":2: warning: reading stops at 'xx', which is not a record (a decimal time in "
-                  "the signed 32-bit range, then a name): " +
+                  ":2: warning: reading stops at 'xx', which is not a record (a time in whole "
+                  "seconds, written in base 10, in the signed 32-bit range, then a name): " +
                   test.lost,
               Lines(output).front())
         << test.records;

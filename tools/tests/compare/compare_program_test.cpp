@@ -23,6 +23,7 @@
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
 #include "tools/tests/support/browser.h"
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
@@ -835,6 +836,80 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   EXPECT_TRUE(is(picture.At(x(lowest), centre - 8), "ink") ||
               is(picture.At(x(lowest), centre - 7), "ink"))
       << "no circle";
+}
+
+// The controller as it ran, from the example's log, is the first column; every plan runs on
+// the log's detections as junctra-scenario --events writes them, and each part of the work
+// holds the as-run or some runs of junctra, merged into what the whole command prints.
+TEST_F(CompareProgramTest, TheControllersRunComesFirstBesideThePlansOnItsDetections) {
+  CopyExampleLog(f_directory);
+  const std::string log = std::string(kExampleLogOptions) + " ";
+  ASSERT_EQ(0, Compare(log + "--format csv main-street side10.ixc")) << Err();
+  const auto records = CsvRecords(Out());
+  ASSERT_EQ(9u, records.size());
+  EXPECT_EQ("as run", records[0].at("plan"));
+  EXPECT_EQ("533", records[0].at("vehicles"));
+  EXPECT_EQ("", records[0].at("delay_per_vehicle_s_difference"));
+  EXPECT_EQ("main-street", records[3].at("plan"));
+  // The differences are from the as-run.
+  EXPECT_NEAR(std::stod(records[3].at("delay_per_vehicle_s")) -
+                  std::stod(records[0].at("delay_per_vehicle_s")),
+              std::stod(records[3].at("delay_per_vehicle_s_difference")), 1e-9);
+
+  // The plans' figures are those of the same plans on the scenario of the log's detections,
+  // from the second of the log's first row kept, a phase event.
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_SCENARIO_BINARY) +
+                        " --events controller.csv "
+                        "--detectors detector-config.csv --phases phases.csv --functions "
+                        "Advance --from '2026-12-22 07:00:00' >log.txt 2>/dev/null"));
+  ASSERT_EQ(0, Compare("--format csv --scenario log.txt main-street side10.ixc")) << Err();
+  const auto on_scenario = CsvRecords(Out());
+  ASSERT_EQ(6u, on_scenario.size());
+  for (std::size_t row = 0; row < 6; ++row) {
+    for (const auto& [name, value] : on_scenario[row]) {
+      if (name.size() > 11 && name.compare(name.size() - 11, 11, "_difference") == 0) continue;
+      EXPECT_EQ(value, records[row + 3].at(name)) << name << " of row " << row;
+    }
+  }
+
+  // The as-run's figures are junctra-report's of the same log, to its decimals.
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(f_directory.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_REPORT_BINARY) + " " + log +
+                        "--format csv >report.csv 2>/dev/null"));
+  const auto report = CsvRecords(f_directory.Read("report.csv"));
+  ASSERT_EQ(3u, report.size());
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (const char* figure :
+         {"delay_per_vehicle_s", "arrivals_on_green", "mean_wait_for_green_s"}) {
+      EXPECT_NEAR(std::stod(records[row].at(figure)), std::stod(report[row].at(figure)), 0.0501)
+          << figure << " of row " << row;
+    }
+  }
+
+  // Shards: the as-run is the work's first cell, one more than the plans' runs.
+  const std::string sweep = log + "--green 'Side green=10:20:10' main-street side10.ixc";
+  std::string files;
+  for (int part = 1; part <= 4; ++part) {
+    ASSERT_EQ(0, Compare("--shard " + std::to_string(part) + "/4 " + sweep)) << Err();
+    f_directory.Write("part-" + std::to_string(part) + ".json", Out());
+    files += " part-" + std::to_string(part) + ".json";
+  }
+  for (const char* format : {"text", "csv", "json"}) {
+    ASSERT_EQ(0, Compare(std::string("--format ") + format + " " + sweep)) << Err();
+    const std::string whole = Out();
+    ASSERT_EQ(0, Compare(std::string("--merge --format ") + format + files)) << Err();
+    EXPECT_EQ(whole, Out()) << format;
+  }
+  // The controller ran once: the same figures at every point of the sweep.
+  ASSERT_EQ(0, Compare("--format csv " + sweep));
+  const auto swept = CsvRecords(Out());
+  ASSERT_LT(3u, swept.size());
+  EXPECT_EQ(swept[0].at("delay_per_vehicle_s"), swept[3].at("delay_per_vehicle_s"));
+  EXPECT_EQ("as run", swept[3].at("plan"));
+
+  EXPECT_EQ(64, Compare(log + "--demand demand.csv main-street"));
+  EXPECT_EQ("junctra-compare: --demand excludes --log (see junctra-compare --help)\n", Err());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "code/siglist.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/tests/support/browser.h"
+#include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
 
 namespace junctra::tools {
@@ -22,16 +24,6 @@ namespace {
 
 std::string Command(const char* binary, const std::string& arguments) {
   return ShellWord(binary) + " " + arguments;
-}
-
-// Copies the example into `directory` and runs junctra there; its output is run.out.
-void RunExample(const ScratchDirectory& directory) {
-  for (const char* name : {"mainmapl.ixc", "scenario.txt"}) {
-    std::filesystem::copy_file(std::filesystem::path(JUNCTRA_EXAMPLE_DIR) / name,
-                               directory.Path() / name);
-  }
-  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
-                        ShellWord(JUNCTRA_BINARY) + " >run.out </dev/null"));
 }
 
 int Report(const ScratchDirectory& directory, const std::string& arguments) {
@@ -637,6 +629,99 @@ TEST(ReportProgramTest, DiagramsOfAFourHourRunDrawInABrowser) {
   EXPECT_EQ("other",
             Colour(whole.At(whole_geometry.X(end) + 2, whole_geometry.RowMiddle(log.streams[0]))))
       << "after the end";
+}
+
+// The example's controller log: the run the controller made, its figures on the log's
+// clock, in tenths of a second, and quarter hours on the clock from the hour.
+TEST(ReportProgramTest, ReportsTheControllersRunFromItsLog) {
+  ScratchDirectory directory;
+  CopyExampleLog(directory);
+  const std::string log = std::string(kExampleLogOptions) + "";
+  // No standard input is read: it is a terminal, or nothing.
+  ASSERT_EQ(0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " +
+                        Command(JUNCTRA_REPORT_BINARY, log + " --from '2026-12-22 07:05:30'") +
+                        " --period 900 --format csv --table periods </dev/null >report.out "
+                        "2>report.err"))
+      << directory.Read("report.err");
+  std::istringstream periods(directory.Read("report.out"));
+  std::vector<std::string> bounds;
+  for (std::string line; std::getline(periods, line);) {
+    if (line.find(",all,") == std::string::npos) continue;
+    bounds.push_back(line.substr(0, line.find(",0,all")));
+  }
+  EXPECT_EQ(
+      (std::vector<std::string>{"0.0,570.0,7:05:30,7:15:00", "570.0,1470.0,7:15:00,7:30:00",
+                                "1470.0,2370.0,7:30:00,7:45:00", "2370.0,3270.0,7:45:00,8:00:00"}),
+      bounds);
+  EXPECT_EQ(
+      "junctra-report: detector-config.csv: 3 detectors read: 2 kept, 1 of other functions "
+      "('Presence': 1)\n"
+      "junctra-report: controller.csv: 2930 rows read: 549 phase events and 562 detections kept, "
+      "121 outside the window, 1165 of other codes, 533 of unmapped channels (channel 3: 533)\n",
+      directory.Read("report.err"));
+
+  directory.Write("run.out", "not junctra's output, and not read\n");
+  ASSERT_EQ(0, Report(directory, log)) << directory.Read("report.err");
+  const std::string report = directory.Read("report.out");
+  EXPECT_EQ(0u, report.find("Run from 7:00 to 8:00 (the controller's run from controller.csv, "
+                            "to its last row kept)\n"));
+  // Two phases of a 72 s cycle: 40 s of green, 4 s of yellow and 2 s of red clearance, 20,
+  // 4 and 2; their splits the green with its yellow, as junctra's.
+  EXPECT_NE(std::string::npos,
+            report.find("phase    runs  time_s  greens  shortest_green_s  mean_green_s  "
+                        "longest_green_s  mean_split_s\n"
+                        "Phase 2    50  2300.0      50              40.0          40.0       "
+                        "      40.0          44.0\n"
+                        "Phase 4    50  1300.0      50              20.0          20.0       "
+                        "      20.0          24.0\n"))
+      << report;
+  EXPECT_NE(std::string::npos, report.find("Phase 2          49          72.0              72.0"))
+      << report;
+}
+
+// A log whose phase events contradict themselves gives its figures all the same, each
+// contradiction a warning with its row, and ends with status 1.
+TEST(ReportProgramTest, WarnsOfEachContradictionOfTheLogAndGoesOn) {
+  ScratchDirectory directory;
+  directory.Write("log.csv",
+                  "Timestamp,EventCode,EventParam\n2026-12-22 07:00:00.0,1,2\n"
+                  "2026-12-22 07:00:04.5,82,2\n2026-12-22 07:00:10.0,1,2\n"
+                  "2026-12-22 07:00:30.0,8,2\n2026-12-22 07:00:31.0,8,2\n"
+                  "2026-12-22 07:00:34.0,9,2\n");
+  directory.Write("map.csv", "channel,stream\n2,Main Street\n");
+  directory.Write("phases.csv", "phase,stream\n2,Main Street\n");
+  directory.Write("run.out", "");
+  EXPECT_EQ(1, Report(directory, "--log log.csv --detectors map.csv --phases phases.csv"));
+  EXPECT_EQ(
+      "junctra-report: log.csv: 6 rows read: 5 phase events and 1 detection kept, 0 outside the "
+      "window, 0 of other codes, 0 of unmapped channels\n"
+      "log.csv:4: warning: phase 2 (code 1) begins green while green: its green goes on\n"
+      "log.csv:6: warning: phase 2 (code 8) begins its yellow again: its yellow goes on\n",
+      directory.Read("report.err"));
+  EXPECT_NE(std::string::npos, directory.Read("report.out").find("Phase 2     1    34.0"));
+}
+
+TEST(ReportProgramTest, RefusesLogOptionsThatDoNotFit) {
+  const struct {
+    const char* arguments;
+    const char* error;
+  } kCases[] = {
+      {"--log log.csv --detectors map.csv --scenario scenario.txt",
+       "junctra-report: --scenario excludes --log (see junctra-report --help)\n"},
+      {"--log log.csv --detectors map.csv --codes 82,10",
+       "junctra-report: --codes 10: codes 1, 7, 8, 9, 10 and 11 are the phases' events, not a "
+       "vehicle's (see junctra-report --help)\n"},
+      {"--log log.csv", "junctra-report: --log requires --detectors (see junctra-report --help)\n"},
+      {"--from '2026-12-22 07:00:00'",
+       "junctra-report: --from: not seconds, h:mm or h:mm:ss: 2026-12-22 07:00:00 (a timestamp "
+       "is a window of --log) (see junctra-report --help)\n"},
+  };
+  for (const auto& test : kCases) {
+    ScratchDirectory directory;
+    directory.Write("run.out", "");
+    EXPECT_EQ(64, Report(directory, test.arguments)) << test.arguments;
+    EXPECT_EQ(test.error, directory.Read("report.err"));
+  }
 }
 
 }  // namespace

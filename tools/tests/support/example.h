@@ -17,6 +17,15 @@ inline void CopyExampleFiles(const ScratchDirectory& directory,
   }
 }
 
+// The options that read the example's controller log as README does, and the files they
+// name, which CopyExampleLog copies.
+inline constexpr char kExampleLogOptions[] =
+    "--log controller.csv --detectors detector-config.csv --phases phases.csv --functions "
+    "Advance";
+inline void CopyExampleLog(const ScratchDirectory& directory) {
+  CopyExampleFiles(directory, {"controller.csv", "detector-config.csv", "phases.csv"});
+}
+
 // Copies the example's configuration and scenario into `directory` and runs junctra
 // there; its output is run.out.
 inline void RunExample(const ScratchDirectory& directory) {

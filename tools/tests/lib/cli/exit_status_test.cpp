@@ -46,7 +46,9 @@ TEST(ExitStatusTest, EachFailureIsOneLineThatNamesTheProgramOrItsPlace) {
 // Every status a tool documents, from a case that calls for it. The folder holds the
 // example's files, junctra's run of them (run.out), a scenario with an unknown name
 // (warn.txt), a plan whose phases stop moving the clock once its scenario (stuck.txt)
-// calls, and a FIFO that nothing writes (fifo), which holds a tool until it is stopped.
+// calls, a controller's log whose phase events contradict themselves (contra.csv) with the
+// streams of its phases (phases.csv), and a FIFO that nothing writes (fifo), which holds a
+// tool until it is stopped.
 struct StatusCase {
   const char* tool;
   int status;
@@ -65,6 +67,8 @@ const StatusCase kStatusCases[] = {
     {"junctra-check", 74, "mainmapl.ixc scenario.txt >/dev/full"},
     {"junctra-check", 143, "fifo"},
     {"junctra-report", 0, "<run.out"},
+    {"junctra-report", 1, "--log contra.csv --detectors channels.csv --phases phases.csv",
+     "warning: phase 2 (code 1) begins green while green"},
     {"junctra-report", 2, "<scenario.txt", "standard input: "},
     {"junctra-report", 64, "--bogus"},
     {"junctra-report", 74, "<run.out >/dev/full"},
@@ -78,6 +82,9 @@ const StatusCase kStatusCases[] = {
     {"junctra-scenario", 74, "demand.csv >/dev/full"},
     {"junctra-scenario", 143, "fifo"},
     {"junctra-compare", 0, "mainmapl.ixc mainmapl.ixc --scenario scenario.txt"},
+    {"junctra-compare", 1,
+     "--log contra.csv --detectors channels.csv --phases phases.csv mainmapl.ixc",
+     "warning: phase 2 (code 1) begins green while green"},
     {"junctra-compare", 2, "mainmapl.ixc absent.ixc --scenario scenario.txt",
      "cannot read the plan"},
     {"junctra-compare", 3, "one.ixc stuck.ixc --scenario stuck.txt", "Phase Times Never Advance"},
@@ -111,6 +118,11 @@ TEST_P(ToolStatusTest, EndsWithTheDocumentedStatus) {
   directory.Write("stray.csv",
                   "Timestamp,EventCode,EventParam\n1970-01-01 00:00:00,82,2\n"
                   "2026-12-22 07:00:00,82,2\n");
+  directory.Write("contra.csv",
+                  "Timestamp,EventCode,EventParam\n2026-12-22 07:00:00,1,2\n"
+                  "2026-12-22 07:00:05,1,2\n2026-12-22 07:00:06,82,6\n"
+                  "2026-12-22 07:00:30,8,2\n2026-12-22 07:00:34,1,6\n");
+  directory.Write("phases.csv", "phase,stream\n2,Main Street\n6,Side Street\n");
   const std::string in_directory = "cd " + ShellWord(directory.Path().string()) + " && ";
   ASSERT_EQ(0, RunShell(in_directory + "mkfifo fifo"));
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/lib/drawing/svg_style.h"
+#include "tools/lib/figures/run_figures.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/tests/support/browser.h"
 #include "tools/tests/support/read_run.h"
@@ -275,6 +276,19 @@ TEST(CoordinationDiagramTest, PutsEachArrivalAtItsTimeAndItsSecondOfTheCycle) {
     EXPECT_NEAR(static_cast<double>(side_by_side[index]), row[index].first, 10) << index;
     EXPECT_NEAR(0, row[index].second, 0.1) << index;
   }
+}
+
+// A run on a clock of tenths, as a controller's log gives it, draws as the same run in
+// seconds: its ticks become seconds only at the drawing's scale.
+TEST(CoordinationDiagramTest, ARunInTenthsDrawsAsTheSameRunInSeconds) {
+  const RunLog seconds = FixedCycles(600, 60, 25, 4, {3, 12, 47, 95, 130, 431});
+  const RunLog tenths = InTenths(seconds);
+  CoordinationRequest request;
+  request.window.to = 600;
+  CoordinationRequest in_tenths;
+  in_tenths.window.to = 6000;
+  EXPECT_EQ(Diagram(seconds, 600, ComputeFigures(seconds, 600), request),
+            Diagram(tenths, 6000, ComputeFigures(tenths, 6000), in_tenths));
 }
 
 TEST(CoordinationDiagramTest, DrawsTheWindowWithTheCyclesOfTheWholeRun) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "code/siglist.h"
 #include "tools/lib/input/run_reader.h"
 #include "tools/tests/support/read_run.h"
 #include "tools/tests/support/scratch.h"
@@ -247,6 +248,40 @@ std::vector<Mark> Marks(const std::string& svg, const std::string& stream) {
   std::sort(marks.begin(), marks.end(),
             [](const Mark& a, const Mark& b) { return a.from < b.from; });
   return marks;
+}
+
+// A controller's run ticks in tenths: its bars end on the tenths of its changes, and its
+// phases, which overlap, are named at each begin green.
+TEST(TimingDiagramTest, DrawsAControllersRunInItsTicksAndNamesEachBeginGreen) {
+  RunLog log;
+  log.ticks_per_second = 10;
+  log.streams = {"N", "E"};
+  log.phases = {"Phase 2", "Phase 4"};
+  const auto heading = [&](long long time, SignalSetting n, SignalSetting e,
+                           std::vector<PhaseChange> changes) {
+    RunHeading added;
+    added.time = time;
+    added.settings = {n, e};
+    added.changes = std::move(changes);
+    log.headings.push_back(added);
+  };
+  heading(0, SignalFace::sf_green, SignalFace::sf_red, {{0, PhaseChange::kBeginGreen}});
+  heading(305, SignalFace::sf_amber, SignalFace::sf_red, {{0, PhaseChange::kBeginYellow}});
+  heading(345, SignalFace::sf_red, SignalFace::sf_green,
+          {{0, PhaseChange::kBeginRedClearance}, {1, PhaseChange::kBeginGreen}});
+  const std::string svg = Diagram(log, 600);
+  EXPECT_EQ(
+      (std::vector<Bar>{{"#2ca02c", 0, 30.5}, {"#ffb000", 30.5, 34.5}, {"#d62728", 34.5, 60}}),
+      Bars(svg, "N"));
+  EXPECT_EQ((std::vector<Bar>{{"#d62728", 0, 34.5}, {"#2ca02c", 34.5, 60}}), Bars(svg, "E"));
+  const std::size_t phases = svg.find("class=\"phases\"");
+  const std::size_t first = svg.find(">Phase 2</text>", phases);
+  const std::size_t second = svg.find(">Phase 4</text>", phases);
+  ASSERT_NE(std::string::npos, first);
+  ASSERT_NE(std::string::npos, second);
+  const Geometry geometry(svg);
+  EXPECT_NEAR(0.0, geometry.Seconds(NumberOf(svg, svg.rfind("<text", first), "x") - 2), 1e-6);
+  EXPECT_NEAR(34.5, geometry.Seconds(NumberOf(svg, svg.rfind("<text", second), "x") - 2), 1e-6);
 }
 
 TEST(TimingDiagramTest, MarksEachDetectionAtItsSecondFilledWhenItFoundRed) {

@@ -66,13 +66,7 @@ TEST(RunTallyTest, ATurnToGreenAtAPeriodsStartCountsInThatPeriod) {
 
 TEST(RunTallyTest, AClockOfTenthsGivesTheSameFiguresInItsTicks) {
   const RunLog seconds = TimedRun(kExampleRun, "0 Side Street\n");
-  RunLog tenths = seconds;
-  tenths.ticks_per_second = 10;
-  for (RunHeading& heading : tenths.headings) heading.time *= 10;
-  for (RunDetection& detection : tenths.detections) {
-    detection.time *= 10;
-    detection.due *= 10;
-  }
+  const RunLog tenths = InTenths(seconds);
   const RunFigures one = ComputeFigures(seconds, 60);
   const RunFigures ten = ComputeFigures(tenths, 600);
   EXPECT_EQ(10, ten.ticks_per_second);
@@ -253,6 +247,106 @@ TEST(RunTallyTest, ArrivalsOnGreenAreThoseWhileTheFaceShowsGreen) {
       }
     }
   }
+}
+
+// A controller's run of two phases, in tenths of a second, built as its log gives it:
+// each change of a phase at its time, with the signal of the one stream each serves.
+struct ControllerChange {
+  long long time;
+  std::size_t phase;
+  PhaseChange::Kind kind;
+};
+
+RunLog ControllerRun(const std::vector<ControllerChange>& changes) {
+  RunLog log;
+  log.ticks_per_second = 10;
+  log.streams = {"Main Street", "Side Street"};
+  log.phases = {"Phase 2", "Phase 4"};
+  std::vector<SignalSetting> showing(2, SignalFace::sf_red);
+  for (const ControllerChange& change : changes) {
+    if (log.headings.empty() || log.headings.back().time != change.time) {
+      log.headings.emplace_back();
+      log.headings.back().time = change.time;
+    }
+    RunHeading& heading = log.headings.back();
+    heading.changes.push_back({change.phase, change.kind});
+    showing[change.phase] = change.kind == PhaseChange::kBeginGreen    ? SignalFace::sf_green
+                            : change.kind == PhaseChange::kBeginYellow ? SignalFace::sf_amber
+                                                                       : SignalFace::sf_red;
+    heading.settings = showing;
+  }
+  return log;
+}
+
+// The phases of a controller overlap and are counted from their changes: a run and a green
+// by each begin green, the green up to the yellow, the split (green and yellow) up to the
+// yellow's end, its time over its green, yellow and red clearance when its end is told,
+// and the cycle between the begin greens of the phase that ran first.
+TEST(RunTallyTest, AControllersOverlappingPhasesCountFromTheirChanges) {
+  using K = PhaseChange;
+  const RunLog log = ControllerRun({
+      {0, 0, K::kBeginGreen},           // phase 2: green 0-30.5, yellow to 34.5
+      {100, 1, K::kBeginGreen},         // phase 4 overlaps it: green 10-20
+      {200, 1, K::kBeginYellow},        // yellow to 24
+      {240, 1, K::kBeginRedClearance},  // a red clearance with no end told
+      {305, 0, K::kBeginYellow},
+      {345, 0, K::kBeginRedClearance},
+      {365, 0, K::kEndRedClearance},  // its red clearance told in full: 2 s
+      {700, 0, K::kBeginGreen},       // the next cycle, 70 s after the first
+      {750, 1, K::kBeginGreen},       // phase 4 again: its red clearance never ended
+      {900, 0, K::kBeginYellow},      // phase 2's green of 20 s
+  });
+  const RunFigures figures = ComputeFigures(log, 1000);
+  ASSERT_EQ(2u, figures.phases.size());
+  const PhaseFigures& main = figures.phases[0];
+  EXPECT_EQ("Phase 2", main.name);
+  EXPECT_EQ(2u, main.runs);
+  EXPECT_EQ(2u, main.greens);
+  EXPECT_EQ(200, main.shortest_green);
+  EXPECT_EQ(305, main.longest_green);
+  EXPECT_EQ(1u, main.splits);  // the second yellow is still showing at the end
+  EXPECT_EQ(345, main.total_split);
+  // 36.5 s to its red clearance's end, then 30 s from 70 to the run's end at 100.
+  EXPECT_EQ(365 + 300, main.seconds);
+  const PhaseFigures& side = figures.phases[1];
+  EXPECT_EQ(2u, side.runs);
+  EXPECT_EQ(2u, side.greens);  // the second cut by the run's end at 25 s
+  EXPECT_EQ(100, side.shortest_green);
+  EXPECT_EQ(250, side.longest_green);
+  EXPECT_EQ(1u, side.splits);
+  EXPECT_EQ(140, side.total_split);
+  // 14 s of green and yellow; the red clearance that the next green cut counts nothing.
+  EXPECT_EQ(140 + 250, side.seconds);
+  EXPECT_EQ("Phase 2", figures.cycle.phase);
+  EXPECT_EQ(1u, figures.cycle.cycles);
+  EXPECT_EQ(700, static_cast<long long>(figures.cycle.total));
+  // The streams' own figures read the same headings as junctra's runs.
+  EXPECT_EQ(2u, figures.streams[1].greens);
+  EXPECT_EQ(100 + 250, figures.streams[1].seconds[SignalSetting::ecGreen]);
+}
+
+// Periods on a boundary: bounds at 15, 45 and 75 s of a run from 0 to 100 s, the first
+// and the last periods cut short.
+TEST(RunTallyTest, PeriodsOnABoundaryCutTheFirstAndTheLastShort) {
+  using K = PhaseChange;
+  const RunLog log = ControllerRun({{0, 0, K::kBeginGreen}, {500, 0, K::kBeginYellow}});
+  const long long length = 300;
+  PeriodCutter cutter(log, 1000, length, 0, 1000, nullptr, 150);
+  EXPECT_EQ(4u, cutter.Count());
+  EXPECT_EQ(4u, PeriodCount(0, 1000, length, 150));
+  const long long bounds[][2] = {{0, 150}, {150, 450}, {450, 750}, {750, 1000}};
+  std::size_t index = 0;
+  for (PeriodFigures period; cutter.Next(&period); ++index) {
+    ASSERT_LT(index, 4u);
+    EXPECT_EQ(bounds[index][0], period.start);
+    EXPECT_EQ(bounds[index][1], period.end);
+    EXPECT_EQ(
+        period.end - period.start,
+        period.streams[0].seconds[0] + period.streams[0].seconds[1] + period.streams[0].seconds[2]);
+  }
+  EXPECT_EQ(4u, index);
+  // A boundary on the start itself, or a whole number of periods away, cuts as from it.
+  EXPECT_EQ(PeriodCount(0, 1000, length), PeriodCount(0, 1000, length, -600));
 }
 
 }  // namespace
