@@ -126,7 +126,8 @@ const char* FindLineEndOrNul(const char* at, const char* end) {
 
 // The time at `at`: its digits, at most seven of them, and the first byte after them, all
 // among the eight bytes from `at` on, which lie in the block. Gives the value and the
-// number of digits (0 when `at` holds no digit), or false for a time that does not fit.
+// number of digits (0 when `at` holds no digit); false, with neither, when all eight
+// bytes are digits, a longer time, which the byte loop reads.
 bool ScanShortTime(const char* at, long long* value, unsigned* count) {
   std::uint64_t word;
   std::memcpy(&word, at, 8);
