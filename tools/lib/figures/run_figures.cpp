@@ -463,18 +463,32 @@ Quotient SplitFailureShare(const StreamFigures& stream) {
   return {static_cast<WideInteger>(stream.split_failures), stream.greens};
 }
 
+namespace {
+
+// The Highway Capacity Manual's levels of service of a signalised approach: the most
+// seconds of delay per vehicle of each level; beyond the last, F.
+const struct {
+  char letter;
+  int most_seconds;
+} kLevels[] = {{'A', 10}, {'B', 20}, {'C', 35}, {'D', 55}, {'E', 80}};
+
+}  // namespace
+
 char LevelOfService(const StreamFigures& stream, long long ticks_per_second) {
   if (!stream.has_queue || stream.vehicles == 0) return 0;
   const Quotient delay = DelayPerVehicle(stream, ticks_per_second);
-  const struct {
-    char letter;
-    int most_seconds;
-  } kLevels[] = {{'A', 10}, {'B', 20}, {'C', 35}, {'D', 55}, {'E', 80}};
   for (const auto& level : kLevels) {
     // Compared exactly: delay / denominator <= seconds.
     if (delay.numerator <= static_cast<WideInteger>(level.most_seconds) * delay.denominator) {
       return level.letter;
     }
+  }
+  return 'F';
+}
+
+char LevelOfServiceOfDelay(double seconds) {
+  for (const auto& level : kLevels) {
+    if (seconds <= level.most_seconds) return level.letter;
   }
   return 'F';
 }
