@@ -35,7 +35,7 @@ Comparison TwoPlans(double first, double second) {
   return comparison;
 }
 
-// The cells of the text row of `stream` ("North" or "All streams").
+// The cells of the text row of `stream` ("North" or "all streams").
 std::string Row(const Comparison& comparison, const std::string& stream) {
   std::ostringstream text;
   WriteComparisonText(comparison, text);
@@ -62,7 +62,7 @@ TEST(ComparisonTextTest, ShowsTheDifferenceInDelayWithItsSign) {
     EXPECT_NE(std::string::npos, row.find(test.shown)) << row;
   }
   // The level of service follows the delay: C for 30 s, B for 12 s.
-  const std::string row = Row(TwoPlans(30, 12), "All streams");
+  const std::string row = Row(TwoPlans(30, 12), "all streams");
   EXPECT_NE(std::string::npos, row.find("  C  ")) << row;
   EXPECT_NE(std::string::npos, row.find("  B  ")) << row;
 }
