@@ -28,12 +28,14 @@
 #include "tools/compare/work.h"
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/cli/number_option.h"
+#include "tools/lib/figures/queue_settings.h"
 #include "tools/lib/input/input_file.h"
 #include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/plan_streams.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/csv_writer.h"
+#include "tools/lib/text/decimal.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
@@ -61,6 +63,7 @@ struct Options {
   std::uint64_t part = 1;
   std::uint64_t parts = 1;
   bool merge = false;
+  QueueSettings queue;  // of every run
 };
 
 bool Interrupted() { return Interruption() != 0; }
@@ -231,6 +234,25 @@ bool LoadDemand(const Options& options, const std::vector<PlanFile>& plans, Traf
   return true;
 }
 
+// Reads the queue file, when one is given, and checks that each of its streams is one of
+// the plans' (when some plan's streams could be read). False, reported, when it cannot be
+// read or names a stream the plans lack, with the nearest one.
+bool LoadQueueSettings(const Options& options, const std::vector<std::string>& streams,
+                       QueueSettings* queue) {
+  *queue = options.queue;
+  std::string error;
+  if (!ReadQueueFile(queue, &error)) {
+    if (!Interrupted()) Report(error);
+    return false;
+  }
+  std::vector<StreamQueueSettings> resolved;
+  if (!streams.empty() && !StreamSettings(*queue, streams, &resolved, &error)) {
+    Report(error);
+    return false;
+  }
+  return true;
+}
+
 // The demand's content as it bears on the scenarios: its rows, whatever their layout.
 std::string DemandContent(const std::vector<DemandRow>& rows) {
   std::string content;
@@ -267,6 +289,18 @@ CommandIdentity IdentityOf(const Options& options, const WorkInputs& inputs,
     command.arguments.push_back("--scenario=" + scenario_path);
     command.inputs.emplace_back(scenario_path, ContentHash(inputs.traffic.scenario_bytes));
   }
+  // The queue's settings, every one of them, so that parts whose defaults differ differ.
+  const StreamQueueSettings& queue = inputs.queue.defaults;
+  command.arguments.push_back("--saturation-flow=" + std::to_string(queue.saturation_flow));
+  command.arguments.push_back("--lanes=" + std::to_string(queue.lanes));
+  command.arguments.push_back("--start-up-lost-time=" +
+                              FormatShortDecimal(queue.start_up_lost_time));
+  command.arguments.push_back("--clearance-lost-time=" +
+                              FormatShortDecimal(queue.clearance_lost_time));
+  if (!inputs.queue.file.empty()) {
+    command.arguments.push_back("--queue-file=" + inputs.queue.file);
+  }
+  command.inputs.emplace_back("queue settings", ContentHash(QueueSettingsText(inputs.queue)));
   return command;
 }
 
@@ -358,6 +392,7 @@ void AddOptions(CLI::App& app, Options* options) {
                        "SECONDS")
       ->excludes(merge);
   app.add_flag("--quiet", options->quiet, "Do not print the plans' warnings")->excludes(merge);
+  for (CLI::Option* queue : AddQueueOptions(app, &options->queue)) queue->excludes(merge);
   app.add_option("--shard", options->shard,
                  "Run only part K of N of the work and write its partial result for --merge")
       ->type_name("K/N")
@@ -453,6 +488,9 @@ int Compare(const Options& options) {
   }
   ComparisonFrame frame;
   if (!SameStreams(inputs.plans, &frame.streams)) return kBadInput;
+  if (!LoadQueueSettings(options, frame.streams, &inputs.queue)) {
+    return Interrupted() ? InterruptedExit() : kBadInput;
+  }
   inputs.grid = Grid(inputs.sweeps);
   inputs.shape.plans = inputs.plans.size();
   inputs.shape.points = inputs.grid.Points();
