@@ -44,13 +44,14 @@ std::string TextValue(const Spread& spread, const ComparedFigure& figure,
                       const Comparison& comparison) {
   if (spread.count == 0) return "-";
   const int places = PlacesOf(figure, comparison);
-  if (comparison.replications == 1) return FormatDouble(spread.mean, places);
-  return FormatDouble(spread.mean, places) + " \xc2\xb1 " + FormatDouble(spread.sd, places);
+  if (comparison.replications == 1) return FormatNearestDecimal(spread.mean, places);
+  return FormatNearestDecimal(spread.mean, places) + " \xc2\xb1 " +
+         FormatNearestDecimal(spread.sd, places);
 }
 
 // A difference always shows its sign; one that rounds to nothing is "+0.0", never "-0.0".
 std::string SignedText(double difference, int places) {
-  const std::string text = FormatDouble(difference, places);
+  const std::string text = FormatNearestDecimal(difference, places);
   return text[0] == '-' ? text : "+" + text;
 }
 

@@ -35,7 +35,6 @@
 #include "tools/lib/input/plan_streams.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/text/csv_writer.h"
-#include "tools/lib/text/decimal.h"
 #include "tools/lib/text/diagnostics.h"
 #include "tools/lib/traffic/arrivals.h"
 #include "tools/lib/traffic/demand.h"
@@ -293,10 +292,13 @@ CommandIdentity IdentityOf(const Options& options, const WorkInputs& inputs,
   const StreamQueueSettings& queue = inputs.queue.defaults;
   command.arguments.push_back("--saturation-flow=" + std::to_string(queue.saturation_flow));
   command.arguments.push_back("--lanes=" + std::to_string(queue.lanes));
-  command.arguments.push_back("--start-up-lost-time=" +
-                              FormatShortDecimal(queue.start_up_lost_time));
-  command.arguments.push_back("--clearance-lost-time=" +
-                              FormatShortDecimal(queue.clearance_lost_time));
+  const auto seconds = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return std::string(text);
+  };
+  command.arguments.push_back("--start-up-lost-time=" + seconds(queue.start_up_lost_time));
+  command.arguments.push_back("--clearance-lost-time=" + seconds(queue.clearance_lost_time));
   if (!inputs.queue.file.empty()) {
     command.arguments.push_back("--queue-file=" + inputs.queue.file);
   }

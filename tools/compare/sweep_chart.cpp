@@ -115,7 +115,7 @@ std::vector<Series> SeriesOf(const Comparison& comparison, const Panel& panel) {
 }
 
 // A figure as the chart writes it: one decimal, rounded as every figure of the tools is.
-std::string OneDecimal(double value) { return FormatDouble(value, 1); }
+std::string OneDecimal(double value) { return FormatNearestDecimal(value, 1); }
 
 class Chart {
  public:

@@ -1,6 +1,7 @@
 #include "tools/lib/text/decimal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -79,6 +80,24 @@ std::string FormatDouble(double value, int places) {
   const std::string fraction = text.substr(point + 1);
   std::string units = integer + fraction.substr(0, static_cast<std::size_t>(places));
   // The digit after the last shown decides: 5 or more is at least half a unit.
+  if (fraction[static_cast<std::size_t>(places)] >= '5') AddOneUnit(&units);
+  return Place(negative, units, places);
+}
+
+std::string FormatNearestDecimal(double value, int places) {
+  // The shortest digits that read back as `value`, in fixed notation: at most 17
+  // significant digits, and the zeros of the magnitude.
+  char digits[400];
+  const std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+  const std::string text(digits, written.ptr);
+  const bool negative = text[0] == '-';
+  const std::size_t start = negative ? 1 : 0;
+  const std::size_t point = std::min(text.find('.'), text.size());
+  std::string fraction = point < text.size() ? text.substr(point + 1) : std::string();
+  fraction.resize(std::max(fraction.size(), static_cast<std::size_t>(places) + 1), '0');
+  std::string units =
+      text.substr(start, point - start) + fraction.substr(0, static_cast<std::size_t>(places));
   if (fraction[static_cast<std::size_t>(places)] >= '5') AddOneUnit(&units);
   return Place(negative, units, places);
 }

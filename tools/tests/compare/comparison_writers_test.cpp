@@ -56,6 +56,9 @@ TEST(ComparisonTextTest, ShowsTheDifferenceInDelayWithItsSign) {
       // A difference that rounds to nothing shows no sign of where it came from.
       {10, 9.96, "10.0 (+0.0)"},
       {10, 10.04, "10.0 (+0.0)"},
+      // 87 s over 20 vehicles, 4.35 s, rounds up as junctra-report rounds it, although its
+      // double lies below the half.
+      {10, 87.0 / 20, "4.4 (-5.7)"},
   };
   for (const auto& test : kCases) {
     const std::string row = Row(TwoPlans(test.first, test.second), "North");

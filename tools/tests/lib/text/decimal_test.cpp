@@ -57,6 +57,37 @@ TEST(DecimalTest, DoublesRoundFromTheirExactBinaryValue) {
   }
 }
 
+TEST(DecimalTest, DoublesThatStandForDecimalsRoundAsThoseDecimals) {
+  const struct {
+    double value;
+    int places;
+    const char* text;
+  } kCases[] = {
+      {0.15, 1, "0.2"},         // the decimal 0.15, whose double lies below it, is a tie
+      {0.35, 1, "0.4"},         //
+      {-0.25, 1, "-0.3"},       //
+      {1.005, 2, "1.01"},       //
+      {313.0 / 20, 1, "15.7"},  // a mean of 313 s over 20 waits, as FormatQuotient has it
+      {2.0 / 3, 3, "0.667"},    //
+      {-0.04, 1, "0.0"},        // rounds to zero: no minus sign
+      {9.96, 1, "10.0"},        //
+      {12, 2, "12.00"},         //
+      {1e20, 1, "100000000000000000000.0"},
+      {5e-324, 3, "0.000"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.text, FormatNearestDecimal(test.value, test.places)) << test.text;
+  }
+  // A mean of whole seconds shows what the exact quotient shows.
+  for (long long total = 0; total < 2000; ++total) {
+    for (unsigned long long count : {1ull, 2ull, 4ull, 8ull, 20ull, 40ull, 3ull, 7ull}) {
+      EXPECT_EQ(FormatQuotient(total, count, 1),
+                FormatNearestDecimal(static_cast<double>(total) / static_cast<double>(count), 1))
+          << total << " / " << count;
+    }
+  }
+}
+
 TEST(DecimalTest, ShortDecimalsDropTrailingZerosAtAnyMagnitude) {
   const struct {
     double value;
