@@ -17,10 +17,11 @@ namespace junctra::tools {
 
 namespace {
 
-// The ticks of the run's clock in a second. junctra's runs tick in whole seconds. Every
-// time the drawing reads (the headings, the detections, the end, the window and the
-// figures' span) is in ticks, and becomes seconds only through this.
-long long TicksPerSecond(const RunLog&) { return 1; }
+// The ticks of the run's clock in a second: junctra's runs tick in whole seconds, a
+// controller's log in tenths or finer. Every time the drawing reads (the headings, the
+// detections, the end, the window and the figures' span) is in ticks, and becomes seconds
+// only through this.
+long long TicksPerSecond(const RunLog& log) { return log.ticks_per_second; }
 
 const double kTitleBand = 34;
 const double kHeadingBand = 26;  // the stream's name and its arrivals on green
@@ -420,10 +421,14 @@ void Diagram::WriteHeading(std::size_t stream, double top) {
 
 std::vector<long long> Diagram::Arrivals(std::size_t stream) const {
   std::vector<long long> arrivals;
+  // A vehicle arrives when its record was due (not before the run began, as the queue
+  // takes it), which is earlier than the interval that replayed it when junctra replays it
+  // late: detection.time, from which its wait counts, is that interval's start.
   for (const RunDetection& detection : f_log.detections) {
-    if (detection.time < f_start || detection.time > f_end) continue;
+    const long long arrival = std::max(detection.due, f_run_start);
+    if (arrival < f_start || arrival > f_end) continue;
     if (detection.stream != f_log.streams[stream]) continue;
-    arrivals.push_back(detection.time);
+    arrivals.push_back(arrival);
   }
   return arrivals;
 }

@@ -1,6 +1,7 @@
 #include "tools/lib/drawing/timing_diagram.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -11,7 +12,9 @@
 #include "code/siglist.h"
 #include "tools/lib/drawing/svg_style.h"
 #include "tools/lib/drawing/time_axis.h"
+#include "tools/lib/figures/figure_values.h"
 #include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/decimal.h"
 
 namespace junctra::tools {
 
@@ -250,12 +253,25 @@ class Diagram {
 
  private:
   double X(long long time) const {
-    return f_plot_left + static_cast<double>(time - f_start) * f_pixels_per_second;
+    return f_plot_left + Seconds(time - f_start) * f_pixels_per_second;
+  }
+  // Ticks of the run's clock in seconds, and in whole seconds for labels.
+  double Seconds(long long ticks) const {
+    return static_cast<double>(ticks) / static_cast<double>(f_ticks_per_second);
+  }
+  long long WholeSeconds(long long ticks) const { return ticks / f_ticks_per_second; }
+  // The start in seconds: whole ones as digits, else with the decimals of a tick.
+  std::string StartText() const {
+    if (f_start % f_ticks_per_second == 0) return std::to_string(WholeSeconds(f_start));
+    return FormatQuotient(f_start, static_cast<unsigned long long>(f_ticks_per_second),
+                          TickPlaces(f_ticks_per_second));
   }
   double RowTop(std::size_t stream) const {
     return f_rows_top + static_cast<double>(stream) * kRowHeight;
   }
-  std::string Span(long long from, long long to) const { return f_labels.Span(from, to); }
+  std::string Span(long long from, long long to) const {
+    return f_labels.Span(WholeSeconds(from), WholeSeconds(to));
+  }
   void GroupDetections();
   void WriteDefinitions();
   void WriteTitle();
@@ -266,6 +282,7 @@ class Diagram {
   void WriteLegend();
 
   const RunLog& f_log;
+  long long f_ticks_per_second;
   long long f_run_start;
   long long f_run_end;
   long long f_start;
@@ -285,19 +302,20 @@ class Diagram {
 
 Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, std::ostream& out)
     : f_log(log),
+      f_ticks_per_second(log.ticks_per_second),
       f_run_start(log.headings.front().time),
       f_run_end(end),
       f_start(std::max(window.from, f_run_start)),
       f_end(window.to < 0 ? end : window.to),
-      f_labels(end - f_run_start, window.clock),
+      f_labels(WholeSeconds(end - f_run_start), window.clock),
       f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
     longest = std::max(longest, XmlTextLength(name, kLongestStreamLabel));
   }
   f_plot_left = 20 + static_cast<double>(longest) * kLabelCharWidth;
-  const double seconds = static_cast<double>(std::max(f_end - f_start, 1LL));
-  f_plot_width = PlotWidth(f_end - f_start);
+  const double seconds = std::max(Seconds(f_end - f_start), 1.0);
+  f_plot_width = PlotWidth(WholeSeconds(f_end - f_start));
   f_pixels_per_second = f_plot_width / seconds;
   f_rows_top = kTitleBand + kPhaseBand;
   f_axis_y = f_rows_top + static_cast<double>(log.streams.size()) * kRowHeight + 4;
@@ -352,8 +370,8 @@ void Diagram::WriteTitle() {
 }
 
 void Diagram::WriteAxis() {
-  WriteTimeAxis(TimeAxis{f_start, f_end, f_plot_left, f_plot_width, f_pixels_per_second, f_rows_top,
-                         f_axis_y},
+  WriteTimeAxis(TimeAxis{WholeSeconds(f_start), WholeSeconds(f_end), f_plot_left, f_plot_width,
+                         f_pixels_per_second, f_rows_top, f_axis_y},
                 f_labels, f_out);
 }
 
@@ -424,7 +442,8 @@ void Diagram::WriteRow(std::size_t stream) {
     const long long shown_from = std::max(from, f_start);
     const long long shown_to = std::min(to, f_end);
     if (shown_to <= shown_from) return;
-    bars.Add(X(shown_from), X(shown_to), from, to, SettingIndex(setting));
+    bars.Add(X(shown_from), X(shown_to), WholeSeconds(from), WholeSeconds(to),
+             SettingIndex(setting));
   };
   long long since = f_log.headings.front().time;
   SignalSetting showing = f_log.headings.front().settings[stream];
@@ -510,7 +529,7 @@ void Diagram::Write() {
   f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << SvgAttribute("width", f_width)
         << SvgAttribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
         << SvgNumber(f_height) << "\" font-family=\"" << kSvgFontFamily << "\" data-start=\""
-        << f_start << "\"" << SvgAttribute("data-plot-left", f_plot_left)
+        << StartText() << "\"" << SvgAttribute("data-plot-left", f_plot_left)
         << " data-pixels-per-second=\"" << scale << "\">\n";
   WriteDefinitions();
   f_out << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackgroundColour << "\"/>\n";
@@ -525,21 +544,33 @@ void Diagram::Write() {
 }  // namespace
 
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
+  // On the run's clock: the window's ticks become the run's.
+  const long long ticks = log.ticks_per_second;
+  if (window->ticks_per_second != ticks) {
+    // A time beyond any the run's clock holds stays beyond it, and so is refused below.
+    const auto convert = [&](long long time) {
+      long long converted = 0;
+      return __builtin_mul_overflow(time / window->ticks_per_second, ticks, &converted) ? LLONG_MAX
+                                                                                        : converted;
+    };
+    window->from = convert(window->from);
+    if (window->to >= 0) window->to = convert(window->to);
+    window->ticks_per_second = ticks;
+  }
   const long long start = log.headings.front().time;
   const long long clock = window->clock;
+  const auto moment = [&](long long time) { return Moment(time / ticks, clock); };
   if (window->to > end) {
-    *error = "--to " + Moment(window->to, clock) + " is after the run's end, " + Moment(end, clock);
+    *error = "--to " + moment(window->to) + " is after the run's end, " + moment(end);
     return false;
   }
   if (window->to >= 0 && window->to <= start) {
-    *error = "--to " + Moment(window->to, clock) + " is not after the run's start, " +
-             Moment(start, clock);
+    *error = "--to " + moment(window->to) + " is not after the run's start, " + moment(start);
     return false;
   }
   if (window->to < 0) window->to = end;
   if (window->from > start && window->from >= window->to) {
-    *error = "--from " + Moment(window->from, clock) + " is not before the run's end, " +
-             Moment(end, clock);
+    *error = "--from " + moment(window->from) + " is not before the run's end, " + moment(end);
     return false;
   }
   window->from = std::max(window->from, start);

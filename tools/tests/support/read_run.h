@@ -20,6 +20,18 @@ inline RunLog ReadRun(const std::string& text) {
   return log;
 }
 
+// The same run on a clock of tenths of a second: every time ten times its ticks, `end` too.
+inline RunLog OnClockOfTenths(RunLog log, long long* end) {
+  log.ticks_per_second = 10;
+  for (RunHeading& heading : log.headings) heading.time *= 10;
+  for (RunDetection& detection : log.detections) {
+    detection.time *= 10;
+    detection.due *= 10;
+  }
+  *end *= 10;
+  return log;
+}
+
 // A run that the reader and the figures tests share, its numbers worked out in the comments:
 // Two streams, N and E. N is green 0-10, amber 10-15, red 15-40 and flashing amber from
 // 40; E is red until 15, green 15-35, amber 35-40 and flashing red from 40.
