@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace junctra::tools {
@@ -11,12 +13,13 @@ namespace junctra::tools {
 namespace {
 
 std::string Digits(WideUnsigned value) {
-  std::string digits;
+  char digits[40];  // 2^128 has 39 digits
+  char* first = std::end(digits);
   do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    *--first = static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;
   } while (value != 0);
-  return digits;
+  return std::string(first, std::end(digits));
 }
 
 // Adds one to the decimal number `units`, carrying.
@@ -64,7 +67,53 @@ std::string FormatQuotient(WideInteger numerator, unsigned long long denominator
   return Place(negative, units, places);
 }
 
+namespace {
+
+// The powers of ten up to 10^22, the most that a 53-bit mantissa times it keeps within
+// 127 bits.
+constexpr int kMostExactPlaces = 22;
+
+WideUnsigned PowerOfTen(int exponent) {
+  WideUnsigned power = 1;
+  for (int i = 0; i < exponent; ++i) power *= 10;
+  return power;
+}
+
+// FormatDouble in integer arithmetic, for the values whose mantissa times 10^places fits
+// in 128 bits: exactly the rounding of the exact binary value, without printing its long
+// expansion. False for the others.
+bool FormatDoubleExactly(double value, int places, std::string* text) {
+  if (places > kMostExactPlaces || !std::isfinite(value)) return false;
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  // |value| = mantissa * 2^(exponent - 53), the mantissa a whole number below 2^53.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - exponent;
+  WideUnsigned units = 0;
+  if (mantissa == 0) {
+    units = 0;
+  } else if (shift <= 0) {
+    // A whole number: its digits, while they fit.
+    if (-shift > 127 - 53 - 4 * places) return false;
+    units = (static_cast<WideUnsigned>(mantissa) << -shift) * PowerOfTen(places);
+  } else if (shift >= 128) {
+    units = 0;  // below 2^-75, far below the last place shown
+  } else {
+    const WideUnsigned scaled = static_cast<WideUnsigned>(mantissa) * PowerOfTen(places);
+    units = scaled >> shift;
+    // Halves away from zero: round up when the rest is at least half a unit.
+    const WideUnsigned rest = scaled - (units << shift);
+    if (rest >= (static_cast<WideUnsigned>(1) << (shift - 1))) ++units;
+  }
+  *text = Place(value < 0, Digits(units), places);
+  return true;
+}
+
+}  // namespace
+
 std::string FormatDouble(double value, int places) {
+  std::string exact;
+  if (FormatDoubleExactly(value, places, &exact)) return exact;
   // A double is m * 2^e exactly; its decimal expansion ends after -e places when e < 0.
   // glibc's printf writes exact digits, so the expansion to one place beyond the last
   // shown, and whether anything follows, tell the exact rounding.

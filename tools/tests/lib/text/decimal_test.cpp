@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 namespace junctra::tools {
 namespace {
@@ -54,6 +57,55 @@ TEST(DecimalTest, DoublesRoundFromTheirExactBinaryValue) {
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.text, FormatDouble(test.value, test.places)) << test.text;
+  }
+}
+
+// The rounding of the exact binary value, from its whole decimal expansion as glibc's
+// printf writes it: what FormatDouble gives, however it works it out. The expansion of a
+// double above 10^-41 ends within 200 places.
+std::string RoundedFromTheExpansion(double value, int places) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", places + 200, value);
+  std::string digits = text;
+  const bool negative = digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  const std::size_t point = digits.find('.');
+  std::string units = digits.substr(0, point) + digits.substr(point + 1, places);
+  const bool up = digits[point + 1 + places] >= '5';
+  if (up) {
+    std::size_t at = units.size();
+    while (at > 0 && units[at - 1] == '9') units[--at] = '0';
+    if (at == 0) {
+      units.insert(units.begin(), '1');
+    } else {
+      ++units[at - 1];
+    }
+  }
+  while (units.size() <= static_cast<std::size_t>(places)) units.insert(units.begin(), '0');
+  std::string shown = units.substr(0, units.size() - places);
+  if (places > 0) shown += "." + units.substr(units.size() - places);
+  const bool zero = shown.find_first_not_of("0.") == std::string::npos;
+  return (negative && !zero ? "-" : "") + shown;
+}
+
+TEST(DecimalTest, DoublesRoundAsTheirWholeExpansionAtAnyMagnitude) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> exponent(-40, 40);
+  for (int draw = 0; draw < 5000; ++draw) {
+    const double value = std::pow(10.0, exponent(random)) * (draw % 2 ? -1 : 1);
+    const int places = static_cast<int>(random() % 8);
+    ASSERT_EQ(RoundedFromTheExpansion(value, places), FormatDouble(value, places))
+        << value << " to " << places;
+  }
+  // Ties of every kind, halves of a last place, and values about them.
+  for (long long units = -3000; units <= 3000; ++units) {
+    for (int places = 0; places < 4; ++places) {
+      const double tie = (static_cast<double>(units) + 0.5) / std::pow(10.0, places);
+      for (double value : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)}) {
+        ASSERT_EQ(RoundedFromTheExpansion(value, places), FormatDouble(value, places))
+            << value << " to " << places;
+      }
+    }
   }
 }
 
