@@ -273,6 +273,7 @@ class Diagram {
     return f_labels.Span(WholeSeconds(from), WholeSeconds(to));
   }
   void GroupDetections();
+  void GatherChanges();
   void WriteDefinitions();
   void WriteTitle();
   void WriteAxis();
@@ -289,8 +290,20 @@ class Diagram {
   long long f_end;
   TimeLabels f_labels;
   std::ostream& f_out;
-  bool f_merged = false;                               // some pixel columns show shares of colours
-  std::vector<std::vector<std::size_t>> f_detections;  // per stream, in the window
+  bool f_merged = false;  // some pixel columns show shares of colours
+  // A detection of a stream in the window: its time, and whether it found the stream at
+  // steady red.
+  struct Mark {
+    long long time;
+    bool at_red;
+  };
+  // A stream's signal from a heading on, where it changed.
+  struct Change {
+    long long time;
+    SignalSetting setting;
+  };
+  std::vector<std::vector<Mark>> f_marks;      // per stream, in the window, in time order
+  std::vector<std::vector<Change>> f_changes;  // per stream, up to the window's end
   double f_plot_left;
   double f_plot_width;
   double f_pixels_per_second;
@@ -328,22 +341,50 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
   f_width = std::ceil(f_width);
   f_height = std::ceil(f_height);
   GroupDetections();
+  GatherChanges();
 }
 
 // Each detection in the window goes to every stream of its name, so that a row finds its
-// own without a walk over all of them.
+// own without a walk over all of them. A name is looked up once, then found by its place in
+// the run's table of names.
 void Diagram::GroupDetections() {
   std::unordered_map<std::string, std::vector<std::size_t>> streams_by_name;
   for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) {
     streams_by_name[f_log.streams[stream]].push_back(stream);
   }
-  f_detections.assign(f_log.streams.size(), {});
+  const std::vector<std::size_t> kNone;
+  std::vector<std::pair<const std::string*, const std::vector<std::size_t>*>> by_index;
+  f_marks.assign(f_log.streams.size(), {});
   for (std::size_t index = 0; index < f_log.detections.size(); ++index) {
     const RunDetection& detection = f_log.detections[index];
     if (detection.time < f_start || detection.time > f_end) continue;
-    const auto found = streams_by_name.find(detection.stream);
-    if (found == streams_by_name.end()) continue;
-    for (std::size_t stream : found->second) f_detections[stream].push_back(index);
+    // A name is known by its place and by its text's address, which no other name shares.
+    const std::string* text = &detection.stream.str();
+    const std::size_t name = std::min(detection.stream.Index(), f_log.detections.size());
+    if (name >= by_index.size()) by_index.resize(name + 1, {nullptr, nullptr});
+    if (by_index[name].first != text) {
+      const auto found = streams_by_name.find(*text);
+      by_index[name] = {text, found == streams_by_name.end() ? &kNone : &found->second};
+    }
+    const std::vector<SignalSetting>& showing = f_log.headings[detection.heading].settings;
+    for (std::size_t stream : *by_index[name].second) {
+      f_marks[stream].push_back({detection.time, SameSetting(showing[stream], SignalFace::sf_red)});
+    }
+  }
+}
+
+// Every stream's changes of signal, from the run's first heading to the window's end, in
+// one walk over the headings.
+void Diagram::GatherChanges() {
+  f_changes.assign(f_log.streams.size(), {});
+  const std::vector<SignalSetting>* previous = nullptr;
+  for (const RunHeading& heading : f_log.headings) {
+    if (previous && heading.time >= f_end) break;
+    for (std::size_t stream = 0; stream < heading.settings.size(); ++stream) {
+      if (previous && SameSetting(heading.settings[stream], (*previous)[stream])) continue;
+      f_changes[stream].push_back({heading.time, heading.settings[stream]});
+    }
+    previous = &heading.settings;
   }
 }
 
@@ -445,16 +486,11 @@ void Diagram::WriteRow(std::size_t stream) {
     bars.Add(X(shown_from), X(shown_to), WholeSeconds(from), WholeSeconds(to),
              SettingIndex(setting));
   };
-  long long since = f_log.headings.front().time;
-  SignalSetting showing = f_log.headings.front().settings[stream];
-  for (const RunHeading& heading : f_log.headings) {
-    if (heading.time >= f_end) break;
-    if (heading.settings[stream] == showing) continue;
-    paint(since, heading.time, showing);
-    since = heading.time;
-    showing = heading.settings[stream];
+  const std::vector<Change>& changes = f_changes[stream];
+  for (std::size_t index = 0; index < changes.size(); ++index) {
+    const long long to = index + 1 < changes.size() ? changes[index + 1].time : f_run_end;
+    paint(changes[index].time, to, changes[index].setting);
   }
-  paint(since, f_run_end, showing);
   bars.Finish();
   f_merged = f_merged || bars.Merged();
   f_out << "</g>\n";
@@ -465,11 +501,7 @@ void Diagram::WriteRow(std::size_t stream) {
 void Diagram::WriteDetections(std::size_t stream) {
   MarkPainter ignored(RowTop(stream));
   MarkPainter at_red(RowTop(stream));
-  for (std::size_t index : f_detections[stream]) {
-    const RunDetection& detection = f_log.detections[index];
-    const bool red = f_log.headings[detection.heading].settings[stream] == SignalFace::sf_red;
-    (red ? at_red : ignored).Add(X(detection.time));
-  }
+  for (const Mark& mark : f_marks[stream]) (mark.at_red ? at_red : ignored).Add(X(mark.time));
   // The detections at red, which make a wait, over the ignored ones.
   if (!ignored.Path().empty()) {
     f_out << "<path d=\"" << ignored.Path() << "\" fill=\"" << kBackgroundColour << "\" stroke=\""

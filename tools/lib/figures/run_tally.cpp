@@ -261,7 +261,7 @@ void RunTally::Heading(const RunHeading& heading, std::size_t index) {
   for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
     const SignalSetting& setting = heading.settings[stream];
     StreamState& state = *f_streams[stream];
-    const bool green = setting == SignalFace::sf_green;
+    const bool green = SameSetting(setting, SignalFace::sf_green);
     if (green && !state.green) {
       ++At(period, stream).figures.greens;
       state.has_green = true;
@@ -296,7 +296,7 @@ void RunTally::Detection(long long time, const std::size_t* streams, std::size_t
     const std::size_t stream = streams[at];
     StreamFigures& figures = At(period, stream).figures;
     ++figures.detections;
-    if (!(f_showing[stream] == SignalFace::sf_red)) continue;
+    if (!SameSetting(f_showing[stream], SignalFace::sf_red)) continue;
     ++figures.at_red;
     std::deque<WaitGroup>& waits = f_streams[stream]->waits;
     if (waits.empty() || waits.back().period != period) waits.push_back({period, 0, 0, time});

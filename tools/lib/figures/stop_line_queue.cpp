@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "code/siglist.h"
+#include "tools/lib/input/run_reader.h"
 
 namespace junctra::tools {
 
@@ -13,8 +14,8 @@ namespace {
 enum class Signal { kGo, kAmber, kStop };
 
 Signal Classify(const SignalSetting& setting) {
-  if (setting.IsFlashing() || setting == SignalFace::sf_green) return Signal::kGo;
-  return setting == SignalFace::sf_amber ? Signal::kAmber : Signal::kStop;
+  if (setting.IsFlashing() || SameSetting(setting, SignalFace::sf_green)) return Signal::kGo;
+  return SameSetting(setting, SignalFace::sf_amber) ? Signal::kAmber : Signal::kStop;
 }
 
 WideInteger Units(long long ticks) { return static_cast<WideInteger>(ticks) * kDelayUnitsPerTick; }

@@ -15,6 +15,13 @@ namespace junctra::tools {
 
 struct Plan;
 
+// Whether two settings are the same, colour and flashing flag, as SignalSetting's own
+// operator== tells it: inline, since the tools compare every stream's setting under every
+// heading of a run.
+inline bool SameSetting(const SignalSetting& a, const SignalSetting& b) {
+  return a.GetState() == b.GetState() && a.IsFlashing() == b.IsFlashing();
+}
+
 // A phase heading of junctra's output with the signal of every stream under it. Each
 // phase cycle writes two: when the phase starts (after stopping streams through amber)
 // and when its green interval starts, at the same time when nothing had to stop.
