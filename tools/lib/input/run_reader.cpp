@@ -27,6 +27,18 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// The same for one of junctra's own texts, whose length the compiler knows: a comparison
+// it can do in place, for the tests made on every line.
+template <std::size_t N>
+bool StartsWith(std::string_view text, const char (&prefix)[N]) {
+  return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
+}
+
+template <std::size_t N>
+bool Is(std::string_view text, const char (&whole)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), whole, N - 1) == 0;
+}
+
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -44,18 +56,43 @@ std::string SettingWords(const SignalSetting& setting) {
   return words + kColours[setting.GetState()];
 }
 
-// A stream line: the prefix, the name, then the setting as the console device writes it.
-bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
+// The words of each of kSettings, in its order.
+const std::vector<std::string>& AllSettingWords() {
   static const std::vector<std::string> kWords = [] {
     std::vector<std::string> words;
     for (const SignalSetting& known : kSettings) words.push_back(SettingWords(known));
     return words;
   }();
+  return kWords;
+}
+
+// A stream line: the prefix, the name, then the setting as the console device writes it.
+bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
+  const std::vector<std::string>& kWords = AllSettingWords();
   if (!StartsWith(line, kStreamPrefix)) return false;
   const std::string_view rest = line.substr(outfmt::Length(kStreamPrefix));
   for (std::size_t index = 0; index < kWords.size(); ++index) {
     if (!EndsWith(rest, kWords[index])) continue;
     *name = rest.substr(0, rest.size() - kWords[index].size());
+    *setting = kSettings[index];
+    return true;
+  }
+  return false;
+}
+
+// A stream line of the stream `name`, as every heading after the first has them: the
+// prefix, the name, then exactly the words of a setting. No setting's words end another's,
+// so this reads the line as SplitStream does, without looking for the name.
+bool MatchStream(std::string_view line, const std::string& name, SignalSetting* setting) {
+  const std::vector<std::string>& kWords = AllSettingWords();
+  const std::size_t prefix = outfmt::Length(kStreamPrefix);
+  if (line.size() < prefix + name.size() || line.compare(prefix, name.size(), name) != 0 ||
+      !StartsWith(line, kStreamPrefix)) {
+    return false;
+  }
+  const std::string_view rest = line.substr(prefix + name.size());
+  for (std::size_t index = 0; index < kWords.size(); ++index) {
+    if (rest.size() != kWords[index].size() || rest != kWords[index]) continue;
     *setting = kSettings[index];
     return true;
   }
@@ -227,13 +264,19 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     Advance();
     std::string_view name;
     SignalSetting setting = SignalFace::sf_red;
+    const std::size_t position = heading.settings.size();
+    // Under every heading after the first, the line of the stream expected there.
+    if (!first && position < f_streams.size() &&
+        MatchStream(f_line, f_streams[position], &setting)) {
+      heading.settings.push_back(setting);
+      continue;
+    }
     if (!SplitStream(f_line, &name, &setting)) {
       return Refuse("a stream line without a signal junctra shows", error);
     }
-    const std::size_t position = heading.settings.size();
     if (first) {
       f_streams.emplace_back(name);
-    } else if (position >= f_streams.size() || f_streams[position] != name) {
+    } else {
       return Refuse("the streams differ from those under the first heading", error);
     }
     heading.settings.push_back(setting);
@@ -261,7 +304,7 @@ bool LogParser::Parse(std::string* error) {
       return Refuse("longer than any line junctra writes", error);
     const bool after_detection = f_after_detection;
     f_after_detection = false;
-    if (f_line == kNotice) {
+    if (Is(f_line, kNotice)) {
       if (!after_detection) return Refuse("a notice that follows no detection", error);
       f_after_detection = true;
       continue;
