@@ -33,6 +33,31 @@ class CountingSource {
   }
   long long Line() const { return f_line; }
 
+  // The record at hand when it has the usual form and lies within the block: up to nine
+  // digits, blanks or tabs, then a name shorter than kMaxLineRead that does not start with
+  // a NUL byte, and its line end. It is then taken, as ScanScenarioRecord would take it,
+  // and true; otherwise nothing is taken, and the scanner reads it.
+  bool TakePlainRecord(long long* time, std::string_view* name) {
+    const char* at = f_at;
+    long long value = 0;
+    while (at < f_end && at - f_at < 9 && *at >= '0' && *at <= '9')
+      value = value * 10 + (*at++ - '0');
+    if (at == f_at || at == f_end || (*at != ' ' && *at != '\t')) return false;
+    while (at < f_end && (*at == ' ' || *at == '\t')) ++at;
+    const std::size_t room = static_cast<std::size_t>(f_end - at);
+    const char* line_end =
+        static_cast<const char*>(std::memchr(at, '\n', std::min<std::size_t>(room, kMaxLineRead)));
+    // The scanner takes a line of kMaxLineRead characters or more in pieces, and one that
+    // starts with another white space its own way.
+    if (!line_end || line_end == at || *at == '\0' || IsScenarioWhiteSpace(*at)) return false;
+    const char* nul = static_cast<const char*>(std::memchr(at, '\0', line_end - at));
+    *name = std::string_view(at, (nul ? nul : line_end) - at);
+    *time = value;
+    f_at = line_end + 1;
+    ++f_line;
+    return true;
+  }
+
  private:
   bool Refill() {
     const std::streamsize got = f_source->sgetn(f_block, sizeof f_block);
@@ -80,9 +105,12 @@ ScenarioRecords ReadScenario(std::streambuf* source, std::size_t expected) {
   for (;;) {
     SkipWhiteSpace(&in);
     const long long line = in.Line();
-    if (!ScanScenarioRecord(in, &time, name, &at_end)) break;
-    // junctra's names end at a NUL byte, as C strings do.
-    const std::string_view text(name, std::strlen(name));
+    std::string_view text;
+    if (!in.TakePlainRecord(&time, &text)) {
+      if (!ScanScenarioRecord(in, &time, name, &at_end)) break;
+      // junctra's names end at a NUL byte, as C strings do.
+      text = std::string_view(name, std::strlen(name));
+    }
     auto found = places.find(text);
     if (found == places.end()) {
       kept.emplace_back(text);
