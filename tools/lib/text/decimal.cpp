@@ -35,14 +35,18 @@ void AddOneUnit(std::string* units) {
 
 // `units` hundredths (for places 2) and so on, as "I.FF", with a sign unless it is zero.
 std::string Place(bool negative, const std::string& units, int places) {
-  std::string digits = units;
-  if (digits.size() <= static_cast<std::size_t>(places)) {
-    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+  const std::size_t fraction = static_cast<std::size_t>(places);
+  // The digits with the zeros that put one before the point.
+  const std::size_t width = std::max(units.size(), fraction + 1);
+  const std::size_t padding = width - units.size();
+  const bool zero = units.find_first_not_of('0') == std::string::npos;
+  std::string text;
+  text.reserve(width + 2);
+  if (negative && !zero) text += '-';
+  for (std::size_t digit = 0; digit < width; ++digit) {
+    if (digit == width - fraction) text += '.';
+    text += digit < padding ? '0' : units[digit - padding];
   }
-  const bool zero = digits.find_first_not_of('0') == std::string::npos;
-  std::string text = negative && !zero ? "-" : "";
-  text += digits.substr(0, digits.size() - static_cast<std::size_t>(places));
-  if (places > 0) text += "." + digits.substr(digits.size() - static_cast<std::size_t>(places));
   return text;
 }
 
@@ -79,41 +83,37 @@ WideUnsigned PowerOfTen(int exponent) {
   return power;
 }
 
-// FormatDouble in integer arithmetic, for the values whose mantissa times 10^places fits
-// in 128 bits: exactly the rounding of the exact binary value, without printing its long
-// expansion. False for the others.
-bool FormatDoubleExactly(double value, int places, std::string* text) {
+// |value| * 10^places rounded to a whole number, halves away from zero, from the exact
+// binary value, in integer arithmetic: for the values whose mantissa times 10^places fits
+// in 128 bits, without printing their long expansion. False for the others.
+bool ExactUnits(double value, int places, WideUnsigned* units) {
   if (places > kMostExactPlaces || !std::isfinite(value)) return false;
   int exponent = 0;
   const double fraction = std::frexp(std::fabs(value), &exponent);
   // |value| = mantissa * 2^(exponent - 53), the mantissa a whole number below 2^53.
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
   const int shift = 53 - exponent;
-  WideUnsigned units = 0;
-  if (mantissa == 0) {
-    units = 0;
+  if (mantissa == 0 || shift >= 128) {
+    *units = 0;  // below 2^-75, far below the last place shown
   } else if (shift <= 0) {
     // A whole number: its digits, while they fit.
     if (-shift > 127 - 53 - 4 * places) return false;
-    units = (static_cast<WideUnsigned>(mantissa) << -shift) * PowerOfTen(places);
-  } else if (shift >= 128) {
-    units = 0;  // below 2^-75, far below the last place shown
+    *units = (static_cast<WideUnsigned>(mantissa) << -shift) * PowerOfTen(places);
   } else {
     const WideUnsigned scaled = static_cast<WideUnsigned>(mantissa) * PowerOfTen(places);
-    units = scaled >> shift;
+    *units = scaled >> shift;
     // Halves away from zero: round up when the rest is at least half a unit.
-    const WideUnsigned rest = scaled - (units << shift);
-    if (rest >= (static_cast<WideUnsigned>(1) << (shift - 1))) ++units;
+    const WideUnsigned rest = scaled - (*units << shift);
+    if (rest >= (static_cast<WideUnsigned>(1) << (shift - 1))) ++*units;
   }
-  *text = Place(value < 0, Digits(units), places);
   return true;
 }
 
 }  // namespace
 
 std::string FormatDouble(double value, int places) {
-  std::string exact;
-  if (FormatDoubleExactly(value, places, &exact)) return exact;
+  WideUnsigned exact = 0;
+  if (ExactUnits(value, places, &exact)) return Place(value < 0, Digits(exact), places);
   // A double is m * 2^e exactly; its decimal expansion ends after -e places when e < 0.
   // glibc's printf writes exact digits, so the expansion to one place beyond the last
   // shown, and whether anything follows, tell the exact rounding.
@@ -152,6 +152,26 @@ std::string FormatNearestDecimal(double value, int places) {
 }
 
 std::string FormatShortDecimal(double value) {
+  // The usual case, a figure of a drawing, in 64 bits and one buffer.
+  WideUnsigned units = 0;
+  if (ExactUnits(value, 2, &units) && units < (static_cast<WideUnsigned>(1) << 63)) {
+    std::uint64_t whole = static_cast<std::uint64_t>(units) / 100;
+    const int hundredths = static_cast<int>(static_cast<std::uint64_t>(units) % 100);
+    char text[32];
+    char* end = std::end(text);
+    char* first = end;
+    if (hundredths != 0) {
+      if (hundredths % 10 != 0) *--first = static_cast<char>('0' + hundredths % 10);
+      *--first = static_cast<char>('0' + hundredths / 10);
+      *--first = '.';
+    }
+    do {
+      *--first = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    if (value < 0 && units != 0) *--first = '-';
+    return std::string(first, end);
+  }
   std::string number = FormatDouble(value, 2);
   while (number.back() == '0') number.pop_back();
   if (number.back() == '.') number.pop_back();

@@ -96,6 +96,11 @@ TEST(DecimalTest, DoublesRoundAsTheirWholeExpansionAtAnyMagnitude) {
     const int places = static_cast<int>(random() % 8);
     ASSERT_EQ(RoundedFromTheExpansion(value, places), FormatDouble(value, places))
         << value << " to " << places;
+    // And to two places, without trailing zeros, as a drawing writes its numbers.
+    std::string shown = RoundedFromTheExpansion(value, 2);
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    ASSERT_EQ(shown, FormatShortDecimal(value)) << value;
   }
   // Ties of every kind, halves of a last place, and values about them.
   for (long long units = -3000; units <= 3000; ++units) {
