@@ -129,35 +129,75 @@ Timed SplitTimed(std::string_view line, long long* time, std::string_view* text)
   return Timed::kTimed;
 }
 
-// The lines of a stream buffer, read a block at a time. A line is handed out without its
-// line end, and a line longer than `limit` is not read beyond limit + 1 characters.
+// The lines of a stream buffer, read a block at a time, with one line of look-ahead: the
+// current line and the one after it, each without its line end. A line that lies within
+// the block is a view of it; one across the block's end, and the current line when the
+// block is read again, are copied first. A line longer than `limit` is not read beyond
+// limit + 1 characters.
 class LineSource {
  public:
   enum Result { kLine, kEnd, kTooLong };
 
-  LineSource(std::streambuf* source, std::size_t limit) : f_source(source), f_limit(limit) {}
+  LineSource(std::streambuf* source, std::size_t limit) : f_source(source), f_limit(limit) {
+    f_ahead_result = Read();
+  }
 
-  Result Next(std::string* line) {
-    line->clear();
-    bool begun = false;
+  std::string_view Current() const { return f_current; }
+  Result CurrentResult() const { return f_current_result; }
+  std::string_view Ahead() const { return f_ahead; }
+  Result AheadResult() const { return f_ahead_result; }
+
+  // Makes the line ahead the current one, and reads the next.
+  void Advance() {
+    f_current_result = f_ahead_result;
+    if (f_ahead.data() == f_spill.data()) {
+      f_held.swap(f_spill);
+      f_current = f_held;
+    } else {
+      f_current = f_ahead;
+    }
+    f_ahead_result = f_current_result == kLine ? Read() : kEnd;
+    if (f_ahead_result != kLine) f_ahead = std::string_view();
+  }
+
+ private:
+  // Reads the next line into f_ahead.
+  Result Read() {
+    bool spilled = false;
     for (;;) {
       // A last line without its line end counts, as a run cut short leaves it.
-      if (f_begin == f_end && !Refill()) return begun ? kLine : kEnd;
+      if (f_begin == f_end && !Refill()) {
+        f_ahead = f_spill;
+        return spilled ? kLine : kEnd;
+      }
       const char* const start = f_block + f_begin;
       const std::size_t available = f_end - f_begin;
       const void* found = std::memchr(start, '\n', available);
       const std::size_t length =
           found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
-      line->append(start, std::min(length, f_limit + 1 - line->size()));
-      if (line->size() > f_limit) return kTooLong;
+      if (found && !spilled) {
+        f_begin += length + 1;
+        f_ahead = std::string_view(start, length);
+        if (length > f_limit) return kTooLong;
+        return kLine;
+      }
+      if (!spilled) f_spill.clear();
+      spilled = true;
+      f_spill.append(start, std::min(length, f_limit + 1 - f_spill.size()));
       f_begin += found ? length + 1 : length;
-      if (found) return kLine;
-      begun = true;
+      if (f_spill.size() > f_limit || found) {
+        f_ahead = f_spill;
+        return f_spill.size() > f_limit ? kTooLong : kLine;
+      }
     }
   }
 
- private:
+  // Reads the next block, after copying the current line if it is a view of this one.
   bool Refill() {
+    if (f_current.data() >= f_block && f_current.data() < f_block + sizeof f_block) {
+      f_held.assign(f_current.data(), f_current.size());
+      f_current = f_held;
+    }
     f_begin = 0;
     const std::streamsize got = f_source->sgetn(f_block, sizeof f_block);
     f_end = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -169,6 +209,12 @@ class LineSource {
   char f_block[1 << 16];
   std::size_t f_begin = 0;
   std::size_t f_end = 0;
+  std::string_view f_current;
+  Result f_current_result = kEnd;
+  std::string_view f_ahead;
+  Result f_ahead_result = kEnd;
+  std::string f_spill;  // the line ahead when it lies across blocks
+  std::string f_held;   // the current line when it is no view of the block
 };
 
 class LogParser {
@@ -181,7 +227,8 @@ class LogParser {
   // Moves to the next line, reading the one after it.
   void Advance();
   bool AheadIsStreamLine() const {
-    return f_ahead_result == LineSource::kLine && StartsWith(f_ahead, kStreamPrefix);
+    return f_source.AheadResult() == LineSource::kLine &&
+           StartsWith(f_source.Ahead(), kStreamPrefix);
   }
   bool StartsCycle(std::size_t index) const { return index % 2 == 0; }
   bool IsHeading(long long time, std::string_view text) const;
@@ -207,10 +254,8 @@ class LogParser {
   std::size_t f_headings = 0;          // read so far
   RunHeading f_last;                   // the latest of them
   RunHeading f_next;                   // the one being read, kept for its room
-  std::string f_line;                  // the current line
+  std::string_view f_line;             // the current line, until the next Advance
   LineSource::Result f_result = LineSource::kEnd;
-  std::string f_ahead;  // the next one
-  LineSource::Result f_ahead_result = LineSource::kEnd;
   long long f_number = 0;  // of the current line
   bool f_after_detection = false;
 };
@@ -227,14 +272,13 @@ LogParser::LogParser(std::streambuf* source, const Plan* plan, RunNameTable* nam
       if (!timed.count(phase.name)) f_zero_green_names.insert(phase.name);
     }
   }
-  f_ahead_result = f_source.Next(&f_ahead);
 }
 
 void LogParser::Advance() {
-  f_line.swap(f_ahead);
-  f_result = f_ahead_result;
+  f_source.Advance();
+  f_line = f_source.Current();
+  f_result = f_source.CurrentResult();
   ++f_number;
-  f_ahead_result = f_result == LineSource::kLine ? f_source.Next(&f_ahead) : LineSource::kEnd;
 }
 
 // A phase may be named like a detection. A heading has the stream lines under it; a
