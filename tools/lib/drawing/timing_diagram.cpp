@@ -272,7 +272,7 @@ class Diagram {
   std::string Span(long long from, long long to) const {
     return f_labels.Span(WholeSeconds(from), WholeSeconds(to));
   }
-  void GroupDetections();
+  void MarkDetections();
   void GatherChanges();
   void WriteDefinitions();
   void WriteTitle();
@@ -291,18 +291,18 @@ class Diagram {
   TimeLabels f_labels;
   std::ostream& f_out;
   bool f_merged = false;  // some pixel columns show shares of colours
-  // A detection of a stream in the window: its time, and whether it found the stream at
-  // steady red.
-  struct Mark {
-    long long time;
-    bool at_red;
+  // The markers of a stream's detections in the window: those at steady red, and those
+  // the stream ignored.
+  struct Marks {
+    MarkPainter at_red;
+    MarkPainter ignored;
   };
   // A stream's signal from a heading on, where it changed.
   struct Change {
     long long time;
     SignalSetting setting;
   };
-  std::vector<std::vector<Mark>> f_marks;      // per stream, in the window, in time order
+  std::vector<Marks> f_marks;                  // per stream
   std::vector<std::vector<Change>> f_changes;  // per stream, up to the window's end
   double f_plot_left;
   double f_plot_width;
@@ -340,21 +340,23 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
   // Whole pixels, so that a picture taken of the diagram is exactly its size.
   f_width = std::ceil(f_width);
   f_height = std::ceil(f_height);
-  GroupDetections();
+  MarkDetections();
   GatherChanges();
 }
 
-// Each detection in the window goes to every stream of its name, so that a row finds its
-// own without a walk over all of them. A name is looked up once, then found by its place in
-// the run's table of names.
-void Diagram::GroupDetections() {
+// Each detection in the window is marked on every stream of its name, in one walk over the
+// detections, whose markers merge as they come. A name is looked up once, then found by its
+// place in the run's table of names.
+void Diagram::MarkDetections() {
   std::unordered_map<std::string, std::vector<std::size_t>> streams_by_name;
   for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) {
     streams_by_name[f_log.streams[stream]].push_back(stream);
   }
   const std::vector<std::size_t> kNone;
   std::vector<std::pair<const std::string*, const std::vector<std::size_t>*>> by_index;
-  f_marks.assign(f_log.streams.size(), {});
+  for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) {
+    f_marks.push_back({MarkPainter(RowTop(stream)), MarkPainter(RowTop(stream))});
+  }
   for (std::size_t index = 0; index < f_log.detections.size(); ++index) {
     const RunDetection& detection = f_log.detections[index];
     if (detection.time < f_start || detection.time > f_end) continue;
@@ -368,7 +370,9 @@ void Diagram::GroupDetections() {
     }
     const std::vector<SignalSetting>& showing = f_log.headings[detection.heading].settings;
     for (std::size_t stream : *by_index[name].second) {
-      f_marks[stream].push_back({detection.time, SameSetting(showing[stream], SignalFace::sf_red)});
+      Marks& marks = f_marks[stream];
+      const bool red = SameSetting(showing[stream], SignalFace::sf_red);
+      (red ? marks.at_red : marks.ignored).Add(X(detection.time));
     }
   }
 }
@@ -499,9 +503,8 @@ void Diagram::WriteRow(std::size_t stream) {
 }
 
 void Diagram::WriteDetections(std::size_t stream) {
-  MarkPainter ignored(RowTop(stream));
-  MarkPainter at_red(RowTop(stream));
-  for (const Mark& mark : f_marks[stream]) (mark.at_red ? at_red : ignored).Add(X(mark.time));
+  MarkPainter& ignored = f_marks[stream].ignored;
+  MarkPainter& at_red = f_marks[stream].at_red;
   // The detections at red, which make a wait, over the ignored ones.
   if (!ignored.Path().empty()) {
     f_out << "<path d=\"" << ignored.Path() << "\" fill=\"" << kBackgroundColour << "\" stroke=\""
