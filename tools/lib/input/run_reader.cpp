@@ -416,8 +416,31 @@ std::size_t LongestRunLine() {
          kLongestNameLine;
 }
 
+namespace {
+
+// The most detections the rest of `in` can hold, where its size can be told (a file, a
+// text in memory), else 0: a detection line takes at least a time, the separator, the
+// words and a name of one character, with its line end.
+std::size_t MostDetections(std::istream& in) {
+  std::streambuf* buffer = in.rdbuf();
+  const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here == std::streampos(-1)) return 0;
+  const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+  buffer->pubseekpos(here, std::ios::in);
+  if (end == std::streampos(-1) || end <= here) return 0;
+  const std::size_t shortest =
+      outfmt::kTimeWidth + outfmt::Length(outfmt::kTimeSeparator) + outfmt::Length(kDetection) + 2;
+  return static_cast<std::size_t>(end - here) / shortest;
+}
+
+}  // namespace
+
 bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error) {
   *log = RunLog();
+  // Room for every detection the input can hold, reserved at once: what no detection
+  // fills is never touched and costs no memory, and the detections are never copied as
+  // they come.
+  log->detections.reserve(MostDetections(in));
   LogKeeper keeper(log);
   return ReadRun(in, plan, log->names.get(), &keeper, error);
 }
