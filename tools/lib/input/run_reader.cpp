@@ -404,11 +404,10 @@ const RunName::Entry& RunName::Empty() {
 std::ostream& operator<<(std::ostream& out, const RunName& name) { return out << name.str(); }
 
 RunName RunNameTable::Share(std::string_view text) {
-  const auto found = f_index.find(text);
-  if (found != f_index.end()) return found->second;
+  if (const RunName* found = f_index.Find(text)) return *found;
   f_entries.push_back({std::string(text), f_entries.size()});
   const RunName::Entry& kept = f_entries.back();
-  return f_index.emplace(kept.text, RunName(kept)).first->second;
+  return f_index.Add(kept.text, RunName(kept));
 }
 
 std::size_t LongestRunLine() {

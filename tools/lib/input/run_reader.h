@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "code/signal.h"
+#include "tools/lib/text/exact_names.h"
 
 namespace junctra::tools {
 
@@ -76,7 +76,7 @@ class RunNameTable {
 
  private:
   std::deque<RunName::Entry> f_entries;  // a deque never moves what it holds
-  std::unordered_map<std::string_view, RunName> f_index;
+  ExactNames<RunName> f_index;
 };
 
 // A "Vehicle Waiting on" line. Its time stamp is the start of the interval during which

@@ -6,9 +6,9 @@
 #include <istream>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "tools/lib/input/line_counting_buffer.h"
+#include "tools/lib/text/exact_names.h"
 
 namespace junctra::tools {
 
@@ -98,7 +98,7 @@ ScenarioRecords ReadScenario(std::streambuf* source, std::size_t expected) {
   // The names' places, found by their text: the keys are views of the names kept, in a
   // deque, which never moves them.
   std::deque<std::string> kept;
-  std::unordered_map<std::string_view, std::uint32_t> places;
+  ExactNames<std::uint32_t> places;
   long long time = 0;
   char name[kMaxLineRead + 1];
   bool at_end = false;
@@ -111,12 +111,12 @@ ScenarioRecords ReadScenario(std::streambuf* source, std::size_t expected) {
       // junctra's names end at a NUL byte, as C strings do.
       text = std::string_view(name, std::strlen(name));
     }
-    auto found = places.find(text);
-    if (found == places.end()) {
+    const std::uint32_t* found = places.Find(text);
+    if (!found) {
       kept.emplace_back(text);
-      found = places.emplace(kept.back(), static_cast<std::uint32_t>(kept.size() - 1)).first;
+      found = &places.Add(kept.back(), static_cast<std::uint32_t>(kept.size() - 1));
     }
-    scenario.events.push_back({static_cast<std::int32_t>(time), found->second, line});
+    scenario.events.push_back({static_cast<std::int32_t>(time), *found, line});
   }
   scenario.names.assign(kept.begin(), kept.end());
   // Stable, so that the records due at one second keep the order of their lines. A
