@@ -1,7 +1,8 @@
 // junctra_micro: Google Benchmark timings of the operations a run repeats most: String
 // copy, comparison and line read; one replay step of the event manager (a detection
-// drawn and told to its detector); and the choice of the next phase on the wide
-// intersection of the benchmark (1,000 streams, 1,000 phases).
+// drawn and told to its detector), from records in order and from the heap; and the
+// choice of the next phase on the wide intersection of the benchmark (1,000 streams,
+// 1,000 phases).
 //
 // The inputs are written into a fresh temporary folder, which becomes the working
 // directory: the event manager reads "scenario.txt" from there when the first detector
@@ -115,6 +116,20 @@ void BM_ReplayStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayStep)->Iterations(kReplayEvents);
 
+// The same step from a queue that has to be a heap: every second holds two events of
+// different names, whose order is the heap's. This manager is the benchmark's own, so no
+// detector hears its events: the step is the pop and the line.
+void BM_ReplayStepFromTheHeap(benchmark::State& state) {
+  static EventManagerCLI events(String("tied.txt"));
+  static long long second = 0;
+  Silence silence;
+  for (auto _ : state) {
+    events.FindEventsBetween(second, second + 1);
+    ++second;
+  }
+}
+BENCHMARK(BM_ReplayStepFromTheHeap)->Iterations(kReplayEvents);
+
 // A phase with no waiting demand walks every stream.
 void BM_NeedsServiceWide(benchmark::State& state) {
   Phase* phase = *theWide.phases->Begin();
@@ -138,12 +153,14 @@ void BM_GetNextActivePhaseWide(benchmark::State& state) {
 }
 BENCHMARK(BM_GetNextActivePhaseWide)->Arg(0)->Arg(1);
 
-bool WriteReplayScenario(const std::string& path) {
+// kReplayEvents events, `per_second` of them in each second from second 1 on, the names
+// of busy day in turn.
+bool WriteReplayScenario(const std::string& path, long per_second) {
   std::FILE* file = std::fopen(path.c_str(), "w");
   if (!file) return false;
   const std::vector<std::string> names = StreamNames(*FindWorkload("busy day"));
   for (long event = 0; event < kReplayEvents; ++event) {
-    std::fprintf(file, "%ld %s\n", event + 1, names[event % names.size()].c_str());
+    std::fprintf(file, "%ld %s\n", event / per_second + 1, names[event % names.size()].c_str());
   }
   return std::fclose(file) == 0;
 }
@@ -154,7 +171,9 @@ bool Prepare(char* dir) {
   if (mkdir("busy", 0755) != 0 || mkdir("wide", 0755) != 0) return false;
   if (!WriteWorkload(*FindWorkload("busy day"), "busy", false)) return false;
   if (!WriteWorkload(*FindWorkload("wide"), "wide", false)) return false;
-  if (!WriteReplayScenario("scenario.txt")) return false;
+  if (!WriteReplayScenario("scenario.txt", 1) || !WriteReplayScenario("tied.txt", 2)) {
+    return false;
+  }
   theBusy = Load("busy/mainmapl.ixc");
   theWide = Load("wide/mainmapl.ixc");
   return theBusy.phases && theWide.phases;

@@ -102,9 +102,14 @@ bool WriteScenario(const Workload& workload, Random& random, const std::string& 
   const std::vector<std::string> names = StreamNames(workload);
   const long long last = static_cast<long long>(names.size()) - 1;
   long long time = 0;
+  long long name = 0;
   for (long event = 0; event < workload.events; ++event) {
-    if (workload.timing == Workload::kSpread) time += random.Between(0, 3);
-    std::fprintf(file.get(), "%lld %s\n", time, names[random.Between(0, last)].c_str());
+    const long long step = workload.timing == Workload::kBurst ? 0 : random.Between(0, 3);
+    time += step;
+    if (workload.timing != Workload::kSpreadOneNameASecond || event == 0 || step != 0) {
+      name = random.Between(0, last);
+    }
+    std::fprintf(file.get(), "%lld %s\n", time, names[name].c_str());
   }
   return std::fflush(file.get()) == 0;
 }
@@ -116,6 +121,8 @@ const std::vector<Workload>& Workloads() {
       {"busy day 10^4", Workload::kBusy, 0, 0, 10000, Workload::kSpread, 0, 1},
       {"busy day 10^5", Workload::kBusy, 0, 0, 100000, Workload::kSpread, 0, 1},
       {"busy day", Workload::kBusy, 0, 0, 1000000, Workload::kSpread, 0, 1},
+      {"busy day, one name a second", Workload::kBusy, 0, 0, 1000000,
+       Workload::kSpreadOneNameASecond, 0, 1},
       {"burst", Workload::kBusy, 0, 0, 1000000, Workload::kBurst, 0, 2},
       {"long plan", Workload::kBusy, 0, 0, 100, Workload::kSpread, 2000000000, 3},
       {"long plan 30 s", Workload::kBusy, 0, 0, 100, Workload::kSpread, 30, 3},

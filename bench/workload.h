@@ -16,6 +16,9 @@ struct Workload {
   enum Timing {
     kSpread,  // in time order, 0 to 3 seconds apart, so some share a second
     kBurst,   // every event at second 0
+    // As kSpread, with one name drawn for all the events of a second: no two events of
+    // one second differ, so their order among each other shows in no output.
+    kSpreadOneNameASecond,
   };
 
   std::string name;

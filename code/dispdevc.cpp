@@ -181,12 +181,12 @@ void CharacterDisplayDevice::DisplayTime(long long seconds) {
 }
 
 void CharacterDisplayDevice::DisplayString(const String& text) {
-  Put(text.data());
+  Put(text.data(), text.length());
   EndLine();
 }
 
 void CharacterDisplayDevice::DisplayPhase(const String& name) {
-  Put(name.data());
+  Put(name.data(), name.length());
   EndLine();
 }
 
@@ -208,7 +208,7 @@ void CharacterDisplayDevice::DisplaySignalSetting(int flashing, SignalSetting::e
 void CharacterDisplayDevice::DisplayTrafficStream(const String& name,
                                                   const SignalSetting& setting) {
   PutLiteral(outfmt::kStreamPrefix);
-  Put(name.data());
+  Put(name.data(), name.length());
   PutLiteral(outfmt::kStreamIs);
   setting.DisplayOn(this);
   EndLine();

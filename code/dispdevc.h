@@ -135,10 +135,23 @@ class CharacterDisplayDevice : public DisplayDevice {
       Spill(text, length);
       return;
     }
-    std::memcpy(sf_buffer + sf_length, text, length);
+    Copy(sf_buffer + sf_length, text, length);
     sf_length += length;
   }
-  static void Put(const char* text) { Put(text, std::strlen(text)); }
+  // memcpy, done here for the few dozen characters of a name or a line, where a call
+  // would cost more than the copy: two copies of a fixed size that overlap in the middle
+  // cover every length between that size and twice it, reading nothing outside `text`.
+  static void Copy(char* to, const char* text, std::size_t length) {
+    if (length >= 16 && length <= 32) {
+      std::memcpy(to, text, 16);
+      std::memcpy(to + length - 16, text + length - 16, 16);
+    } else if (length >= 8 && length < 16) {
+      std::memcpy(to, text, 8);
+      std::memcpy(to + length - 8, text + length - 8, 8);
+    } else {
+      std::memcpy(to, text, length);
+    }
+  }
   template <std::size_t N>
   static void PutLiteral(const char (&text)[N]) {
     Put(text, N - 1);

@@ -77,34 +77,86 @@ class FileSource {
 
 enum ScanResult { kScanned, kStopped, kUnusual };
 
-// The loader's fast way through the common record, read in place in the file buffer's
-// block: blanks, digits, blanks and a name that ends with a line end, all in the block, the
-// name shorter than kMaxLineRead and free of NUL bytes. Takes the record and gives its
-// time and its name's characters (valid until the next scan), kStopped where ScanScenarioRecord
-// would stop loading, or kUnusual, having taken nothing, for ScanScenarioRecord to read the
-// record. Its results are ScanScenarioRecord's on every record it takes.
 // The value of the decimal digit `c`; 10 or more for any other character.
 unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - 48u; }
+
+const std::uint64_t kOnes = 0x0101010101010101ULL;
+const std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Words of eight bytes, loaded with memcpy, hold the first byte in their lowest bits: then
+// the digits of a time are converted a word at a time.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kFirstByteLowest = true;
+#else
+constexpr bool kFirstByteLowest = false;
+#endif
+
+// The place, in memory order, of the first of a word's eight bytes whose high bit is set in
+// `marks`, which has only high bits set and at least one.
+unsigned FirstMarkedByte(std::uint64_t marks) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
+#elif defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return static_cast<unsigned>(__builtin_clzll(marks)) / 8;
+#else
+  unsigned char bytes[8];
+  std::memcpy(bytes, &marks, 8);
+  unsigned place = 0;
+  while ((bytes[place] & 0x80) == 0) ++place;
+  return place;
+#endif
+}
+
+// The high bit of every byte of `word` that is a zero byte, and maybe of bytes after the
+// first such one; none when no byte is zero.
+std::uint64_t ZeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }
 
 // The first line feed or NUL byte from `at` on, or `end` when there is none before it;
 // eight bytes at a time, as names are a dozen characters or so.
 const char* FindLineEndOrNul(const char* at, const char* end) {
-  const std::uint64_t kOnes = 0x0101010101010101ULL;
-  const std::uint64_t kHighs = 0x8080808080808080ULL;
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    const std::uint64_t line_feeds = word ^ (kOnes * '\n');
-    // Non-zero exactly when one of the eight bytes is zero, or a line feed: then it is
-    // among these eight.
-    const std::uint64_t found =
-        ((word - kOnes) & ~word & kHighs) | ((line_feeds - kOnes) & ~line_feeds & kHighs);
-    if (found) break;
+    const std::uint64_t found = ZeroBytes(word) | ZeroBytes(word ^ (kOnes * '\n'));
+    if (found) return at + FirstMarkedByte(found);
   }
   while (at < end && *at != '\n' && *at != 0) ++at;
   return at;
 }
 
+// The time at `at`: its digits, at most seven of them, and the first byte after them, all
+// among the eight bytes from `at` on, which lie in the block. Gives the value and the
+// number of digits (0 when `at` holds no digit); false, with neither, when all eight
+// bytes are digits, a longer time, which the byte loop reads.
+bool ScanShortTime(const char* at, long long* value, unsigned* count) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  // A byte is a digit when, its high nibble 3 taken off, it is below 10; the high bit is
+  // kept apart so that no byte carries into the next.
+  const std::uint64_t low = word ^ (kOnes * '0');
+  const std::uint64_t others = ((((low & ~kHighs) + kOnes * 0x76) | low) & kHighs);
+  if (others == 0) return false;
+  *count = FirstMarkedByte(others);
+  if (*count == 0) {
+    *value = 0;
+    return true;
+  }
+  // The digits moved up to the top of the word, below them zeros, which count as leading
+  // zeros: then pairs, fours and the eight are each made in one multiplication.
+  std::uint64_t digits = word << (8 * (8 - *count));
+  digits = (digits & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+  digits = (digits & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+  *value = static_cast<long long>((digits & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32);
+  return true;
+}
+
+// The loader's fast way through the common record, read in place in the file buffer's
+// block: blanks, digits, blanks and a name that ends with a line end, all in the block, the
+// name shorter than kMaxLineRead and free of NUL bytes. Takes the record and gives its
+// time and its name's characters (valid until the next scan), kStopped where
+// ScanScenarioRecord would stop loading, or kUnusual, having taken nothing, for
+// ScanScenarioRecord to read the record. Its results are ScanScenarioRecord's on every
+// record it takes.
 ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
                            std::size_t* length) {
   if (in.Look() == FileSource::kEnd) return kUnusual;
@@ -112,11 +164,18 @@ ScanResult ScanPlainRecord(FileSource& in, long long* time, const char** text,
   const char* const end = in.End();
   while (at < end && IsScenarioWhiteSpace(static_cast<unsigned char>(*at))) ++at;
   const char* const digits = at;
-  // Nine digits cannot leave the 32-bit range; longer times are ScanScenarioRecord's.
-  const char* const most = end - digits > 9 ? digits + 9 : end;
   long long value = 0;
-  for (unsigned digit; at < most && (digit = DigitOf(*at)) < 10; ++at) value = value * 10 + digit;
-  if (at == end || DigitOf(*at) < 10) return kUnusual;
+  unsigned count;
+  if (kFirstByteLowest && end - at >= 8 && ScanShortTime(at, &value, &count)) {
+    at += count;
+  } else {
+    // Nine digits cannot leave the 32-bit range; longer times are ScanScenarioRecord's.
+    const char* const most = end - digits > 9 ? digits + 9 : end;
+    for (unsigned digit; at < most && (digit = DigitOf(*at)) < 10; ++at) {
+      value = value * 10 + digit;
+    }
+    if (at == end || DigitOf(*at) < 10) return kUnusual;
+  }
   // No digit and no sign: ScanScenarioRecord stops there too.
   if (at == digits) return *at == '+' || *at == '-' ? kUnusual : kStopped;
   while (at < end && (*at == ' ' || *at == '\t')) ++at;
@@ -338,9 +397,22 @@ struct Later {
 // which name. It must stay exactly this: building the heap in one step (make_heap),
 // another way of popping, or breaking ties differently gives another order and another
 // output for the same files.
+//
+// Only that order among equal times is the heap's own: any queue hands out the events
+// by time. So records that come in time order, where every run of equal times is of one
+// name, are replayed as they stand: however a heap ordered such a run, it would draw the
+// same lines and tell the same detectors. Records in time order are also the heap that
+// pushing them builds, as none goes up past an earlier one, so the queue becomes a heap
+// from the first record that is early or shares its second with another name, with the
+// records before it in place.
 void EventManagerCLI::Push(const QueuedEvent& event) {
+  if (f_in_order && !f_queue.empty()) {
+    const QueuedEvent& before = f_queue.back();
+    f_in_order =
+        before.time < event.time || (before.time == event.time && before.entry == event.entry);
+  }
   f_queue.push_back(event);
-  std::push_heap(f_queue.begin(), f_queue.end(), Later());
+  if (!f_in_order) std::push_heap(f_queue.begin(), f_queue.end(), Later());
 }
 
 // What std::pop_heap and pop_back do to the queue, step for step, as libstdc++ writes
@@ -353,6 +425,14 @@ void EventManagerCLI::Push(const QueuedEvent& event) {
 // the heap and the order of events of equal time (tests/events_c_test.cpp holds the queue
 // to std::priority_queue's order on long scenarios).
 void EventManagerCLI::Pop() {
+  if (f_in_order) {
+    ++f_next;
+  } else {
+    PopHeap();
+  }
+}
+
+void EventManagerCLI::PopHeap() {
   const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(f_queue.size());
   if (size > 1) {
     QueuedEvent* const first = f_queue.data();
@@ -534,9 +614,9 @@ std::vector<Detector*> EventManagerCLI::GetDetectors(const String& name) const {
 }
 
 int EventManagerCLI::FindEventsBetween(long long start_time, long long end_time) {
-  if (f_queue.empty()) return 0;
-  while (start_time < end_time && !f_queue.empty()) {
-    const QueuedEvent next = f_queue.front();
+  if (GetPendingCount() == 0) return 0;
+  while (start_time < end_time && GetPendingCount() != 0) {
+    const QueuedEvent next = f_queue[f_next];
     // Seconds in which nothing is due fire nothing, so the step goes straight to the
     // next event's second; the output is that of stepping one second at a time.
     long long step = start_time + 1;

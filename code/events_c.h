@@ -50,8 +50,9 @@ class DetectorEvent {
 
 // The record scanner of every reader of scenario records, junctra's loader (after its fast
 // way through the common record, whose results are this scanner's), its operator>> and the
-// tools alike, so that they take the same records and stop at the same place. `Source` hands out characters: Look() gives the next one as an unsigned char, or
-// Source::kEnd at the end of the input, and Take() consumes it.
+// tools alike, so that they take the same records and stop at the same place. `Source` hands out
+// characters: Look() gives the next one as an unsigned char, or Source::kEnd at the end of the
+// input, and Take() consumes it.
 //
 // Scans one record: white space; a decimal time with an optional sign, in the signed
 // 32-bit range; white space, line ends included; then the rest of that line, at most
@@ -197,7 +198,7 @@ class EventManagerCLI : public EventManager {
   int FindEventsBetween(long long start_time, long long end_time);
 
   // The number of events not yet replayed.
-  std::size_t GetPendingCount() const { return f_queue.size(); }
+  std::size_t GetPendingCount() const { return f_queue.size() - f_next; }
   // The detectors filed under `name`, in registration order.
   std::vector<Detector*> GetDetectors(const String& name) const;
 
@@ -230,15 +231,22 @@ class EventManagerCLI : public EventManager {
   // Takes the entry at `position` out of the index and keeps the position for reuse: a
   // process that loads many plans, one after another, keeps only the names in use.
   void Release(unsigned int position);
-  // Queues an event after those already queued, as a priority queue's push does.
+  // Queues an event after those already queued: at the end while the records are in
+  // order (f_in_order), else as a priority queue's push does.
   void Push(const QueuedEvent& event);
-  // Takes the earliest event out, as a priority queue's pop does.
+  // Takes the earliest event out: the next record in order, or the heap's root.
   void Pop();
+  // Takes the root of the heap out, as a priority queue's pop does.
+  void PopHeap();
   void Fire(unsigned int entry);
 
-  // The events not yet replayed: a binary heap, earliest first, built by pushing the
-  // events one at a time in file order (events_c.cpp says why that order matters).
+  // The events not yet replayed. Records in time order whose equal times all share a
+  // name are replayed as they stand, from f_next on; any others make a binary heap,
+  // earliest first, built by pushing the events one at a time in file order
+  // (events_c.cpp says why that order matters), and f_next stays 0.
   std::vector<QueuedEvent> f_queue;
+  std::size_t f_next = 0;
+  bool f_in_order = true;
   // Every distinct name of the scenario and of the detectors, once. Entries never move.
   std::deque<DetectorName> f_names;
   // Each entry's address, by position: one load where the deque's reckoning costs more,

@@ -12,6 +12,7 @@ StringRep::StringRep(const char* c) {
   std::size_t size = std::strlen(c) + 1;
   rep = new char[size];
   std::memcpy(rep, c, size);
+  kept = static_cast<unsigned>(size - 1);
 }
 
 StringRep::StringRep(const char* c, const char* d) {
@@ -20,6 +21,7 @@ StringRep::StringRep(const char* c, const char* d) {
   rep = new char[first + second];
   std::memcpy(rep, c, first);
   std::memcpy(rep + first, d, second);
+  kept = static_cast<unsigned>(first + second - 1);
 }
 
 StringRep::~StringRep() {
@@ -27,11 +29,22 @@ StringRep::~StringRep() {
   delete[] rep;
 }
 
-unsigned StringRep::length() const { return static_cast<unsigned>(std::strlen(rep)); }
+unsigned StringRep::Count() const { return static_cast<unsigned>(std::strlen(rep)); }
 
 char* StringRep::get_at(unsigned position) const {
   if (position == static_cast<unsigned>(-1) || position >= length()) return &eos;
   return rep + position;
+}
+
+char* StringRep::write_at(unsigned position) {
+  char* const place = get_at(position);
+  if (place != &eos) kept = kNotKept;
+  return place;
+}
+
+void StringRep::put_at(unsigned position, char c) {
+  rep[position] = c;
+  if (c == 0 && kept != kNotKept) kept = position;
 }
 
 StringRep& StringRep::operator+=(const StringRep& sr) {
@@ -42,6 +55,7 @@ StringRep& StringRep::operator+=(const StringRep& sr) {
   std::memcpy(newrep + own, sr.rep, other + 1);
   delete[] rep;
   rep = newrep;
+  kept = static_cast<unsigned>(own + other);
   return *this;
 }
 
@@ -51,6 +65,7 @@ StringRep& StringRep::operator=(const StringRep& sr) {
   std::memcpy(newrep, sr.rep, size);
   delete[] rep;
   rep = newrep;
+  kept = static_cast<unsigned>(size - 1);
   return *this;
 }
 
@@ -61,8 +76,7 @@ String::String(const char* c) : s(new StringRep(c)) {}
 void String::Destroy(StringRep* rep) { delete rep; }
 
 void String::put_at(unsigned position, char c) {
-  char* place = s->get_at(position);
-  if (place != &StringRep::eos) *place = c;
+  if (s->get_at(position) != &StringRep::eos) s->put_at(position, c);
 }
 
 unsigned String::find(const String& other) const {

@@ -9,7 +9,9 @@
 // except put_at and the writable operator[] builds a new representation, so the other
 // copies keep their text.
 //
-// The text is NUL-terminated and cannot hold a NUL; its length is counted when asked for.
+// The text is NUL-terminated and cannot hold a NUL. Its length is counted once, when the
+// text is made, and kept, until a writable reference into it is handed out: from then on
+// it is counted whenever asked for, as anything may have been written through it.
 // Names compare byte by byte as unsigned values, so case matters and "Main" < "main".
 // Single-threaded: the counter is a plain int.
 
@@ -39,11 +41,15 @@ class StringRep : public UseCount {
   ~StringRep();
   StringRep(const StringRep&) = delete;
 
-  unsigned length() const;
+  unsigned length() const { return kept != kNotKept ? kept : Count(); }
   const char* data() const { return rep; }
   // The address of the character at `position`, or of the shared NUL `eos` when the
   // position is out of range (including the value -1 converted to unsigned).
   char* get_at(unsigned position) const;
+  // The same, for writing through: the length is counted from then on.
+  char* write_at(unsigned position);
+  // Writes `c` at `position`, which is in range; a NUL ends the text there.
+  void put_at(unsigned position, char c);
   // Reallocates to both lengths + 1 and appends; correct when `sr` is this object.
   StringRep& operator+=(const StringRep& sr);
   // Replaces the characters with a copy of `sr`'s; correct on self-assignment.
@@ -52,6 +58,11 @@ class StringRep : public UseCount {
   static char eos;
 
  private:
+  static constexpr unsigned kNotKept = ~0u;
+  unsigned Count() const;
+
+  // The length, or kNotKept once a writable reference has been handed out.
+  unsigned kept;
   char* rep;
 };
 
@@ -88,7 +99,7 @@ class String {
   char operator[](unsigned position) const { return get_at(position); }
   // Writes through to every String sharing the representation. A reference obtained
   // for a position out of range refers to the shared NUL and must not be written.
-  char& operator[](unsigned position) { return *s->get_at(position); }
+  char& operator[](unsigned position) { return *s->write_at(position); }
   // Writes `c` in place (every sharer sees it); a position out of range is ignored.
   void put_at(unsigned position, char c);
   // The position of the first occurrence of `other`, 0 for the empty text, or the

@@ -84,6 +84,22 @@ TEST(CharacterDisplayDeviceTest, KnownLinesHaveTheirExactBytes) {
   EXPECT_EQ(kLines, output.Writes());
 }
 
+// Names and texts are copied in pieces whose sizes depend on their length: every length
+// up to well past the longest piece must come out whole, in texts and in stream names.
+TEST(CharacterDisplayDeviceTest, TextsOfEveryLengthComeOutWhole) {
+  CharacterDisplayDevice device;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string text;
+    for (std::size_t at = 0; at < length; ++at) text += static_cast<char>('a' + at % 26);
+    CapturedOutput output;
+    device.DisplayString(String(text.c_str()));
+    device.DisplayPhase(String(text.c_str()));
+    device.DisplayTrafficStream(String(text.c_str()), SignalSetting(SignalFace::sf_red));
+    EXPECT_EQ(text + "\n" + text + "\n" + StreamLine(text, SignalFace::sf_red), output.Text())
+        << "length " << length;
+  }
+}
+
 TEST(CharacterDisplayDeviceTest, TextsEndTheirLineAndTheIntersectionDrawsNothing) {
   CharacterDisplayDevice device;
   CapturedOutput output;

@@ -222,9 +222,10 @@ std::string ReplayedByTheManager(const std::string& path) {
 }
 
 TEST(EventManagerCLITest, LoaderTakesTheRecordsOfTheStreamReaderInPushOrder) {
-  const char* const kPieces[] = {"0",           "7",    "12", "-3", "+4",   "2147483648",
-                                 "-2147483648", " ",    "\t", "\n", "\r\n", "\r",
-                                 "North",       "a b ", "+",  "-",  "x",    "long"};
+  const char* const kPieces[] = {
+      "0",          "7",          "12",          "-3", "+4", "1234567", "12345678", "0000009",
+      "2147483647", "2147483648", "-2147483648", " ",  "\t", "\n",      "\r\n",     "\r",
+      "North",      "a b ",       "+",           "-",  "x",  "long"};
   const std::string kLong(90, 'L');
   std::mt19937 random(14);
   TempDir folder;
@@ -267,6 +268,55 @@ TEST(EventManagerCLITest, LongFilesAreLoadedAndReplayedAsTheStreamReaderReadsThe
     bytes += trial % 3 ? "" : "stop here\n1 a\n";
     const std::string path = folder.Write("scenario.txt", bytes);
     ASSERT_EQ(ReplayedByTheStreamReader(path), ReplayedByTheManager(path)) << "trial " << trial;
+  }
+}
+
+// Scenarios in time order are replayed as they stand when every second's records share a
+// name, and through the heap otherwise: one second of two names anywhere, or one record
+// out of order, and the whole scenario must come out as the priority queue hands it out.
+TEST(EventManagerCLITest, ScenariosFullOfEqualTimesAreReplayedInThePriorityQueuesOrder) {
+  const char* const kNames[] = {"North", "South", "East", "West"};
+  const int kRecords = 20000;
+  const struct {
+    const char* shape;
+    int mixed_at;      // the record whose second is shared with another name, or -1
+    int out_of_order;  // the record that comes before its time, or -1
+  } kShapes[] = {
+      {"every second of one name", -1, -1},
+      {"two names in the first second", 1, -1},
+      {"two names in the middle", kRecords / 2, -1},
+      {"two names in the last second", kRecords - 1, -1},
+      {"one record late in the file", -1, kRecords / 3},
+      {"one record late at the end", -1, kRecords - 1},
+  };
+  std::mt19937 random(41);
+  TempDir folder;
+  for (const auto& shape : kShapes) {
+    std::string bytes;
+    long long time = 0;
+    int name = 0;
+    for (int record = 0; record < kRecords; ++record) {
+      // Runs of up to six records of one second; a new second may keep the name.
+      const bool same_second = record != 0 && random() % 6 != 0;
+      if (!same_second) {
+        time += 1 + random() % 2;
+        name = random() % 4;
+      }
+      int written_name = name;
+      long long written_time = time;
+      if (record == shape.mixed_at) {
+        // A second of its own: North South North South, say.
+        written_time = time = time + 1;
+        for (int each = 0; each < 3; ++each) {
+          bytes += std::to_string(time) + " " + kNames[(name + each) % 2 + name / 2 * 2] + "\n";
+        }
+        written_name = (name + 3) % 2 + name / 2 * 2;
+      }
+      if (record == shape.out_of_order) written_time = time - 5;
+      bytes += std::to_string(written_time) + " " + kNames[written_name] + "\n";
+    }
+    const std::string path = folder.Write("scenario.txt", bytes);
+    ASSERT_EQ(ReplayedByTheStreamReader(path), ReplayedByTheManager(path)) << shape.shape;
   }
 }
 

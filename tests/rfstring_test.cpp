@@ -81,6 +81,52 @@ TEST(StringTest, PutAtWritesThroughEveryShare) {
   EXPECT_EQ(5u, text.length());
 }
 
+// The length is counted once and kept; a write that ends the text early, through put_at
+// or through a writable reference, must show in the length every share reports.
+TEST(StringTest, LengthFollowsWritesThatEndTheTextEarly) {
+  const struct {
+    const char* behaviour;
+    void (*write)(String& text);
+    unsigned length;
+  } kCases[] = {
+      {"made", [](String&) {}, 11},
+      {"a character put in", [](String& text) { text.put_at(4, '-'); }, 11},
+      {"a NUL put in", [](String& text) { text.put_at(4, '\0'); }, 4},
+      {"a NUL put in, then a character after it",
+       [](String& text) {
+         text.put_at(4, '\0');
+         text.put_at(6, 'x');
+       },
+       4},
+      {"a NUL through a reference",
+       [](String& text) {
+         char& place = text[5];
+         text.length();
+         place = '\0';
+       },
+       5},
+      {"the NUL at the end written over through a reference",
+       [](String& text) {
+         char& place = text[10];
+         place = '\0';
+       },
+       10},
+      {"appended", [](String& text) { text += String("!!"); }, 13},
+      {"assigned", [](String& text) { text = String("Side"); }, 4},
+  };
+  for (const auto& row : kCases) {
+    String text("Main Street");
+    const String share(text);
+    row.write(text);
+    EXPECT_EQ(row.length, text.length()) << row.behaviour;
+    EXPECT_EQ(std::string(text.data()).size(), text.length()) << row.behaviour;
+  }
+  String text("Main Street");
+  const String share(text);
+  text.put_at(4, '\0');
+  EXPECT_EQ(4u, share.length()) << "every share sees the write";
+}
+
 TEST(StringTest, PositionsOutOfRangeGiveNul) {
   const String text("abc");
   EXPECT_EQ('c', text.get_at(2));

@@ -8,6 +8,7 @@
 
 #include "tools/compare/running_sums.h"
 #include "tools/compare/sweep.h"
+#include "tools/lib/figures/figure_names.h"
 #include "tools/lib/figures/run_figures.h"
 
 namespace junctra::tools {
@@ -43,29 +44,21 @@ struct FigureRow {
   Spread unserved_vehicles;
 };
 
-// One figure of a row, by name, in the order the tables show them.
-struct FigureName {
-  const char* key;  // in text, CSV and JSON
-  Spread FigureRow::*figure;
-  // The decimals the text table shows for a single run: 0 for a count or a time in whole
-  // seconds, which JSON then writes as an integer. Over replications at least 1.
-  int places;
+// One compared figure of a row, in the order the tables show them.
+struct ComparedFigure {
+  // Its name (figure_names.h), its value in each run (figure_values.h), and the places the
+  // text of a single run shows it with; over replications at least 1.
+  Figure figure;
+  Spread FigureRow::*spread;
   bool in_text;   // shown in the text table (CSV and JSON have every figure)
   bool compared;  // the text table shows its difference from the base plan
 };
-constexpr std::size_t kFigureCount = 18;
-extern const FigureName kFigures[kFigureCount];
+constexpr std::size_t kComparedFigureCount = 18;
+extern const ComparedFigure kComparedFigures[kComparedFigureCount];
 
-// The level of service of a signalised intersection's approach from its control delay
-// per vehicle, in seconds, by the Highway Capacity Manual's thresholds: A up to 10 s, B
-// up to 20, C up to 35, D up to 55, E up to 80, F above.
-char LevelOfService(double delay_per_vehicle);
-
-// The figures of one plan at one sweep point. Over all streams, the counts and totals are
-// sums, the mean wait is the total wait over the served detections of every stream, the
-// longest wait the longest of any stream, the delay per vehicle the total delay over
-// every vehicle and the shares those of the sums; the signal times, the 95th percentile
-// delay and the longest queue, which are no sums of the streams', are not known there.
+// The figures of one plan at one sweep point, each a Spread over the replications: those
+// of each stream and those of all streams together (RunFigures::all), each run's worked
+// out by the figures layer as junctra-report works them out.
 struct Summary {
   std::vector<FigureRow> streams;  // in stream order
   FigureRow all;
@@ -73,7 +66,7 @@ struct Summary {
 
 // The running sums of one row's figures.
 struct RowSums {
-  RunningFigure figures[kFigureCount];  // in the order of kFigures
+  RunningFigure figures[kComparedFigureCount];  // in the order of kComparedFigures
   void Merge(const RowSums& other);
   bool operator==(const RowSums& other) const;
 };
@@ -88,8 +81,8 @@ struct CellSums {
   std::vector<RowSums> streams;
   RowSums all;
 
-  // Adds the figures of one run, which must have the same streams as every other run
-  // added.
+  // Adds the figures of one run, its streams' and all streams', which must have the same
+  // streams as every other run added.
   void AddRun(const RunFigures& run);
   // Notes that replication `replication` (from 1) failed with `message`.
   void AddFailure(std::uint64_t replication, const std::string& message);

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "tools/lib/figures/figure_names.h"
+#include "tools/lib/figures/figure_values.h"
 #include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/decimal.h"
 #include "tools/lib/text/text_table.h"
@@ -17,53 +19,59 @@ using Json = nlohmann::ordered_json;
 
 // The level of service follows the delay per vehicle, in every table right after the
 // total delay.
-const char kLevelOfService[] = "los";
+const std::string kLevelOfService(NameOf(Figure::kLevelOfService));
 
-bool IsLevelOfServiceAfter(const FigureName& figure) {
-  return figure.figure == &FigureRow::total_delay;
+bool IsLevelOfServiceAfter(const ComparedFigure& figure) {
+  return figure.figure == Figure::kTotalDelay;
 }
+
+std::string Key(const ComparedFigure& figure) { return std::string(NameOf(figure.figure)); }
 
 // The level of service of a row's mean delay per vehicle, or empty where none is known.
 std::string LevelOf(const FigureRow& row) {
   if (row.delay_per_vehicle.count == 0) return "";
-  return std::string(1, LevelOfService(row.delay_per_vehicle.mean));
+  return std::string(1, LevelOfServiceOfDelay(row.delay_per_vehicle.mean));
 }
 
-int PlacesOf(const FigureName& figure, const Comparison& comparison) {
-  return comparison.replications == 1 ? figure.places : std::max(figure.places, 1);
+// The places of junctra-report's tables for a single run, whose clock ticks in seconds;
+// a mean over replications shows at least a tenth.
+int PlacesOf(const ComparedFigure& figure, const Comparison& comparison) {
+  const int places = PlacesOf(figure.figure, 1);
+  return comparison.replications == 1 ? places : std::max(places, 1);
 }
 
-std::string TextValue(const Spread& spread, const FigureName& figure,
+std::string TextValue(const Spread& spread, const ComparedFigure& figure,
                       const Comparison& comparison) {
   if (spread.count == 0) return "-";
   const int places = PlacesOf(figure, comparison);
-  if (comparison.replications == 1) return FormatDouble(spread.mean, places);
-  return FormatDouble(spread.mean, places) + " \xc2\xb1 " + FormatDouble(spread.sd, places);
+  if (comparison.replications == 1) return FormatNearestDecimal(spread.mean, places);
+  return FormatNearestDecimal(spread.mean, places) + " \xc2\xb1 " +
+         FormatNearestDecimal(spread.sd, places);
 }
 
 // A difference always shows its sign; one that rounds to nothing is "+0.0", never "-0.0".
 std::string SignedText(double difference, int places) {
-  const std::string text = FormatDouble(difference, places);
+  const std::string text = FormatNearestDecimal(difference, places);
   return text[0] == '-' ? text : "+" + text;
 }
 
 // The figure of a plan beside the base plan's: "VALUE (+DIFFERENCE)" for a compared one.
-std::string TextCell(const FigureRow& row, const FigureRow* base, const FigureName& figure,
+std::string TextCell(const FigureRow& row, const FigureRow* base, const ComparedFigure& figure,
                      const Comparison& comparison) {
-  const Spread& spread = row.*figure.figure;
+  const Spread& spread = row.*figure.spread;
   std::string text = TextValue(spread, figure, comparison);
-  if (!figure.compared || !base || spread.count == 0 || (base->*figure.figure).count == 0) {
+  if (!figure.compared || !base || spread.count == 0 || (base->*figure.spread).count == 0) {
     return text;
   }
-  const double difference = spread.mean - (base->*figure.figure).mean;
+  const double difference = spread.mean - (base->*figure.spread).mean;
   return text + " (" + SignedText(difference, PlacesOf(figure, comparison)) + ")";
 }
 
 std::vector<std::string> TextTitles() {
   std::vector<std::string> titles;
-  for (const FigureName& figure : kFigures) {
+  for (const ComparedFigure& figure : kComparedFigures) {
     if (!figure.in_text) continue;
-    titles.push_back(figure.key);
+    titles.push_back(Key(figure));
     if (IsLevelOfServiceAfter(figure)) titles.push_back(kLevelOfService);
   }
   return titles;
@@ -71,7 +79,7 @@ std::vector<std::string> TextTitles() {
 
 void AppendCells(const Cell& cell, const FigureRow* row, const FigureRow* base,
                  const Comparison& comparison, std::vector<std::string>* cells) {
-  for (const FigureName& figure : kFigures) {
+  for (const ComparedFigure& figure : kComparedFigures) {
     if (!figure.in_text) continue;
     cells->push_back(cell.ran ? TextCell(*row, base, figure, comparison) : "-");
     if (!IsLevelOfServiceAfter(figure)) continue;
@@ -124,7 +132,8 @@ void WritePlansSideBySide(const Comparison& comparison, std::ostream& out) {
   }
   for (std::size_t stream = 0; stream <= comparison.streams.size(); ++stream) {
     const bool all = stream == comparison.streams.size();
-    std::vector<std::string> row = {all ? "All streams" : comparison.streams[stream]};
+    std::vector<std::string> row = {all ? std::string(kAllStreamsLabel)
+                                        : comparison.streams[stream]};
     for (std::size_t plan = 0; plan < comparison.plans.size(); ++plan) {
       const Cell& cell = comparison.cells[plan][0];
       AppendCells(cell, RowOf(&cell.summary, stream),
@@ -140,7 +149,7 @@ void WriteSweepOfPlan(const Comparison& comparison, std::size_t plan, std::ostre
   Rows rows(1);
   for (const Sweep& sweep : comparison.sweeps) rows[0].push_back(SweepTitle(sweep));
   std::vector<std::string> groups = comparison.streams;
-  groups.push_back("All streams");
+  groups.push_back(std::string(kAllStreamsLabel));
   for (std::size_t group = 0; group < groups.size(); ++group) {
     for (const std::string& title : TextTitles()) rows[0].push_back(title);
   }
@@ -172,10 +181,10 @@ void WriteFailures(const Comparison& comparison, std::ostream& out) {
 // that CSV and JSON carry the same digits.
 std::string Number(double value) { return Json(value + 0.0).dump(); }
 
-Json JsonValue(const Spread& spread, const FigureName& figure, const Comparison& comparison) {
+Json JsonValue(const Spread& spread, const ComparedFigure& figure, const Comparison& comparison) {
   if (spread.count == 0) return nullptr;
   if (comparison.replications == 1) {
-    if (figure.places == 0) return static_cast<long long>(spread.mean);
+    if (PlacesOf(figure.figure, 1) == 0) return static_cast<long long>(spread.mean);
     return spread.mean + 0.0;
   }
   return Json{{"mean", spread.mean + 0.0},
@@ -190,8 +199,8 @@ std::vector<std::string> CsvHeader(const Comparison& comparison) {
   for (const Sweep& sweep : comparison.sweeps) header.push_back(SweepTitle(sweep));
   header.push_back("row");
   header.push_back("stream");
-  for (const FigureName& figure : kFigures) {
-    const std::string key = figure.key;
+  for (const ComparedFigure& figure : kComparedFigures) {
+    const std::string key = Key(figure);
     if (comparison.replications == 1) {
       header.push_back(key);
     } else {
@@ -206,8 +215,8 @@ std::vector<std::string> CsvHeader(const Comparison& comparison) {
 
 void AppendCsvFigures(const Comparison& comparison, const FigureRow* row, const FigureRow* base,
                       std::vector<std::string>* record) {
-  for (const FigureName& figure : kFigures) {
-    const Spread* spread = row ? &(row->*figure.figure) : nullptr;
+  for (const ComparedFigure& figure : kComparedFigures) {
+    const Spread* spread = row ? &(row->*figure.spread) : nullptr;
     const bool known = spread && spread->count > 0;
     if (comparison.replications == 1) {
       record->push_back(known ? JsonValue(*spread, figure, comparison).dump() : "");
@@ -216,8 +225,8 @@ void AppendCsvFigures(const Comparison& comparison, const FigureRow* row, const 
         record->push_back(known ? Number(spread->*part) : "");
       }
     }
-    const bool compared = known && base && (base->*figure.figure).count > 0;
-    record->push_back(compared ? Number(spread->mean - (base->*figure.figure).mean) : "");
+    const bool compared = known && base && (base->*figure.spread).count > 0;
+    record->push_back(compared ? Number(spread->mean - (base->*figure.spread).mean) : "");
     if (IsLevelOfServiceAfter(figure)) record->push_back(row ? LevelOf(*row) : "");
   }
 }
@@ -225,16 +234,16 @@ void AppendCsvFigures(const Comparison& comparison, const FigureRow* row, const 
 Json JsonRow(const Comparison& comparison, const FigureRow& row, const FigureRow* base) {
   Json json = Json::object();
   Json difference = Json::object();
-  for (const FigureName& figure : kFigures) {
-    const Spread& spread = row.*figure.figure;
-    json[figure.key] = JsonValue(spread, figure, comparison);
+  for (const ComparedFigure& figure : kComparedFigures) {
+    const Spread& spread = row.*figure.spread;
+    json[Key(figure)] = JsonValue(spread, figure, comparison);
     if (IsLevelOfServiceAfter(figure)) {
       const std::string level = LevelOf(row);
       json[kLevelOfService] = level.empty() ? Json(nullptr) : Json(level);
     }
     if (!base) continue;
-    const Spread& other = base->*figure.figure;
-    difference[figure.key] =
+    const Spread& other = base->*figure.spread;
+    difference[Key(figure)] =
         spread.count > 0 && other.count > 0 ? Json(spread.mean - other.mean + 0.0) : Json(nullptr);
   }
   if (base) json["difference"] = difference;
@@ -313,7 +322,7 @@ void WriteComparisonCsv(const Comparison& comparison, std::ostream& out) {
         const bool all = stream == comparison.streams.size();
         std::vector<std::string> record = {comparison.plans[plan]};
         for (long long value : comparison.points[point]) record.push_back(std::to_string(value));
-        record.push_back(all ? "all" : "stream");
+        record.push_back(std::string(all ? kAllRowKey : kStreamRowKey));
         record.push_back(all ? "" : comparison.streams[stream]);
         AppendCsvFigures(comparison, cell.ran ? RowOf(&cell.summary, stream) : nullptr,
                          RowOf(base, stream), &record);

@@ -30,6 +30,7 @@
 #include "tools/compare/work.h"
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/cli/number_option.h"
+#include "tools/lib/figures/queue_settings.h"
 #include "tools/lib/input/input_file.h"
 #include "tools/lib/input/plan_check.h"
 #include "tools/lib/input/plan_reader.h"
@@ -67,7 +68,8 @@ struct Options {
   std::uint64_t parts = 1;
   bool merge = false;
   bool log_given = false;
-  LogOptions log;  // the controller's log, whose run is the first column
+  LogOptions log;       // the controller's log, whose run is the first column
+  QueueSettings queue;  // of every run
 };
 
 // The controller's run from its log, the first plan of the comparison.
@@ -244,6 +246,25 @@ bool LoadDemand(const Options& options, const std::vector<PlanFile>& plans, Traf
   return true;
 }
 
+// Reads the queue file, when one is given, and checks that each of its streams is one of
+// the plans' (when some plan's streams could be read). False, reported, when it cannot be
+// read or names a stream the plans lack, with the nearest one.
+bool LoadQueueSettings(const Options& options, const std::vector<std::string>& streams,
+                       QueueSettings* queue) {
+  *queue = options.queue;
+  std::string error;
+  if (!ReadQueueFile(queue, &error)) {
+    if (!Interrupted()) Report(error);
+    return false;
+  }
+  std::vector<StreamQueueSettings> resolved;
+  if (!streams.empty() && !StreamSettings(*queue, streams, &resolved, &error)) {
+    Report(error);
+    return false;
+  }
+  return true;
+}
+
 // The demand's content as it bears on the scenarios: its rows, whatever their layout.
 std::string DemandContent(const std::vector<DemandRow>& rows) {
   std::string content;
@@ -291,6 +312,21 @@ CommandIdentity IdentityOf(const Options& options, const WorkInputs& inputs,
     command.arguments.push_back("--scenario=" + scenario_path);
     command.inputs.emplace_back(scenario_path, ContentHash(inputs.traffic.scenario_bytes));
   }
+  // The queue's settings, every one of them, so that parts whose defaults differ differ.
+  const StreamQueueSettings& queue = inputs.queue.defaults;
+  command.arguments.push_back("--saturation-flow=" + std::to_string(queue.saturation_flow));
+  command.arguments.push_back("--lanes=" + std::to_string(queue.lanes));
+  const auto seconds = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return std::string(text);
+  };
+  command.arguments.push_back("--start-up-lost-time=" + seconds(queue.start_up_lost_time));
+  command.arguments.push_back("--clearance-lost-time=" + seconds(queue.clearance_lost_time));
+  if (!inputs.queue.file.empty()) {
+    command.arguments.push_back("--queue-file=" + inputs.queue.file);
+  }
+  command.inputs.emplace_back("queue settings", ContentHash(QueueSettingsText(inputs.queue)));
   return command;
 }
 
@@ -329,8 +365,8 @@ bool ReadShard(const std::string& text, Options* options) {
 // the late replay and every warning go to standard error. False, reported, when the log,
 // its detectors or its phases cannot be read or do not fit the plans.
 bool LoadLog(Options* options, const std::vector<PlanFile>& plans,
-             const std::vector<std::string>& streams, Traffic* traffic, AsRun* as_run,
-             std::string* label) {
+             const std::vector<std::string>& streams, const QueueSettings& queue, Traffic* traffic,
+             AsRun* as_run, std::string* label) {
   LogOptions& log_options = options->log;
   const PlanFile* plan = FirstWithStreams(plans);
   ControllerLog read;
@@ -354,7 +390,12 @@ bool LoadLog(Options* options, const std::vector<PlanFile>& plans,
   as_run->warned =
       ReportControllerLog(log_options, read, late.empty() ? "" : log_options.log + ": " + late);
   const LoggedRun& run = read.run;
-  as_run->figures = ComputeFigures(run.run, run.end);
+  // The controller's vehicles queue as each plan's do, with the same settings.
+  std::vector<StreamQueueSettings> queues;
+  if (!StreamSettings(queue, run.run.streams, &queues, &error)) {
+    return FailWithFindings(kBadInput, error), false;
+  }
+  as_run->figures = ComputeFigures(run.run, run.end, nullptr, &queues);
   *label = "the detections of " + log_options.log + ", as the controller ran them (as run) and " +
            "as each plan runs them";
   return true;
@@ -418,6 +459,7 @@ void AddOptions(CLI::App& app, Options* options) {
                        "SECONDS")
       ->excludes(merge);
   app.add_flag("--quiet", options->quiet, "Do not print the plans' warnings")->excludes(merge);
+  for (CLI::Option* queue : AddQueueOptions(app, &options->queue)) queue->excludes(merge);
   app.add_option("--shard", options->shard,
                  "Run only part K of N of the work and write its partial result for --merge")
       ->type_name("K/N")
@@ -518,6 +560,9 @@ int Compare(Options& options) {
   }
   ComparisonFrame frame;
   if (!SameStreams(inputs.plans, &frame.streams)) return kBadInput;
+  if (!LoadQueueSettings(options, frame.streams, &inputs.queue)) {
+    return Interrupted() ? InterruptedExit() : kBadInput;
+  }
   inputs.grid = Grid(inputs.sweeps);
   inputs.shape.plans = inputs.plans.size();
   inputs.shape.points = inputs.grid.Points();
@@ -527,8 +572,8 @@ int Compare(Options& options) {
   std::string scenario_path;
   AsRun as_run;
   const bool traffic_read =
-      options.log_given ? LoadLog(&options, inputs.plans, frame.streams, &inputs.traffic, &as_run,
-                                  &frame.scenario)
+      options.log_given ? LoadLog(&options, inputs.plans, frame.streams, inputs.queue,
+                                  &inputs.traffic, &as_run, &frame.scenario)
       : options.demand.empty()
           ? LoadScenario(options, &inputs.traffic, &frame.scenario, &scenario_path)
           : LoadDemand(options, inputs.plans, &inputs.traffic, &frame.scenario);

@@ -115,8 +115,8 @@ Json RowJson(const RowSums& row) {
 }
 
 bool ReadRow(const Json& json, RowSums* row) {
-  if (!json.is_array() || json.size() != kFigureCount) return false;
-  for (std::size_t index = 0; index < kFigureCount; ++index) {
+  if (!json.is_array() || json.size() != kComparedFigureCount) return false;
+  for (std::size_t index = 0; index < kComparedFigureCount; ++index) {
     if (!ReadFigure(json[index], &row->figures[index])) return false;
   }
   return true;

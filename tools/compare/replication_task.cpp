@@ -97,7 +97,7 @@ void ReplicationTask::Finish(std::size_t index, RunOutput&& output) {
   }
   RunFigures figures;
   std::string error;
-  if (!FiguresOfRun(in, f_plan, f_records, &figures, &error)) {
+  if (!FiguresOfRun(in, f_plan, f_records, f_inputs.queue, &figures, &error)) {
     f_collector->AddFailure(index, "junctra's output: " + error);
     return;
   }

@@ -8,6 +8,7 @@
 #include "tools/compare/run_pool.h"
 #include "tools/compare/sweep.h"
 #include "tools/compare/work.h"
+#include "tools/lib/figures/queue_settings.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/input/scenario_reader.h"
 #include "tools/lib/traffic/demand.h"
@@ -41,6 +42,7 @@ struct WorkInputs {
   Grid grid{std::vector<Sweep>()};
   WorkShape shape;
   Traffic traffic;
+  QueueSettings queue;          // of every run, its file read
   long long time_limit = 3600;  // seconds, as PoolOptions
 };
 

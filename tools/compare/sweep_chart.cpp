@@ -8,6 +8,7 @@
 
 #include "tools/compare/comparison_writers.h"
 #include "tools/lib/drawing/svg_style.h"
+#include "tools/lib/figures/figure_names.h"
 #include "tools/lib/text/decimal.h"
 
 namespace junctra::tools {
@@ -89,7 +90,7 @@ std::vector<Series> SeriesOf(const Comparison& comparison, const Panel& panel) {
       Series series;
       series.plan = plan;
       series.all = stream == comparison.streams.size();
-      series.name = series.all ? "All streams" : comparison.streams[stream];
+      series.name = series.all ? std::string(kAllStreamsLabel) : comparison.streams[stream];
       series.width = series.all ? kAllWidth : kStreamWidth;
       if (several) {
         series.colour = plan_colour;
@@ -114,7 +115,7 @@ std::vector<Series> SeriesOf(const Comparison& comparison, const Panel& panel) {
 }
 
 // A figure as the chart writes it: one decimal, rounded as every figure of the tools is.
-std::string OneDecimal(double value) { return FormatDouble(value, 1); }
+std::string OneDecimal(double value) { return FormatNearestDecimal(value, 1); }
 
 class Chart {
  public:

@@ -21,7 +21,7 @@ namespace junctra::tools {
 // test can find where a value is drawn: data-left, data-top, data-width, data-height, and
 // x = left + (value - data-x-from) * data-x-scale, y = top + height - (delay - data-y-from)
 // * data-y-scale. Each line is a <g class="series"> with data-plan and data-series (the
-// stream's name, or "All streams"); the circled point a <g class="lowest"> with data-plan
+// stream's name, or "all streams"); the circled point a <g class="lowest"> with data-plan
 // and data-value.
 void WriteSweepChart(const Comparison& comparison, std::ostream& out);
 

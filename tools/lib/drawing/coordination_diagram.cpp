@@ -421,10 +421,14 @@ void Diagram::WriteHeading(std::size_t stream, double top) {
 
 std::vector<long long> Diagram::Arrivals(std::size_t stream) const {
   std::vector<long long> arrivals;
+  // A vehicle arrives when its record was due (not before the run began, as the queue
+  // takes it), which is earlier than the interval that replayed it when junctra replays it
+  // late: detection.time, from which its wait counts, is that interval's start.
   for (const RunDetection& detection : f_log.detections) {
-    if (detection.time < f_start || detection.time > f_end) continue;
+    const long long arrival = std::max(detection.due, f_run_start);
+    if (arrival < f_start || arrival > f_end) continue;
     if (detection.stream != f_log.streams[stream]) continue;
-    arrivals.push_back(detection.time);
+    arrivals.push_back(arrival);
   }
   return arrivals;
 }

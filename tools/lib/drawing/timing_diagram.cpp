@@ -1,6 +1,7 @@
 #include "tools/lib/drawing/timing_diagram.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -11,7 +12,9 @@
 #include "code/siglist.h"
 #include "tools/lib/drawing/svg_style.h"
 #include "tools/lib/drawing/time_axis.h"
+#include "tools/lib/figures/figure_values.h"
 #include "tools/lib/text/clock_time.h"
+#include "tools/lib/text/decimal.h"
 
 namespace junctra::tools {
 
@@ -278,6 +281,12 @@ class Diagram {
   double X(long long time) const {
     return f_plot_left + static_cast<double>(time - f_start) * f_pixels_per_tick;
   }
+  // The start in seconds: whole ones as digits, else with the decimals of a tick.
+  std::string StartText() const {
+    if (f_start % f_ticks_per_second == 0) return std::to_string(WholeSeconds(f_start));
+    return FormatQuotient(f_start, static_cast<unsigned long long>(f_ticks_per_second),
+                          TickPlaces(f_ticks_per_second));
+  }
   long long WholeSeconds(long long ticks) const { return ticks / f_ticks_per_second; }
   double RowTop(std::size_t stream) const {
     return f_rows_top + static_cast<double>(stream) * kRowHeight;
@@ -285,7 +294,8 @@ class Diagram {
   std::string Span(long long from, long long to) const {
     return f_labels.Span(WholeSeconds(from), WholeSeconds(to));
   }
-  void GroupDetections();
+  void MarkDetections();
+  void GatherChanges();
   void WriteDefinitions();
   void WriteTitle();
   void WriteAxis();
@@ -302,8 +312,20 @@ class Diagram {
   long long f_end;
   TimeLabels f_labels;
   std::ostream& f_out;
-  bool f_merged = false;                               // some pixel columns show shares of colours
-  std::vector<std::vector<std::size_t>> f_detections;  // per stream, in the window
+  bool f_merged = false;  // some pixel columns show shares of colours
+  // The markers of a stream's detections in the window: those at steady red, and those
+  // the stream ignored.
+  struct Marks {
+    MarkPainter at_red;
+    MarkPainter ignored;
+  };
+  // A stream's signal from a heading on, where it changed.
+  struct Change {
+    long long time;
+    SignalSetting setting;
+  };
+  std::vector<Marks> f_marks;                  // per stream
+  std::vector<std::vector<Change>> f_changes;  // per stream, up to the window's end
   double f_plot_left;
   double f_plot_width;
   double f_pixels_per_tick;
@@ -320,7 +342,7 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
       f_run_end(end),
       f_start(std::max(window.from, f_run_start)),
       f_end(window.to < 0 ? end : window.to),
-      f_labels((end - f_run_start) / log.ticks_per_second, window.clock),
+      f_labels(WholeSeconds(end - f_run_start), window.clock),
       f_out(out) {
   std::size_t longest = 0;
   for (const std::string& name : log.streams) {
@@ -340,23 +362,55 @@ Diagram::Diagram(const RunLog& log, long long end, const DiagramWindow& window, 
   // Whole pixels, so that a picture taken of the diagram is exactly its size.
   f_width = std::ceil(f_width);
   f_height = std::ceil(f_height);
-  GroupDetections();
+  MarkDetections();
+  GatherChanges();
 }
 
-// Each detection in the window goes to every stream of its name, so that a row finds its
-// own without a walk over all of them.
-void Diagram::GroupDetections() {
+// Each detection in the window is marked on every stream of its name, in one walk over the
+// detections, whose markers merge as they come. A name is looked up once, then found by its
+// place in the run's table of names.
+void Diagram::MarkDetections() {
   std::unordered_map<std::string, std::vector<std::size_t>> streams_by_name;
   for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) {
     streams_by_name[f_log.streams[stream]].push_back(stream);
   }
-  f_detections.assign(f_log.streams.size(), {});
+  const std::vector<std::size_t> kNone;
+  std::vector<std::pair<const std::string*, const std::vector<std::size_t>*>> by_index;
+  for (std::size_t stream = 0; stream < f_log.streams.size(); ++stream) {
+    f_marks.push_back({MarkPainter(RowTop(stream)), MarkPainter(RowTop(stream))});
+  }
   for (std::size_t index = 0; index < f_log.detections.size(); ++index) {
     const RunDetection& detection = f_log.detections[index];
     if (detection.time < f_start || detection.time > f_end) continue;
-    const auto found = streams_by_name.find(detection.stream);
-    if (found == streams_by_name.end()) continue;
-    for (std::size_t stream : found->second) f_detections[stream].push_back(index);
+    // A name is known by its place and by its text's address, which no other name shares.
+    const std::string* text = &detection.stream.str();
+    const std::size_t name = std::min(detection.stream.Index(), f_log.detections.size());
+    if (name >= by_index.size()) by_index.resize(name + 1, {nullptr, nullptr});
+    if (by_index[name].first != text) {
+      const auto found = streams_by_name.find(*text);
+      by_index[name] = {text, found == streams_by_name.end() ? &kNone : &found->second};
+    }
+    const std::vector<SignalSetting>& showing = f_log.headings[detection.heading].settings;
+    for (std::size_t stream : *by_index[name].second) {
+      Marks& marks = f_marks[stream];
+      const bool red = SameSetting(showing[stream], SignalFace::sf_red);
+      (red ? marks.at_red : marks.ignored).Add(X(detection.time));
+    }
+  }
+}
+
+// Every stream's changes of signal, from the run's first heading to the window's end, in
+// one walk over the headings.
+void Diagram::GatherChanges() {
+  f_changes.assign(f_log.streams.size(), {});
+  const std::vector<SignalSetting>* previous = nullptr;
+  for (const RunHeading& heading : f_log.headings) {
+    if (previous && heading.time >= f_end) break;
+    for (std::size_t stream = 0; stream < heading.settings.size(); ++stream) {
+      if (previous && SameSetting(heading.settings[stream], (*previous)[stream])) continue;
+      f_changes[stream].push_back({heading.time, heading.settings[stream]});
+    }
+    previous = &heading.settings;
   }
 }
 
@@ -459,16 +513,11 @@ void Diagram::WriteRow(std::size_t stream) {
     bars.Add(X(shown_from), X(shown_to), WholeSeconds(from), WholeSeconds(to),
              SettingIndex(setting));
   };
-  long long since = f_log.headings.front().time;
-  SignalSetting showing = f_log.headings.front().settings[stream];
-  for (const RunHeading& heading : f_log.headings) {
-    if (heading.time >= f_end) break;
-    if (heading.settings[stream] == showing) continue;
-    paint(since, heading.time, showing);
-    since = heading.time;
-    showing = heading.settings[stream];
+  const std::vector<Change>& changes = f_changes[stream];
+  for (std::size_t index = 0; index < changes.size(); ++index) {
+    const long long to = index + 1 < changes.size() ? changes[index + 1].time : f_run_end;
+    paint(changes[index].time, to, changes[index].setting);
   }
-  paint(since, f_run_end, showing);
   bars.Finish();
   f_merged = f_merged || bars.Merged();
   f_out << "</g>\n";
@@ -477,13 +526,8 @@ void Diagram::WriteRow(std::size_t stream) {
 }
 
 void Diagram::WriteDetections(std::size_t stream) {
-  MarkPainter ignored(RowTop(stream));
-  MarkPainter at_red(RowTop(stream));
-  for (std::size_t index : f_detections[stream]) {
-    const RunDetection& detection = f_log.detections[index];
-    const bool red = f_log.headings[detection.heading].settings[stream] == SignalFace::sf_red;
-    (red ? at_red : ignored).Add(X(detection.time));
-  }
+  MarkPainter& ignored = f_marks[stream].ignored;
+  MarkPainter& at_red = f_marks[stream].at_red;
   // The detections at red, which make a wait, over the ignored ones.
   if (!ignored.Path().empty()) {
     f_out << "<path d=\"" << ignored.Path() << "\" fill=\"" << kBackgroundColour << "\" stroke=\""
@@ -541,13 +585,10 @@ void Diagram::Write() {
   char scale[32];
   std::snprintf(scale, sizeof scale, "%.10g",
                 f_pixels_per_tick * static_cast<double>(f_ticks_per_second));
-  char start[32];
-  std::snprintf(start, sizeof start, "%.10g",
-                static_cast<double>(f_start) / static_cast<double>(f_ticks_per_second));
   f_out << "<svg xmlns=\"http://www.w3.org/2000/svg\"" << SvgAttribute("width", f_width)
         << SvgAttribute("height", f_height) << " viewBox=\"0 0 " << SvgNumber(f_width) << ' '
         << SvgNumber(f_height) << "\" font-family=\"" << kSvgFontFamily << "\" data-start=\""
-        << start << "\"" << SvgAttribute("data-plot-left", f_plot_left)
+        << StartText() << "\"" << SvgAttribute("data-plot-left", f_plot_left)
         << " data-pixels-per-second=\"" << scale << "\">\n";
   WriteDefinitions();
   f_out << "<rect width=\"100%\" height=\"100%\" fill=\"" << kBackgroundColour << "\"/>\n";
@@ -562,9 +603,22 @@ void Diagram::Write() {
 }  // namespace
 
 bool FitDiagramWindow(const RunLog& log, long long end, DiagramWindow* window, std::string* error) {
+  // On the run's clock: the window's ticks become the run's.
+  const long long ticks = log.ticks_per_second;
+  if (window->ticks_per_second != ticks) {
+    // A time beyond any the run's clock holds stays beyond it, and so is refused below.
+    const auto convert = [&](long long time) {
+      long long converted = 0;
+      return __builtin_mul_overflow(time / window->ticks_per_second, ticks, &converted) ? LLONG_MAX
+                                                                                        : converted;
+    };
+    window->from = convert(window->from);
+    if (window->to >= 0) window->to = convert(window->to);
+    window->ticks_per_second = ticks;
+  }
   const long long start = log.headings.front().time;
   const long long clock = window->clock;
-  const auto moment = [&](long long ticks) { return Moment(ticks / log.ticks_per_second, clock); };
+  const auto moment = [&](long long time) { return Moment(time / ticks, clock); };
   if (window->to > end) {
     *error = "--to " + moment(window->to) + " is after the run's end, " + moment(end);
     return false;

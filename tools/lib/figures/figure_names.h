@@ -70,6 +70,13 @@ enum class Figure {
 // The number of figures: every Figure is below it.
 constexpr std::size_t kFigureCount = static_cast<std::size_t>(Figure::kQueueNote) + 1;
 
+// The row of all streams beside the streams' rows, in every table of every tool: its `row`
+// key is "all" where a stream's is "stream" (CSV), and text tables, which people read by
+// the first column, label it "all streams".
+constexpr std::string_view kStreamRowKey = "stream";
+constexpr std::string_view kAllRowKey = "all";
+constexpr std::string_view kAllStreamsLabel = "all streams";
+
 // The figure's name, as it heads a column or names a JSON member.
 std::string_view NameOf(Figure figure);
 

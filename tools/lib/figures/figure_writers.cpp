@@ -9,6 +9,7 @@
 
 #include "code/signal.h"
 #include "tools/lib/figures/figure_names.h"
+#include "tools/lib/figures/figure_values.h"
 #include "tools/lib/text/clock_time.h"
 #include "tools/lib/text/csv_writer.h"
 #include "tools/lib/text/decimal.h"
@@ -33,13 +34,6 @@ Value Number(std::string text) { return Value{Value::kNumber, std::move(text)}; 
 Value Text(std::string text) { return Value{Value::kText, std::move(text)}; }
 Value Count(std::size_t count) { return Number(std::to_string(count)); }
 
-// The decimal places that show a tick exactly: none for whole seconds, one for tenths.
-int TickPlaces(long long ticks_per_second) {
-  int places = 0;
-  for (long long power = 1; power < ticks_per_second && places < 18; power *= 10) ++places;
-  return places;
-}
-
 // A time in ticks as seconds.
 std::string SecondsText(WideInteger ticks, long long ticks_per_second) {
   return FormatQuotient(ticks, static_cast<unsigned long long>(ticks_per_second),
@@ -58,73 +52,26 @@ Value Mean(WideInteger total, std::size_t count, long long ticks_per_second) {
       FormatQuotient(total, count * static_cast<unsigned long long>(ticks_per_second), 1));
 }
 
-// `part` of `whole`, from 0 to 1 to a thousandth.
-Value Share(std::size_t part, std::size_t whole) {
-  if (whole == 0) return None();
-  return Number(FormatQuotient(part, whole, 3));
-}
-
-bool IsQueueFigure(Figure figure) {
-  return figure >= Figure::kVehicles && figure <= Figure::kLevelOfService;
-}
-
 // The figure of `stream`, or of all streams when `all` is true: the row of all streams
 // has no name and none of a stream's own signal figures.
 Value StreamValue(const StreamFigures& stream, Figure figure, long long ticks_per_second,
                   bool all) {
-  if (IsQueueFigure(figure) && !stream.has_queue) return None();
-  const auto own = [all](Value value) { return all ? None() : value; };
   switch (figure) {
     case Figure::kRow:
-      return Text(all ? "all" : "stream");
+      return Text(std::string(all ? kAllRowKey : kStreamRowKey));
     case Figure::kStream:
-      return own(Text(stream.name));
-    case Figure::kDetections:
-      return Count(stream.detections);
-    case Figure::kDetectionsAtRed:
-      return Count(stream.at_red);
-    case Figure::kGreens:
-      return own(Count(stream.greens));
-    case Figure::kMeanWaitForGreen:
-      return Mean(static_cast<WideInteger>(stream.total_wait), stream.served, ticks_per_second);
-    case Figure::kLongestWaitForGreen:
-      return stream.served ? Time(stream.longest_wait, ticks_per_second) : None();
-    case Figure::kUnservedDetections:
-      return Count(stream.unserved);
-    case Figure::kGreenTime:
-      return own(Time(stream.seconds[SignalSetting::ecGreen], ticks_per_second));
-    case Figure::kAmberTime:
-      return own(Time(stream.seconds[SignalSetting::ecAmber], ticks_per_second));
-    case Figure::kRedTime:
-      return own(Time(stream.seconds[SignalSetting::ecRed], ticks_per_second));
-    case Figure::kVehicles:
-      return Count(stream.vehicles);
-    case Figure::kDelayPerVehicle:
-      return Mean(stream.total_delay, stream.vehicles, ticks_per_second);
-    case Figure::kTotalDelay:
-      return Number(FormatQuotient(stream.total_delay,
-                                   3600 * static_cast<unsigned long long>(ticks_per_second), 3));
-    case Figure::kDelayP95:
-      return stream.vehicles ? Time(stream.delay_p95, ticks_per_second) : None();
-    case Figure::kLongestQueue:
-      return Count(stream.longest_queue);
-    case Figure::kLongestQueueAt:
-      return stream.longest_queue ? Time(stream.longest_queue_at, ticks_per_second) : None();
-    case Figure::kArrivalsOnGreen:
-      return Share(stream.arrivals_on_green, stream.detector_events);
-    case Figure::kSplitFailures:
-      return Count(stream.split_failures);
-    case Figure::kSplitFailureShare:
-      return Share(stream.split_failures, stream.greens);
-    case Figure::kUnservedVehicles:
-      return Count(stream.unserved_vehicles);
+      return all ? None() : Text(stream.name);
     case Figure::kLevelOfService: {
       const char level = LevelOfService(stream, ticks_per_second);
       return level ? Text(std::string(1, level)) : None();
     }
     default:
-      return None();
+      break;
   }
+  Quotient value;
+  if (!StreamFigureValue(stream, figure, ticks_per_second, all, &value)) return None();
+  return Number(
+      FormatQuotient(value.numerator, value.denominator, PlacesOf(figure, ticks_per_second)));
 }
 
 Value PhaseValue(const PhaseFigures& phase, Figure figure, long long ticks_per_second) {
@@ -416,14 +363,14 @@ void WriteTextStreams(const std::vector<StreamFigures>& streams, const StreamFig
   Table waits(StreamColumns(key, false));
   AddStreamRows(streams, all, ticks_per_second, {}, &waits);
   // People read the row of all streams by its label; CSV and JSON tell it by its key.
-  waits.rows.back()[0] = Text("all streams");
+  waits.rows.back()[0] = Text(std::string(kAllStreamsLabel));
   WriteText(waits, out);
   if (lost > 0) out << "Detections under a name no stream has: " << lost << '\n';
   if (!HasQueue(streams)) return;
   Table queue(key);
   queue.columns.insert(queue.columns.end(), kQueueColumns.begin(), kQueueColumns.end());
   AddStreamRows(streams, all, ticks_per_second, {}, &queue);
-  queue.rows.back()[0] = Text("all streams");
+  queue.rows.back()[0] = Text(std::string(kAllStreamsLabel));
   out << '\n';
   WriteText(queue, out);
 }

@@ -1,5 +1,6 @@
 #include "tools/lib/figures/queue_settings.h"
 
+#include <cstdio>
 #include <unordered_map>
 
 #include "tools/lib/cli/number_option.h"
@@ -97,21 +98,51 @@ bool ReadRow(const CsvRecord& record, const int (&columns)[kColumns], std::size_
 
 }  // namespace
 
-void AddQueueOptions(CLI::App& app, QueueSettings* settings) {
+std::vector<CLI::Option*> AddQueueOptions(CLI::App& app, QueueSettings* settings) {
   StreamQueueSettings& defaults = settings->defaults;
-  AddWholeNumberOption(app, "--saturation-flow", &defaults.saturation_flow, 1, kMostSaturationFlow,
-                       "Vehicles an hour of green that one lane discharges (default 1900)",
-                       "VEH_PER_H");
-  AddWholeNumberOption(app, "--lanes", &defaults.lanes, 1, kMostLanes,
-                       "Lanes of every stream at its stop line (default 1)");
-  AddDecimalOption(app, "--start-up-lost-time", &defaults.start_up_lost_time, 0, kLongestLostTime,
-                   "Seconds of a green before its queue starts to leave (default 2)");
-  AddDecimalOption(app, "--clearance-lost-time", &defaults.clearance_lost_time, 0, kLongestLostTime,
-                   "Seconds at the end of an amber that serve no vehicle (default 2)");
-  app.add_option("--queue-file", settings->file,
-                 "Per-stream values: CSV with stream and any of lanes, saturation_flow, "
-                 "start_up_lost_time_s, clearance_lost_time_s")
-      ->type_name("FILE");
+  return {AddWholeNumberOption(
+              app, "--saturation-flow", &defaults.saturation_flow, 1, kMostSaturationFlow,
+              "Vehicles an hour of green that one lane discharges (default 1900)", "VEH_PER_H"),
+          AddWholeNumberOption(app, "--lanes", &defaults.lanes, 1, kMostLanes,
+                               "Lanes of every stream at its stop line (default 1)"),
+          AddDecimalOption(app, "--start-up-lost-time", &defaults.start_up_lost_time, 0,
+                           kLongestLostTime,
+                           "Seconds of a green before its queue starts to leave (default 2)"),
+          AddDecimalOption(app, "--clearance-lost-time", &defaults.clearance_lost_time, 0,
+                           kLongestLostTime,
+                           "Seconds at the end of an amber that serve no vehicle (default 2)"),
+          app.add_option("--queue-file", settings->file,
+                         "Per-stream values: CSV with stream and any of lanes, saturation_flow, "
+                         "start_up_lost_time_s, clearance_lost_time_s")
+              ->type_name("FILE")};
+}
+
+namespace {
+
+// A value in one text: a whole number as digits, seconds as the double's exact
+// hexadecimal form, so that no two values share a text.
+std::string ValueText(double seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", seconds);
+  return text;
+}
+
+std::string ValuesText(const StreamQueueSettings& values) {
+  return std::to_string(values.saturation_flow) + ' ' + std::to_string(values.lanes) + ' ' +
+         ValueText(values.start_up_lost_time) + ' ' + ValueText(values.clearance_lost_time);
+}
+
+}  // namespace
+
+std::string QueueSettingsText(const QueueSettings& settings) {
+  std::string text = ValuesText(settings.defaults) + '\n';
+  for (const StreamQueueRow& row : settings.rows) {
+    // The flags, since a row that sets a value equal to the default still sets it.
+    text += row.stream + '\0' + (row.has_saturation_flow ? 's' : '-') +
+            (row.has_lanes ? 'l' : '-') + (row.has_start_up ? 'u' : '-') +
+            (row.has_clearance ? 'c' : '-') + ' ' + ValuesText(row.values) + '\n';
+  }
+  return text;
 }
 
 bool ReadQueueFile(QueueSettings* settings, std::string* error) {

@@ -40,9 +40,15 @@ constexpr long long kMostLanes = 100;
 constexpr double kLongestLostTime = 3600;
 
 // Adds --saturation-flow, --lanes, --start-up-lost-time, --clearance-lost-time and
-// --queue-file to `app`, which write into *settings (it must outlive the parse). The file
-// is only named there: ReadQueueFile reads it.
-void AddQueueOptions(CLI::App& app, QueueSettings* settings);
+// --queue-file to `app`, which write into *settings (it must outlive the parse), and
+// returns them, for the rules a tool sets between them and its other options. The file is
+// only named there: ReadQueueFile reads it.
+std::vector<CLI::Option*> AddQueueOptions(CLI::App& app, QueueSettings* settings);
+
+// The settings as they bear on the figures, in one text: the values for every stream and
+// each row of the file with what it sets, whatever the file's layout. Two settings with the
+// same text give the same figures.
+std::string QueueSettingsText(const QueueSettings& settings);
 
 // Reads settings->file, when one is named, into settings->rows: a CSV file with a header
 // row naming `stream` and any of `lanes`, `saturation_flow`, `start_up_lost_time_s` and

@@ -1,6 +1,7 @@
 #include "tools/lib/figures/run_figures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <istream>
 #include <streambuf>
@@ -31,7 +32,11 @@ std::string Mismatch(long long record_line, long long detection_line, const std:
 // themselves, so their names are compared as a group.
 class DetectionTimer {
  public:
-  explicit DetectionTimer(const ScenarioRecords& scenario) : f_scenario(scenario) {}
+  explicit DetectionTimer(const ScenarioRecords& scenario) : f_scenario(scenario) {
+    for (std::size_t name = 0; name < scenario.names.size(); ++name) {
+      f_name_ids.emplace(scenario.names[name], static_cast<std::uint32_t>(name));
+    }
+  }
 
   std::size_t Timed() const { return f_timed; }
 
@@ -44,7 +49,7 @@ class DetectionTimer {
     }
     if (f_timed == f_group_end) StartGroup(*detection);
     const ScenarioEvent& record = events[f_timed];
-    f_replayed.push_back(detection->stream.str());
+    f_replayed.push_back(IdOf(detection->stream));
     detection->due = record.time;
     detection->time = std::max<long long>(record.time, stamp);
     if (record.time > stamp) {
@@ -99,7 +104,7 @@ class DetectionTimer {
     f_due.clear();
     for (; f_group_end < events.size() && events[f_group_end].time == time; ++f_group_end) {
       f_group_record_line = std::min(f_group_record_line, events[f_group_end].line);
-      f_due.push_back(f_scenario.Name(events[f_group_end]));
+      f_due.push_back(events[f_group_end].name);
     }
     std::sort(f_due.begin(), f_due.end());
     f_group_time = time;
@@ -118,17 +123,34 @@ class DetectionTimer {
     return false;
   }
 
+  // The place of a detection's name among the scenario's names, kNoName for a name the
+  // scenario has not: found by its text once, then by its place in the run's table of
+  // names (and its text's address, which no other name of a table shares).
+  static constexpr std::uint32_t kNoName = UINT32_MAX;
+  std::uint32_t IdOf(const RunName& name) {
+    const std::string* text = &name.str();
+    const std::size_t place = std::min(name.Index(), f_scenario.events.size());
+    if (place >= f_ids.size()) f_ids.resize(place + 1, {nullptr, kNoName});
+    if (f_ids[place].first != text) {
+      const auto found = f_name_ids.find(*text);
+      f_ids[place] = {text, found == f_name_ids.end() ? kNoName : found->second};
+    }
+    return f_ids[place].second;
+  }
+
   const ScenarioRecords& f_scenario;
+  std::unordered_map<std::string_view, std::uint32_t> f_name_ids;   // by the scenario's names
+  std::vector<std::pair<const std::string*, std::uint32_t>> f_ids;  // by run name's place
   std::size_t f_timed = 0;
-  // The records due at the second of the latest detection: [.., f_group_end), their names
-  // and the names of the detections that replayed them so far, as views kept from one group
-  // to the next, so that a group copies no name.
+  // The records due at the second of the latest detection: [.., f_group_end), the places
+  // of their names and of the names of the detections that replayed them so far, which the
+  // group's check compares as lists.
   std::size_t f_group_end = 0;
   long long f_group_time = 0;
   long long f_group_record_line = 0;
   long long f_group_detection_line = 0;
-  std::vector<std::string_view> f_due;
-  std::vector<std::string_view> f_replayed;
+  std::vector<std::uint32_t> f_due;
+  std::vector<std::uint32_t> f_replayed;
   // Of the latest interval's detections whose records were due after its start, the first
   // and the last.
   bool f_has_late = false;
@@ -465,18 +487,32 @@ Quotient SplitFailureShare(const StreamFigures& stream) {
   return {static_cast<WideInteger>(stream.split_failures), stream.greens};
 }
 
+namespace {
+
+// The Highway Capacity Manual's levels of service of a signalised approach: the most
+// seconds of delay per vehicle of each level; beyond the last, F.
+const struct {
+  char letter;
+  int most_seconds;
+} kLevels[] = {{'A', 10}, {'B', 20}, {'C', 35}, {'D', 55}, {'E', 80}};
+
+}  // namespace
+
 char LevelOfService(const StreamFigures& stream, long long ticks_per_second) {
   if (!stream.has_queue || stream.vehicles == 0) return 0;
   const Quotient delay = DelayPerVehicle(stream, ticks_per_second);
-  const struct {
-    char letter;
-    int most_seconds;
-  } kLevels[] = {{'A', 10}, {'B', 20}, {'C', 35}, {'D', 55}, {'E', 80}};
   for (const auto& level : kLevels) {
     // Compared exactly: delay / denominator <= seconds.
     if (delay.numerator <= static_cast<WideInteger>(level.most_seconds) * delay.denominator) {
       return level.letter;
     }
+  }
+  return 'F';
+}
+
+char LevelOfServiceOfDelay(double seconds) {
+  for (const auto& level : kLevels) {
+    if (seconds <= level.most_seconds) return level.letter;
   }
   return 'F';
 }

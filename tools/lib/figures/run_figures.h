@@ -102,6 +102,8 @@ Quotient SplitFailureShare(const StreamFigures& stream);
 // thresholds for signalised intersections: 'A' up to 10 s, 'B' up to 20, 'C' up to 35,
 // 'D' up to 55, 'E' up to 80, 'F' beyond; 0 without vehicles or a queue.
 char LevelOfService(const StreamFigures& stream, long long ticks_per_second);
+// The same level of a delay per vehicle of `seconds`, such as a mean over replications.
+char LevelOfServiceOfDelay(double seconds);
 
 struct PhaseFigures {
   std::string name;

@@ -8,10 +8,21 @@
 
 namespace junctra::tools {
 
+namespace {
+
+// Delay units to ticks, halves away from zero.
+WideInteger Ticks(WideInteger units) {
+  return (units + kDelayUnitsPerTick / 2) / kDelayUnitsPerTick;
+}
+
+}  // namespace
+
 // The vehicles' delays of one stream in one period, each distinct delay once with its
 // count, so that the 95th percentile is exact while the memory grows with the distinct
-// delays, not the vehicles. Delays repeat: arrivals come on whole ticks, departures a
-// headway apart, and most vehicles on green have none. The counts are kept in an
+// delays, not the vehicles. A delay is counted rounded to the tick, as the percentile is
+// shown: rounding keeps the delays' order, so the percentile of the rounded delays is the
+// rounded percentile, and whole ticks repeat far more than thousandths of them, which
+// keeps the table small enough to stay in the cache. The counts are kept in an
 // open-addressed table (linear probing, at most half full): a delay is counted for every
 // vehicle, and a node-based map would cost an allocation for each new one.
 struct RunTally::Delays {
@@ -21,12 +32,14 @@ struct RunTally::Delays {
   std::size_t used = 0;
   std::vector<Slot> slots;
 
+  // A delay in delay units, counted in ticks.
   void Add(WideInteger delay) {
-    if (delay == 0) {
+    const WideInteger ticks = Ticks(delay);
+    if (ticks == 0) {
       ++zero;
       return;
     }
-    Count(delay > LLONG_MAX ? LLONG_MAX : static_cast<long long>(delay), 1);
+    Count(ticks > LLONG_MAX ? LLONG_MAX : static_cast<long long>(ticks), 1);
   }
   void Merge(const Delays& other) {
     zero += other.zero;
@@ -34,7 +47,8 @@ struct RunTally::Delays {
       if (slot.first != 0) Count(slot.first, slot.second);
     }
   }
-  // By nearest rank: the least delay with at least 95 % of the vehicles at or below it.
+  // By nearest rank: the least delay, in ticks, with at least 95 % of the vehicles at or
+  // below it.
   long long Percentile95() const {
     std::vector<Slot> sorted;
     sorted.reserve(used);
@@ -249,6 +263,9 @@ bool RunTally::Within(long long time) const {
 }
 
 RunTally::PeriodTally& RunTally::Period(std::size_t period) {
+  // Most calls are for the period of the latest: a deque's elements stay where they are
+  // while others are added, so it is kept until one is taken out.
+  if (f_latest && f_latest_period == period) return *f_latest;
   while (f_first_open + f_open.size() <= period) {
     const std::size_t index = f_first_open + f_open.size();
     PeriodTally& added = f_open.emplace_back();
@@ -256,7 +273,9 @@ RunTally::PeriodTally& RunTally::Period(std::size_t period) {
     added.end = PeriodEnd(index);
     added.streams.resize(f_stream_count);
   }
-  return f_open[period - f_first_open];
+  f_latest_period = period;
+  f_latest = &f_open[period - f_first_open];
+  return *f_latest;
 }
 
 RunTally::StreamTally& RunTally::At(std::size_t period, std::size_t stream) {
@@ -284,7 +303,7 @@ void RunTally::Heading(const RunHeading& heading, std::size_t index) {
   for (std::size_t stream = 0; stream < f_stream_count; ++stream) {
     const SignalSetting& setting = heading.settings[stream];
     StreamState& state = *f_streams[stream];
-    const bool green = setting == SignalFace::sf_green;
+    const bool green = SameSetting(setting, SignalFace::sf_green);
     if (green && !state.green) {
       ++At(period, stream).figures.greens;
       state.has_green = true;
@@ -323,7 +342,7 @@ void RunTally::Detection(long long time, const std::size_t* streams, std::size_t
     const std::size_t stream = streams[at];
     StreamFigures& figures = At(period, stream).figures;
     ++figures.detections;
-    if (!(f_showing[stream] == SignalFace::sf_red)) continue;
+    if (!SameSetting(f_showing[stream], SignalFace::sf_red)) continue;
     ++figures.at_red;
     std::deque<WaitGroup>& waits = f_streams[stream]->waits;
     if (waits.empty() || waits.back().period != period) waits.push_back({period, 0, 0, time});
@@ -579,6 +598,7 @@ void RunTally::MergeLastInto(std::size_t period) {
   }
   into.lost += from.lost;
   f_open.pop_back();
+  f_latest = nullptr;
 }
 
 void RunTally::Finish(long long end) {
@@ -621,15 +641,6 @@ bool RunTally::CanClose(const PeriodTally& period, std::size_t index) const {
   return true;
 }
 
-namespace {
-
-// Delay units to ticks, halves away from zero.
-WideInteger Ticks(WideInteger units) {
-  return (units + kDelayUnitsPerTick / 2) / kDelayUnitsPerTick;
-}
-
-}  // namespace
-
 void RunTally::CloseReady() {
   while (!f_open.empty() && CanClose(f_open.front(), f_first_open)) {
     PeriodTally& period = f_open.front();
@@ -655,18 +666,19 @@ void RunTally::CloseReady() {
         kept.name = f_names[stream];
         kept.has_queue = f_has_queue;
         kept.total_delay = Ticks(tally.delay);
-        kept.delay_p95 = static_cast<long long>(Ticks(tally.delays.Percentile95()));
+        kept.delay_p95 = tally.delays.Percentile95();
         AddFigures(kept, &all);
         delay += tally.delay;
         delays.Merge(tally.delays);
       }
       // Rounded once from the exact sum; a stream's signal times and greens are its own.
       all.total_delay = Ticks(delay);
-      all.delay_p95 = static_cast<long long>(Ticks(delays.Percentile95()));
+      all.delay_p95 = delays.Percentile95();
       all.greens = 0;
       for (long long& colour : all.seconds) colour = 0;
     }
     f_open.pop_front();
+    f_latest = nullptr;
     ++f_first_open;
   }
 }

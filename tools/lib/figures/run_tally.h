@@ -124,6 +124,8 @@ class RunTally {
 
   std::deque<PeriodTally> f_open;  // the periods not closed, from f_first_open on
   std::size_t f_first_open = 0;
+  PeriodTally* f_latest = nullptr;  // the open period asked for last, while it is open
+  std::size_t f_latest_period = 0;
   std::deque<PeriodFigures> f_ready;
 
   std::vector<PhaseFigures> f_phases;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "code/siglist.h"
+#include "tools/lib/input/run_reader.h"
 
 namespace junctra::tools {
 
@@ -13,8 +14,8 @@ namespace {
 enum class Signal { kGo, kAmber, kStop };
 
 Signal Classify(const SignalSetting& setting) {
-  if (setting.IsFlashing() || setting == SignalFace::sf_green) return Signal::kGo;
-  return setting == SignalFace::sf_amber ? Signal::kAmber : Signal::kStop;
+  if (setting.IsFlashing() || SameSetting(setting, SignalFace::sf_green)) return Signal::kGo;
+  return SameSetting(setting, SignalFace::sf_amber) ? Signal::kAmber : Signal::kStop;
 }
 
 WideInteger Units(long long ticks) { return static_cast<WideInteger>(ticks) * kDelayUnitsPerTick; }
@@ -93,8 +94,12 @@ WideInteger StopLineQueue::Departure(WideInteger ready, WideInteger* run_base,
                                      long long* run_count) const {
   if (f_has_run) {
     // Computed from the run's first departure, so that rounding never adds up.
-    const WideInteger next = f_run_base + (f_run_count + 1) * f_headway_numerator /
-                                              static_cast<WideInteger>(f_headway_denominator);
+    // In 64 bits where the product fits, as it does for any queue of a real run.
+    const WideInteger product = (f_run_count + 1) * f_headway_numerator;
+    const WideInteger step = product <= LLONG_MAX
+                                 ? static_cast<long long>(product) / f_headway_denominator
+                                 : product / static_cast<WideInteger>(f_headway_denominator);
+    const WideInteger next = f_run_base + step;
     if (ready < next) {
       *run_base = f_run_base;
       *run_count = f_run_count + 1;

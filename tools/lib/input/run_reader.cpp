@@ -23,8 +23,16 @@ using outfmt::kStreamPrefix;
 // the longest name junctra reads is the longest line it writes.
 constexpr std::size_t kLongestTime = std::numeric_limits<long long>::digits10 + 1;
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+// Whether `text` starts with one of junctra's own texts, whose length the compiler knows: a
+// comparison it can do in place, for the tests made on every line.
+template <std::size_t N>
+bool StartsWith(std::string_view text, const char (&prefix)[N]) {
+  return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
+}
+
+template <std::size_t N>
+bool Is(std::string_view text, const char (&whole)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), whole, N - 1) == 0;
 }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
@@ -44,18 +52,43 @@ std::string SettingWords(const SignalSetting& setting) {
   return words + kColours[setting.GetState()];
 }
 
-// A stream line: the prefix, the name, then the setting as the console device writes it.
-bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
+// The words of each of kSettings, in its order.
+const std::vector<std::string>& AllSettingWords() {
   static const std::vector<std::string> kWords = [] {
     std::vector<std::string> words;
     for (const SignalSetting& known : kSettings) words.push_back(SettingWords(known));
     return words;
   }();
+  return kWords;
+}
+
+// A stream line: the prefix, the name, then the setting as the console device writes it.
+bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
+  const std::vector<std::string>& kWords = AllSettingWords();
   if (!StartsWith(line, kStreamPrefix)) return false;
   const std::string_view rest = line.substr(outfmt::Length(kStreamPrefix));
   for (std::size_t index = 0; index < kWords.size(); ++index) {
     if (!EndsWith(rest, kWords[index])) continue;
     *name = rest.substr(0, rest.size() - kWords[index].size());
+    *setting = kSettings[index];
+    return true;
+  }
+  return false;
+}
+
+// A stream line of the stream `name`, as every heading after the first has them: the
+// prefix, the name, then exactly the words of a setting. No setting's words end another's,
+// so this reads the line as SplitStream does, without looking for the name.
+bool MatchStream(std::string_view line, const std::string& name, SignalSetting* setting) {
+  const std::vector<std::string>& kWords = AllSettingWords();
+  const std::size_t prefix = outfmt::Length(kStreamPrefix);
+  if (line.size() < prefix + name.size() || line.compare(prefix, name.size(), name) != 0 ||
+      !StartsWith(line, kStreamPrefix)) {
+    return false;
+  }
+  const std::string_view rest = line.substr(prefix + name.size());
+  for (std::size_t index = 0; index < kWords.size(); ++index) {
+    if (rest.size() != kWords[index].size() || rest != kWords[index]) continue;
     *setting = kSettings[index];
     return true;
   }
@@ -92,35 +125,75 @@ Timed SplitTimed(std::string_view line, long long* time, std::string_view* text)
   return Timed::kTimed;
 }
 
-// The lines of a stream buffer, read a block at a time. A line is handed out without its
-// line end, and a line longer than `limit` is not read beyond limit + 1 characters.
+// The lines of a stream buffer, read a block at a time, with one line of look-ahead: the
+// current line and the one after it, each without its line end. A line that lies within
+// the block is a view of it; one across the block's end, and the current line when the
+// block is read again, are copied first. A line longer than `limit` is not read beyond
+// limit + 1 characters.
 class LineSource {
  public:
   enum Result { kLine, kEnd, kTooLong };
 
-  LineSource(std::streambuf* source, std::size_t limit) : f_source(source), f_limit(limit) {}
+  LineSource(std::streambuf* source, std::size_t limit) : f_source(source), f_limit(limit) {
+    f_ahead_result = Read();
+  }
 
-  Result Next(std::string* line) {
-    line->clear();
-    bool begun = false;
+  std::string_view Current() const { return f_current; }
+  Result CurrentResult() const { return f_current_result; }
+  std::string_view Ahead() const { return f_ahead; }
+  Result AheadResult() const { return f_ahead_result; }
+
+  // Makes the line ahead the current one, and reads the next.
+  void Advance() {
+    f_current_result = f_ahead_result;
+    if (f_ahead.data() == f_spill.data()) {
+      f_held.swap(f_spill);
+      f_current = f_held;
+    } else {
+      f_current = f_ahead;
+    }
+    f_ahead_result = f_current_result == kLine ? Read() : kEnd;
+    if (f_ahead_result != kLine) f_ahead = std::string_view();
+  }
+
+ private:
+  // Reads the next line into f_ahead.
+  Result Read() {
+    bool spilled = false;
     for (;;) {
       // A last line without its line end counts, as a run cut short leaves it.
-      if (f_begin == f_end && !Refill()) return begun ? kLine : kEnd;
+      if (f_begin == f_end && !Refill()) {
+        f_ahead = f_spill;
+        return spilled ? kLine : kEnd;
+      }
       const char* const start = f_block + f_begin;
       const std::size_t available = f_end - f_begin;
       const void* found = std::memchr(start, '\n', available);
       const std::size_t length =
           found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : available;
-      line->append(start, std::min(length, f_limit + 1 - line->size()));
-      if (line->size() > f_limit) return kTooLong;
+      if (found && !spilled) {
+        f_begin += length + 1;
+        f_ahead = std::string_view(start, length);
+        if (length > f_limit) return kTooLong;
+        return kLine;
+      }
+      if (!spilled) f_spill.clear();
+      spilled = true;
+      f_spill.append(start, std::min(length, f_limit + 1 - f_spill.size()));
       f_begin += found ? length + 1 : length;
-      if (found) return kLine;
-      begun = true;
+      if (f_spill.size() > f_limit || found) {
+        f_ahead = f_spill;
+        return f_spill.size() > f_limit ? kTooLong : kLine;
+      }
     }
   }
 
- private:
+  // Reads the next block, after copying the current line if it is a view of this one.
   bool Refill() {
+    if (f_current.data() >= f_block && f_current.data() < f_block + sizeof f_block) {
+      f_held.assign(f_current.data(), f_current.size());
+      f_current = f_held;
+    }
     f_begin = 0;
     const std::streamsize got = f_source->sgetn(f_block, sizeof f_block);
     f_end = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -132,6 +205,12 @@ class LineSource {
   char f_block[1 << 16];
   std::size_t f_begin = 0;
   std::size_t f_end = 0;
+  std::string_view f_current;
+  Result f_current_result = kEnd;
+  std::string_view f_ahead;
+  Result f_ahead_result = kEnd;
+  std::string f_spill;  // the line ahead when it lies across blocks
+  std::string f_held;   // the current line when it is no view of the block
 };
 
 class LogParser {
@@ -144,7 +223,8 @@ class LogParser {
   // Moves to the next line, reading the one after it.
   void Advance();
   bool AheadIsStreamLine() const {
-    return f_ahead_result == LineSource::kLine && StartsWith(f_ahead, kStreamPrefix);
+    return f_source.AheadResult() == LineSource::kLine &&
+           StartsWith(f_source.Ahead(), kStreamPrefix);
   }
   bool StartsCycle(std::size_t index) const { return index % 2 == 0; }
   bool IsHeading(long long time, std::string_view text) const;
@@ -170,10 +250,8 @@ class LogParser {
   std::size_t f_headings = 0;          // read so far
   RunHeading f_last;                   // the latest of them
   RunHeading f_next;                   // the one being read, kept for its room
-  std::string f_line;                  // the current line
+  std::string_view f_line;             // the current line, until the next Advance
   LineSource::Result f_result = LineSource::kEnd;
-  std::string f_ahead;  // the next one
-  LineSource::Result f_ahead_result = LineSource::kEnd;
   long long f_number = 0;  // of the current line
   bool f_after_detection = false;
 };
@@ -190,14 +268,13 @@ LogParser::LogParser(std::streambuf* source, const Plan* plan, RunNameTable* nam
       if (!timed.count(phase.name)) f_zero_green_names.insert(phase.name);
     }
   }
-  f_ahead_result = f_source.Next(&f_ahead);
 }
 
 void LogParser::Advance() {
-  f_line.swap(f_ahead);
-  f_result = f_ahead_result;
+  f_source.Advance();
+  f_line = f_source.Current();
+  f_result = f_source.CurrentResult();
   ++f_number;
-  f_ahead_result = f_result == LineSource::kLine ? f_source.Next(&f_ahead) : LineSource::kEnd;
 }
 
 // A phase may be named like a detection. A heading has the stream lines under it; a
@@ -227,13 +304,19 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     Advance();
     std::string_view name;
     SignalSetting setting = SignalFace::sf_red;
+    const std::size_t position = heading.settings.size();
+    // Under every heading after the first, the line of the stream expected there.
+    if (!first && position < f_streams.size() &&
+        MatchStream(f_line, f_streams[position], &setting)) {
+      heading.settings.push_back(setting);
+      continue;
+    }
     if (!SplitStream(f_line, &name, &setting)) {
       return Refuse("a stream line without a signal junctra shows", error);
     }
-    const std::size_t position = heading.settings.size();
     if (first) {
       f_streams.emplace_back(name);
-    } else if (position >= f_streams.size() || f_streams[position] != name) {
+    } else {
       return Refuse("the streams differ from those under the first heading", error);
     }
     heading.settings.push_back(setting);
@@ -261,7 +344,7 @@ bool LogParser::Parse(std::string* error) {
       return Refuse("longer than any line junctra writes", error);
     const bool after_detection = f_after_detection;
     f_after_detection = false;
-    if (f_line == kNotice) {
+    if (Is(f_line, kNotice)) {
       if (!after_detection) return Refuse("a notice that follows no detection", error);
       f_after_detection = true;
       continue;
@@ -317,11 +400,10 @@ const RunName::Entry& RunName::Empty() {
 std::ostream& operator<<(std::ostream& out, const RunName& name) { return out << name.str(); }
 
 RunName RunNameTable::Share(std::string_view text) {
-  const auto found = f_index.find(text);
-  if (found != f_index.end()) return found->second;
+  if (const RunName* found = f_index.Find(text)) return *found;
   f_entries.push_back({std::string(text), f_entries.size()});
   const RunName::Entry& kept = f_entries.back();
-  return f_index.emplace(kept.text, RunName(kept)).first->second;
+  return f_index.Add(kept.text, RunName(kept));
 }
 
 std::size_t LongestRunLine() {
@@ -329,8 +411,31 @@ std::size_t LongestRunLine() {
          kLongestNameLine;
 }
 
+namespace {
+
+// The most detections the rest of `in` can hold, where its size can be told (a file, a
+// text in memory), else 0: a detection line takes at least a time, the separator, the
+// words and a name of one character, with its line end.
+std::size_t MostDetections(std::istream& in) {
+  std::streambuf* buffer = in.rdbuf();
+  const std::streampos here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here == std::streampos(-1)) return 0;
+  const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+  buffer->pubseekpos(here, std::ios::in);
+  if (end == std::streampos(-1) || end <= here) return 0;
+  const std::size_t shortest =
+      outfmt::kTimeWidth + outfmt::Length(outfmt::kTimeSeparator) + outfmt::Length(kDetection) + 2;
+  return static_cast<std::size_t>(end - here) / shortest;
+}
+
+}  // namespace
+
 bool ReadRunLog(std::istream& in, const Plan* plan, RunLog* log, std::string* error) {
   *log = RunLog();
+  // Room for every detection the input can hold, reserved at once: what no detection
+  // fills is never touched and costs no memory, and the detections are never copied as
+  // they come.
+  log->detections.reserve(MostDetections(in));
   LogKeeper keeper(log);
   return ReadRun(in, plan, log->names.get(), &keeper, error);
 }

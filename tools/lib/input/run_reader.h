@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "code/signal.h"
+#include "tools/lib/text/exact_names.h"
 
 namespace junctra::tools {
 
@@ -23,6 +23,12 @@ struct PhaseChange {
   std::size_t phase = 0;  // among RunLog::phases
   Kind kind = kBeginGreen;
 };
+// Whether two settings are the same, colour and flashing flag, as SignalSetting's own
+// operator== tells it: inline, since the tools compare every stream's setting under every
+// heading of a run.
+inline bool SameSetting(const SignalSetting& a, const SignalSetting& b) {
+  return a.GetState() == b.GetState() && a.IsFlashing() == b.IsFlashing();
+}
 
 // A phase heading of junctra's output with the signal of every stream under it. Each
 // phase cycle writes two: when the phase starts (after stopping streams through amber)
@@ -83,7 +89,7 @@ class RunNameTable {
 
  private:
   std::deque<RunName::Entry> f_entries;  // a deque never moves what it holds
-  std::unordered_map<std::string_view, RunName> f_index;
+  ExactNames<RunName> f_index;
 };
 
 // A "Vehicle Waiting on" line. Its time stamp is the start of the interval during which

@@ -6,9 +6,9 @@
 #include <istream>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "tools/lib/input/line_counting_buffer.h"
+#include "tools/lib/text/exact_names.h"
 
 namespace junctra::tools {
 
@@ -32,6 +32,31 @@ class CountingSource {
     if (*f_at++ == '\n') ++f_line;
   }
   long long Line() const { return f_line; }
+
+  // The record at hand when it has the usual form and lies within the block: up to nine
+  // digits, blanks or tabs, then a name shorter than kMaxLineRead that does not start with
+  // a NUL byte, and its line end. It is then taken, as ScanScenarioRecord would take it,
+  // and true; otherwise nothing is taken, and the scanner reads it.
+  bool TakePlainRecord(long long* time, std::string_view* name) {
+    const char* at = f_at;
+    long long value = 0;
+    while (at < f_end && at - f_at < 9 && *at >= '0' && *at <= '9')
+      value = value * 10 + (*at++ - '0');
+    if (at == f_at || at == f_end || (*at != ' ' && *at != '\t')) return false;
+    while (at < f_end && (*at == ' ' || *at == '\t')) ++at;
+    const std::size_t room = static_cast<std::size_t>(f_end - at);
+    const char* line_end =
+        static_cast<const char*>(std::memchr(at, '\n', std::min<std::size_t>(room, kMaxLineRead)));
+    // The scanner takes a line of kMaxLineRead characters or more in pieces, and one that
+    // starts with another white space its own way.
+    if (!line_end || line_end == at || *at == '\0' || IsScenarioWhiteSpace(*at)) return false;
+    const char* nul = static_cast<const char*>(std::memchr(at, '\0', line_end - at));
+    *name = std::string_view(at, (nul ? nul : line_end) - at);
+    *time = value;
+    f_at = line_end + 1;
+    ++f_line;
+    return true;
+  }
 
  private:
   bool Refill() {
@@ -73,22 +98,25 @@ ScenarioRecords ReadScenario(std::streambuf* source, std::size_t expected) {
   // The names' places, found by their text: the keys are views of the names kept, in a
   // deque, which never moves them.
   std::deque<std::string> kept;
-  std::unordered_map<std::string_view, std::uint32_t> places;
+  ExactNames<std::uint32_t> places;
   long long time = 0;
   char name[kMaxLineRead + 1];
   bool at_end = false;
   for (;;) {
     SkipWhiteSpace(&in);
     const long long line = in.Line();
-    if (!ScanScenarioRecord(in, &time, name, &at_end)) break;
-    // junctra's names end at a NUL byte, as C strings do.
-    const std::string_view text(name, std::strlen(name));
-    auto found = places.find(text);
-    if (found == places.end()) {
-      kept.emplace_back(text);
-      found = places.emplace(kept.back(), static_cast<std::uint32_t>(kept.size() - 1)).first;
+    std::string_view text;
+    if (!in.TakePlainRecord(&time, &text)) {
+      if (!ScanScenarioRecord(in, &time, name, &at_end)) break;
+      // junctra's names end at a NUL byte, as C strings do.
+      text = std::string_view(name, std::strlen(name));
     }
-    scenario.events.push_back({static_cast<std::int32_t>(time), found->second, line});
+    const std::uint32_t* found = places.Find(text);
+    if (!found) {
+      kept.emplace_back(text);
+      found = &places.Add(kept.back(), static_cast<std::uint32_t>(kept.size() - 1));
+    }
+    scenario.events.push_back({static_cast<std::int32_t>(time), *found, line});
   }
   scenario.names.assign(kept.begin(), kept.end());
   // Stable, so that the records due at one second keep the order of their lines. A

@@ -24,6 +24,14 @@ std::string FormatQuotient(WideInteger numerator, unsigned long long denominator
 // fraction is a decimal tie round differently from printf's ties-to-even.
 std::string FormatDouble(double value, int places);
 
+// `value`, finite, taken as the decimal it stands for and rounded to `places` (0 to 30):
+// the shortest decimal that reads back as `value` (the digits JSON writes), halves away
+// from zero. For a figure that is the double nearest an exact quotient (a mean of whole
+// seconds over a run), this is FormatQuotient's rounding of that quotient, so that 15.65
+// shows as 15.7 however its double falls: they differ only for a quotient that lies within
+// a part in 10^16 of a half without being one.
+std::string FormatNearestDecimal(double value, int places);
+
 // `value`, finite, rounded as FormatDouble rounds it to two decimals, without trailing
 // zeros or a point left alone: "12", "3.5", "0.25", "0". Any magnitude is written in full.
 std::string FormatShortDecimal(double value);

@@ -135,14 +135,14 @@ def check_text(document, text):
         header_at = next(i for i, line in enumerate(lines) if line.startswith("stream  "))
         header = text_cells(lines[header_at])
         titles = header[1:1 + (len(header) - 1) // len(results)]
-        for offset, name in enumerate(streams + ["All streams"]):
+        for offset, name in enumerate(streams + ["all streams"]):
             cells = text_cells(lines[header_at + 1 + offset])
             if cells[0] != name:
                 fail("text row %r is not stream %r" % (cells, name))
             for plan_index, result in enumerate(results):
                 row = None
                 if result["error"] is None:
-                    row = result["all"] if name == "All streams" else result["streams"][offset]
+                    row = result["all"] if name == "all streams" else result["streams"][offset]
                 begin = 1 + plan_index * len(titles)
                 check_row(cells[begin:begin + len(titles)], titles, row, many, result["plan"])
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +210,78 @@ TEST_F(CompareProgramTest, FiguresMatchSeparateReports) {
   EXPECT_NE(std::string::npos, Out().find(",-")) << Out();
 }
 
+// junctra-report's CSV streams table of `plan` on `scenario` with the queue `options`,
+// by its rows' streams ("" for the row of all streams).
+std::map<std::string, std::map<std::string, std::string>> ReportCsvOf(
+    const std::string& plan, const std::string& scenario, const std::string& options,
+    const std::string& directory) {
+  ScratchDirectory run;
+  run.Write("mainmapl.ixc", plan);
+  run.Write("scenario.txt", scenario);
+  EXPECT_EQ(0, RunShell("cd " + ShellWord(run.Path().string()) + " && " +
+                        ShellWord(JUNCTRA_BINARY) + " </dev/null | (cd " + ShellWord(directory) +
+                        " && " + ShellWord(JUNCTRA_REPORT_BINARY) + " --format csv --config " +
+                        ShellWord(run.File("mainmapl.ixc")) + " --scenario " +
+                        ShellWord(run.File("scenario.txt")) + " " + options + ") >report.out"));
+  std::map<std::string, std::map<std::string, std::string>> rows;
+  for (const auto& record : CsvRecords(run.Read("report.out"))) rows[record.at("stream")] = record;
+  return rows;
+}
+
+// Every run of every plan takes the queue's settings as junctra-report takes them: the
+// delays, queues and split failures of each stream and of all streams are the report's.
+TEST_F(CompareProgramTest, QueueSettingsReachEveryRunAsTheReportTakesThem) {
+  std::vector<DemandRow> demand;
+  std::string error;
+  ASSERT_TRUE(ReadDemand(f_directory.File("main-street/demand.csv"), &demand, &error)) << error;
+  std::ostringstream drawn;
+  WriteScenario(demand, ArrivalOptions(), drawn);
+  f_directory.Write("drawn.txt", drawn.str());
+  f_directory.Write("queues.csv",
+                    "stream,saturation_flow,start_up_lost_time_s\nMain Street,700,5\n");
+  const char* kOptions[] = {"", "--saturation-flow 800", "--lanes 2 --clearance-lost-time 0.5",
+                            "--queue-file queues.csv --start-up-lost-time 3"};
+  // Each figure to the places the report rounds it to.
+  const struct {
+    const char* name;
+    double within;
+  } kFigures[] = {{"vehicles", 0},       {"delay_per_vehicle_s", 0.05}, {"total_delay_veh_h", 5e-4},
+                  {"delay_p95_s", 0},    {"longest_queue_veh", 0},      {"arrivals_on_green", 5e-4},
+                  {"split_failures", 0}, {"unserved_vehicles", 0}};
+  std::set<std::string> delays;
+  for (const char* options : kOptions) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(0, Compare("--scenario drawn.txt --format csv " + std::string(options) +
+                         " main-street side10.ixc"))
+        << Err();
+    const auto records = CsvRecords(Out());
+    for (const auto& plan : {std::make_pair("main-street", Example()),
+                             std::make_pair("side10.ixc", WithSideGreen(10))}) {
+      const auto report =
+          ReportCsvOf(plan.second, drawn.str(), options, f_directory.Path().string());
+      std::size_t rows = 0;
+      for (const auto& record : records) {
+        if (record.at("plan") != plan.first) continue;
+        const auto& row = report.at(record.at("stream"));
+        SCOPED_TRACE(plan.first + std::string(" ") + record.at("row") + " " + record.at("stream"));
+        EXPECT_EQ(row.at("row"), record.at("row"));
+        for (const auto& figure : kFigures) {
+          ASSERT_NE("", row.at(figure.name)) << figure.name;
+          EXPECT_NEAR(std::stod(row.at(figure.name)), std::stod(record.at(figure.name)),
+                      figure.within + 1e-9)
+              << figure.name;
+        }
+        EXPECT_EQ(row.at("los"), record.at("los"));
+        if (record.at("row") == "all") delays.insert(record.at("delay_per_vehicle_s"));
+        ++rows;
+      }
+      EXPECT_EQ(3u, rows);
+    }
+  }
+  // Each setting changed the delay over all streams of each plan.
+  EXPECT_EQ(2 * std::size(kOptions), delays.size());
+}
+
 TEST_F(CompareProgramTest, FormatsReadBackInPython) {
   if (RunShell("command -v python3 >/dev/null") != 0) {
     GTEST_SKIP() << "python3 is not on PATH: the CSV and JSON are not read back";
@@ -243,6 +316,7 @@ TEST_F(CompareProgramTest, FormatsReadBackInPython) {
 TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
   f_directory.Write("other.ixc", "1\nMain Street\n1\nGo\n5 5\ngreen\n");
   f_directory.Write("broken.ixc", "2\nMain Street\nSide Street\nnot a count\n");
+  f_directory.Write("queues.csv", "stream,lanes\nside street,2\n");
   const struct {
     const char* arguments;
     int status;
@@ -286,6 +360,17 @@ TEST_F(CompareProgramTest, RefusesBadArgumentsWithTheirMessages) {
       {"main-street missing.ixc", 2,
        "junctra-compare: missing.ixc: cannot read the plan: No such file or directory\n",
        "Not run:\nmissing.ixc: cannot read the plan: No such file or directory\n"},
+      // The queue file's streams are the plans', or the nearest is named; nothing runs.
+      {"--queue-file queues.csv main-street", 2,
+       "junctra-compare: queues.csv:2: error: 'side street' is no stream of the run; did you "
+       "mean 'Side Street'?\n",
+       ""},
+      {"--queue-file missing.csv main-street", 2,
+       "junctra-compare: missing.csv: error: cannot open: No such file or directory\n", ""},
+      {"--lanes 0 main-street", 64,
+       "junctra-compare: --lanes: '0' is not a whole number from 1 to 100 (see junctra-compare "
+       "--help)\n",
+       nullptr},
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.status, Compare(test.arguments)) << test.arguments;
@@ -660,7 +745,9 @@ TEST_F(CompareProgramTest, MergedPartsPrintWhatTheWholeCommandPrints) {
       "--demand demand.csv --seeds 3 --seed-from 9 --green 'Side green=5:25:10' --amber "
       "'Main green=3:4:1' side10.ixc main-street",
       "--scenario busy.txt --green 'Side green=-5:10:5' main-street missing.ixc",
+      "--demand demand.csv --seeds 4 --lanes 2 --queue-file queues.csv main-street side10.ixc",
   };
+  f_directory.Write("queues.csv", "stream,saturation_flow\nSide Street,900\n");
   std::mt19937 random(11);
   for (const char* command : kCommands) {
     const unsigned parts = 1 + random() % 16;
@@ -697,6 +784,12 @@ TEST_F(CompareProgramTest, RefusesPartsThatDoNotMakeOneCommand) {
   }
   ASSERT_EQ(0, Compare("--shard 2/3 --demand demand.csv --seeds 5 main-street"));
   f_directory.Write("other.json", Out());
+  // Parts whose runs took other queue settings, on the command line or from a file.
+  ASSERT_EQ(0, Compare("--shard 2/3 --saturation-flow 1800" + command));
+  f_directory.Write("other-flow.json", Out());
+  f_directory.Write("queues.csv", "stream,lanes\nMain Street,2\n");
+  ASSERT_EQ(0, Compare("--shard 2/3 --queue-file queues.csv" + command));
+  f_directory.Write("queue-file.json", Out());
   f_directory.Write("broken.json", "{\"format\": 1}\n");
   const struct {
     const char* parts;
@@ -707,6 +800,12 @@ TEST_F(CompareProgramTest, RefusesPartsThatDoNotMakeOneCommand) {
        "junctra-compare: part2.json: part 2 of 3 is given twice (also part2.json)\n"},
       {"part1.json other.json part2.json part3.json",
        "junctra-compare: other.json: part 2 of 3 of another command than part1.json (its "
+       "options, inputs, parts or version differ)\n"},
+      {"part1.json other-flow.json part2.json part3.json",
+       "junctra-compare: other-flow.json: part 2 of 3 of another command than part1.json (its "
+       "options, inputs, parts or version differ)\n"},
+      {"part1.json queue-file.json part2.json part3.json",
+       "junctra-compare: queue-file.json: part 2 of 3 of another command than part1.json (its "
        "options, inputs, parts or version differ)\n"},
       {"part1.json broken.json",
        "junctra-compare: broken.json: not a partial result of junctra-compare (--shard)\n"},
@@ -792,9 +891,9 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   double lowest = 0;
   for (const auto& record : records) {
     const double value = std::stod(record.at("Side green: green"));
-    const std::string line = record.at("row") == "all" ? "All streams" : record.at("stream");
+    const std::string line = record.at("row") == "all" ? "all streams" : record.at("stream");
     waits[value][line] = {std::stod(record.at(mean_column)), std::stod(record.at(sd_column))};
-    if (line == "All streams" && waits[value][line].first < waits[lowest]["All streams"].first) {
+    if (line == "all streams" && waits[value][line].first < waits[lowest]["all streams"].first) {
       lowest = value;
     }
     if (waits.size() == 1) lowest = value;
@@ -808,7 +907,7 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
     return red > 235 && green > 235 && blue > 235;  // white
   };
   const std::map<std::string, const char*> colours = {
-      {"Main Street", "blue"}, {"Side Street", "orange"}, {"All streams", "ink"}};
+      {"Main Street", "blue"}, {"Side Street", "orange"}, {"all streams", "ink"}};
   std::size_t checked = 0;
   for (const auto& at : waits) {
     for (const auto& line : at.second) {
@@ -832,7 +931,7 @@ TEST_F(CompareProgramTest, ChartOfASweepDrawsInABrowser) {
   EXPECT_FALSE(is(band, "orange")) << "the band is the line's colour, not a tint of it";
   // The circle around the lowest point, 8 pixels out, is ink.
   EXPECT_EQ(lowest, Attribute(svg, "data-value", svg.find("class=\"lowest\"")));
-  const double centre = y(waits[lowest]["All streams"].first);
+  const double centre = y(waits[lowest]["all streams"].first);
   EXPECT_TRUE(is(picture.At(x(lowest), centre - 8), "ink") ||
               is(picture.At(x(lowest), centre - 7), "ink"))
       << "no circle";

@@ -17,6 +17,9 @@ RunFigures OneRun(std::size_t at_red, std::size_t served, long long total, long 
   stream.total_wait = total;
   stream.longest_wait = longest;
   run.streams = {stream, StreamFigures()};
+  // All streams together, as the figures layer gives them: the first stream's, since the
+  // other saw nothing.
+  run.all = stream;
   return run;
 }
 
@@ -60,8 +63,14 @@ StreamFigures Queued(std::size_t vehicles, long long delay, std::size_t split_fa
 TEST(SummariseTest, CarriesTheQueueFiguresAndSumsThemOverAllStreams) {
   RunFigures run;
   run.streams = {Queued(10, 200, 1, 4), Queued(30, 1800, 3, 6)};
+  // All streams as the figures layer gives them: the sums, and a percentile and a longest
+  // queue over every vehicle, which no stream's own figures give.
+  run.all = Queued(40, 2000, 4, 10);
+  run.all.delay_p95 = 45;
+  run.all.longest_queue = 7;
   RunFigures empty;
   empty.streams = {Queued(0, 0, 0, 0), StreamFigures()};
+  empty.all = Queued(0, 0, 0, 0);
   const Summary summary = Summarise({run, empty});
   const FigureRow& first = summary.streams[0];
   EXPECT_DOUBLE_EQ(5, first.vehicles.mean);
@@ -74,22 +83,17 @@ TEST(SummariseTest, CarriesTheQueueFiguresAndSumsThemOverAllStreams) {
   EXPECT_DOUBLE_EQ(30, first.delay_p95.max);
   // The second stream's queue is unknown in the second run.
   EXPECT_EQ(1u, summary.streams[1].vehicles.count);
-  // All streams: the delay per vehicle over every vehicle, the sums of the counts; no
-  // percentile, since the streams' own do not make one.
+  // All streams: the row the figures layer gave, its percentile and longest queue
+  // included; none of a stream's own signal figures, and so no share of its greens.
   EXPECT_DOUBLE_EQ(2000.0 / 40, summary.all.delay_per_vehicle.max);
   EXPECT_DOUBLE_EQ(4, summary.all.split_failures.max);
   EXPECT_DOUBLE_EQ(10.0 / 40, summary.all.arrivals_on_green.max);
-  EXPECT_EQ(0u, summary.all.delay_p95.count);
+  EXPECT_EQ(1u, summary.all.delay_p95.count);
+  EXPECT_DOUBLE_EQ(45, summary.all.delay_p95.max);
+  EXPECT_DOUBLE_EQ(7, summary.all.longest_queue.max);
   EXPECT_EQ(0u, summary.all.green_time.count);
-}
-
-TEST(LevelOfServiceTest, FollowsTheThresholdsOfSignalisedIntersections) {
-  const struct {
-    double delay;
-    char level;
-  } kCases[] = {{0, 'A'},    {10, 'A'}, {10.01, 'B'}, {20, 'B'},   {35, 'C'},
-                {35.5, 'D'}, {55, 'D'}, {80, 'E'},    {80.1, 'F'}, {1e9, 'F'}};
-  for (const auto& test : kCases) EXPECT_EQ(test.level, LevelOfService(test.delay)) << test.delay;
+  EXPECT_EQ(0u, summary.all.greens.count);
+  EXPECT_EQ(0u, summary.all.split_failure_share.count);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ Comparison TwoPlans(double first, double second) {
   return comparison;
 }
 
-// The cells of the text row of `stream` ("North" or "All streams").
+// The cells of the text row of `stream` ("North" or "all streams").
 std::string Row(const Comparison& comparison, const std::string& stream) {
   std::ostringstream text;
   WriteComparisonText(comparison, text);
@@ -56,13 +56,16 @@ TEST(ComparisonTextTest, ShowsTheDifferenceInDelayWithItsSign) {
       // A difference that rounds to nothing shows no sign of where it came from.
       {10, 9.96, "10.0 (+0.0)"},
       {10, 10.04, "10.0 (+0.0)"},
+      // 87 s over 20 vehicles, 4.35 s, rounds up as junctra-report rounds it, although its
+      // double lies below the half.
+      {10, 87.0 / 20, "4.4 (-5.7)"},
   };
   for (const auto& test : kCases) {
     const std::string row = Row(TwoPlans(test.first, test.second), "North");
     EXPECT_NE(std::string::npos, row.find(test.shown)) << row;
   }
   // The level of service follows the delay: C for 30 s, B for 12 s.
-  const std::string row = Row(TwoPlans(30, 12), "All streams");
+  const std::string row = Row(TwoPlans(30, 12), "all streams");
   EXPECT_NE(std::string::npos, row.find("  C  ")) << row;
   EXPECT_NE(std::string::npos, row.find("  B  ")) << row;
 }

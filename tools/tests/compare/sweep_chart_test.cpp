@@ -137,13 +137,13 @@ TEST(SweepChartTest, DrawsTheDelayPerVehicleOfEachStreamAndAllOfOnePlan) {
   ASSERT_EQ(1u, panels.size());
   const std::map<std::string, Line> lines = Lines(svg, panels[0]);
   ASSERT_EQ(3u, lines.size());
-  ExpectPoints({{10, 30}, {20, 22.5}, {30, 25}, {40, 41}}, lines.at("base/All streams"),
+  ExpectPoints({{10, 30}, {20, 22.5}, {30, 25}, {40, 41}}, lines.at("base/all streams"),
                "all streams");
   ExpectPoints({{10, 31}, {20, 23.5}, {30, 26}, {40, 42}}, lines.at("base/Main Street"),
                "Main Street");
   ExpectPoints({{10, 32}, {20, 24.5}, {30, 27}, {40, 43}}, lines.at("base/Side Street"),
                "Side Street");
-  EXPECT_EQ("#222", lines.at("base/All streams").colour) << "all streams in ink";
+  EXPECT_EQ("#222", lines.at("base/all streams").colour) << "all streams in ink";
   EXPECT_NE(lines.at("base/Main Street").colour, lines.at("base/Side Street").colour);
 
   const std::size_t lowest = svg.find("<g class=\"lowest\"");
@@ -163,14 +163,14 @@ TEST(SweepChartTest, DrawsSeveralPlansInOneChartAColourEach) {
   ASSERT_EQ(1u, panels.size()) << "one chart for every plan";
   const std::map<std::string, Line> lines = Lines(svg, panels[0]);
   ASSERT_EQ(9u, lines.size());
-  ExpectPoints({{10, 28}, {20, 26}, {30, 19.96}, {40, 24}}, lines.at("long side/All streams"),
+  ExpectPoints({{10, 28}, {20, 26}, {30, 19.96}, {40, 24}}, lines.at("long side/all streams"),
                "long side");
   ExpectPoints({{10, 36}, {20, 31}, {30, 30}, {40, 29}}, lines.at("short side/Main Street"),
                "short side, Main Street");
   // A colour per plan, shared by its streams' lines.
-  const std::string base = lines.at("base/All streams").colour;
-  const std::string long_side = lines.at("long side/All streams").colour;
-  const std::string short_side = lines.at("short side/All streams").colour;
+  const std::string base = lines.at("base/all streams").colour;
+  const std::string long_side = lines.at("long side/all streams").colour;
+  const std::string short_side = lines.at("short side/all streams").colour;
   EXPECT_NE(base, long_side);
   EXPECT_NE(base, short_side);
   EXPECT_NE(long_side, short_side);
@@ -213,8 +213,8 @@ TEST(SweepChartTest, EachValueOfTheOtherSweepsHasAPanelOfEveryPlan) {
     const std::size_t begin = svg.find('>', title) + 1;
     EXPECT_EQ(kPanels[panel].title, svg.substr(begin, svg.find('<', begin) - begin));
     const std::map<std::string, Line> lines = Lines(svg, panels[panel]);
-    ExpectPoints(kPanels[panel].a, lines.at("a/All streams"), kPanels[panel].title);
-    ExpectPoints(kPanels[panel].b, lines.at("b/All streams"), kPanels[panel].title);
+    ExpectPoints(kPanels[panel].a, lines.at("a/all streams"), kPanels[panel].title);
+    ExpectPoints(kPanels[panel].b, lines.at("b/all streams"), kPanels[panel].title);
   }
 }
 
@@ -224,9 +224,9 @@ TEST(SweepChartTest, APointWithoutADelayBreaksItsLine) {
   comparison.cells[1][2].summary.all.delay_per_vehicle = Spread();  // b knows none at 30
   const std::string svg = Chart(comparison);
   const std::map<std::string, Line> lines = Lines(svg, Panels(svg)[0]);
-  ExpectPoints({{10, 30}, {30, 25}, {40, 41}}, lines.at("a/All streams"), "a");
-  ExpectPoints({{10, 28}, {20, 26}, {40, 27}}, lines.at("b/All streams"), "b");
-  const std::size_t series = svg.find("data-plan=\"b\" data-series=\"All streams\"");
+  ExpectPoints({{10, 30}, {30, 25}, {40, 41}}, lines.at("a/all streams"), "a");
+  ExpectPoints({{10, 28}, {20, 26}, {40, 27}}, lines.at("b/all streams"), "b");
+  const std::size_t series = svg.find("data-plan=\"b\" data-series=\"all streams\"");
   const std::size_t end = svg.find("</g>", series);
   std::size_t paths = 0;
   for (std::size_t at = svg.find("<path", series); at < end; at = svg.find("<path", at + 1)) {
@@ -284,7 +284,7 @@ TEST(SweepChartTest, DrawsInABrowser) {
   const std::map<std::string, Line> lines = Lines(svg, Panels(svg)[0]);
   // The first plan's colour is the palette's blue, the second's its orange.
   for (const auto& plan : {std::make_pair("a", "blue"), std::make_pair("b", "orange")}) {
-    for (const auto& point : lines.at(std::string(plan.first) + "/All streams").points) {
+    for (const auto& point : lines.at(std::string(plan.first) + "/all streams").points) {
       EXPECT_EQ(plan.second,
                 Colour(picture.At(geometry.X(point.first), geometry.Y(point.second) + 1)))
           << plan.first << " at " << point.first;

@@ -34,7 +34,8 @@ struct Change {
 
 // A run of the streams `names`, all showing the same signals: each change is a phase's two
 // headings. A detection of the first stream at each of `arrivals` (in time order), its
-// line under the last heading before it and its time the arrival's.
+// line under the last heading before it and its record due at the arrival, as
+// TimeDetections times it.
 RunLog SignalRun(const std::vector<Change>& changes, const std::vector<long long>& arrivals = {},
                  const std::vector<std::string>& names = {"N"}) {
   std::ostringstream run;
@@ -54,7 +55,7 @@ RunLog SignalRun(const std::vector<Change>& changes, const std::vector<long long
   }
   RunLog log = ReadRun(run.str());
   for (std::size_t index = 0; index < arrivals.size(); ++index) {
-    log.detections[index].time = arrivals[index];
+    log.detections[index].time = log.detections[index].due = arrivals[index];
   }
   return log;
 }
@@ -265,6 +266,16 @@ TEST(CoordinationDiagramTest, PutsEachArrivalAtItsTimeAndItsSecondOfTheCycle) {
     EXPECT_NEAR(expected[index].second, dots[index].second, 1 / geometry.cycle_scale) << index;
   }
 
+  // A vehicle whose record junctra replayed late, in the interval after it was due, arrived
+  // when it was due: its wait counts from the replay, its dot stands at its arrival.
+  RunLog late = FixedCycles(60, 20, 12, 2, {27});
+  late.detections[0].time = 30;
+  const std::string late_svg = Diagram(late, 60);
+  const std::vector<std::pair<double, double>> late_dots = Dots(late_svg, "N");
+  ASSERT_EQ(1u, late_dots.size()) << late_svg;
+  EXPECT_NEAR(27, late_dots[0].first, 1 / Geometry(late_svg, "N").scale);
+  EXPECT_NEAR(17, late_dots[0].second, 1 / Geometry(late_svg, "N").cycle_scale);
+
   // At 10 s a pixel, arrivals 10 s apart, each at a turn to red, fill pixels side by side.
   std::vector<long long> side_by_side;
   for (long long time = 1000; time <= 1100; time += 10) side_by_side.push_back(time);
@@ -307,6 +318,24 @@ TEST(CoordinationDiagramTest, DrawsTheWindowWithTheCyclesOfTheWholeRun) {
   EXPECT_EQ("red", ColourAt(pieces, geometry.X(101), geometry.Y(1)));
   EXPECT_EQ("green", ColourAt(pieces, geometry.X(101), geometry.Y(15)));
   EXPECT_EQ("none", ColourAt(pieces, geometry.X(99), geometry.Y(1))) << "before the window";
+}
+
+// A log's clock ticks in tenths: the same run on it draws the same picture as on
+// junctra's whole seconds, its arrivals and the figures' span included.
+TEST(CoordinationDiagramTest, ARunOnAClockOfTenthsDrawsAsInWholeSeconds) {
+  const RunLog seconds = FixedCycles(600, 20, 12, 2, {95, 145, 205});
+  long long end = 600;
+  const RunLog tenths = OnClockOfTenths(seconds, &end);
+  RunFigures figures;
+  figures.end = 200;
+  figures.streams.resize(1);
+  figures.streams[0].arrivals_on_green = 1;
+  figures.streams[0].detector_events = 2;
+  RunFigures figures_in_tenths = figures;
+  figures_in_tenths.ticks_per_second = 10;
+  figures_in_tenths.end *= 10;
+  EXPECT_EQ(Diagram(seconds, 600, figures, {{0}, {100, 200}}),
+            Diagram(tenths, end, figures_in_tenths, {{0}, {1000, 2000, -1, 10}}));
 }
 
 TEST(CoordinationDiagramTest, MakesRoomForTheWidestLabelOfTheCycleScale) {

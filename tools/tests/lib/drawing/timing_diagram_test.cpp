@@ -316,6 +316,28 @@ TEST(TimingDiagramTest, DrawsOnlyTheWindowFromItsStart) {
   EXPECT_DOUBLE_EQ(5, Geometry(svg).Seconds(NumberOf(svg, label, "x") - 2));
 }
 
+// A log's clock ticks in tenths: the same run on it, the window given in seconds, draws
+// the same picture as on junctra's whole seconds.
+TEST(TimingDiagramTest, ARunOnAClockOfTenthsDrawsAsInWholeSeconds) {
+  const RunLog seconds = ReadRun(TwoStreamRun("N", "E", "Go") + "  12 : Vehicle Waiting on E\n");
+  long long end = 20;
+  const RunLog tenths = OnClockOfTenths(seconds, &end);
+  for (const DiagramWindow& given : {DiagramWindow{}, DiagramWindow{5, 15}}) {
+    DiagramWindow in_seconds = given;
+    DiagramWindow in_tenths = given;
+    std::string error;
+    ASSERT_TRUE(FitDiagramWindow(seconds, 20, &in_seconds, &error)) << error;
+    ASSERT_TRUE(FitDiagramWindow(tenths, end, &in_tenths, &error)) << error;
+    EXPECT_EQ(in_seconds.from * 10, in_tenths.from);
+    EXPECT_EQ(in_seconds.to * 10, in_tenths.to);
+    EXPECT_EQ(Diagram(seconds, 20, in_seconds), Diagram(tenths, end, in_tenths)) << given.from;
+  }
+  DiagramWindow late{0, 25};
+  std::string error;
+  EXPECT_FALSE(FitDiagramWindow(tenths, end, &late, &error));
+  EXPECT_EQ("--to 25 s is after the run's end, 20 s", error);
+}
+
 TEST(TimingDiagramTest, FitsTheWindowIntoTheRun) {
   const RunLog log = ReadRun(TwoStreamRun("N", "E", "Go"));
   const struct {

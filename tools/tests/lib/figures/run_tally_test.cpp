@@ -179,6 +179,9 @@ TEST(RunTallyTest, LevelOfServiceFollowsTheSignalisedThresholds) {
     EXPECT_EQ(test.level, LevelOfService(stream, 1000)) << test.delay_ms;
     stream.total_delay *= 10;
     EXPECT_EQ(test.level, LevelOfService(stream, 10000)) << test.delay_ms;
+    // And a delay in seconds, as a mean over replications is.
+    EXPECT_EQ(test.level, LevelOfServiceOfDelay(static_cast<double>(test.delay_ms) / 1000))
+        << test.delay_ms;
   }
   StreamFigures none;
   none.has_queue = true;

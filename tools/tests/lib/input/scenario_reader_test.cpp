@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <istream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/lib/input/line_counting_buffer.h"
 
 namespace junctra::tools {
 namespace {
@@ -47,6 +53,15 @@ TEST(ScenarioReaderTest, ReadsTheRecordsJunctraReplaysInTheirOrder) {
        "1 " + long_name + "\n",
        {{1, std::string(79, 'x'), 1}}},
       {"a name ends at a NUL byte", std::string("4 ab\0cd\n", 8), {{4, "ab", 1}}},
+      {"a name of 78 characters, then one of 79 whose line end opens no record",
+       "1 " + std::string(78, 'y') + "\n2 " + long_name.substr(0, 79) + "\n3 C\n",
+       {{1, std::string(78, 'y'), 1}, {2, std::string(79, 'x'), 2}, {3, "C", 3}}},
+      {"tabs before a name; a carriage return before the line end is part of it",
+       "5\t\tA\r\n6 \t B\n",
+       {{5, "A\r", 1}, {6, "B", 2}}},
+      {"a time of nine digits and one of ten",
+       "999999999 A\n2147483647 B\n",
+       {{999999999, "A", 1}, {2147483647, "B", 2}}},
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.name);
@@ -57,6 +72,50 @@ TEST(ScenarioReaderTest, ReadsTheRecordsJunctraReplaysInTheirOrder) {
       records.push_back({event.time, scenario.Name(event), event.line});
     }
     EXPECT_EQ(test.records, records);
+  }
+}
+
+// Every record as junctra's record reader reads it, one after another, put in order of
+// time as junctra replays them.
+std::vector<Record> ReadOneByOne(const std::string& text) {
+  std::stringbuf source(text);
+  LineCountingBuffer lines(&source);
+  std::istream in(&lines);
+  std::vector<Record> records;
+  for (ScenarioRecord record; ReadScenarioRecord(&lines, &in, &record);) {
+    records.push_back({record.event.GetTime(), record.event.GetName().data(), record.line});
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Record& a, const Record& b) { return a.time < b.time; });
+  return records;
+}
+
+// Long scenarios of every form a record takes, across the edges of the blocks read: the
+// records read straight from the block are those junctra's record reader reads.
+TEST(ScenarioReaderTest, ReadsEveryFormAsJunctrasRecordReaderDoes) {
+  const char* const kTimes[] = {"0",      "7",         "+3",         "-12",
+                                "000042", "123456789", "2147483647", "86400"};
+  const char* const kGaps[] = {" ", "\t", "  \t ", "\n", " \r\n "};
+  const char* const kEnds[] = {"\n", "\r\n", "\n\n", "  \n"};
+  std::mt19937 random(5);
+  for (int scenario = 0; scenario < 20; ++scenario) {
+    std::string text;
+    while (text.size() < 3 * 65536) {
+      text += kTimes[random() % std::size(kTimes)];
+      text += kGaps[random() % std::size(kGaps)];
+      const std::size_t length = random() % 8 == 0 ? 70 + random() % 20 : 1 + random() % 12;
+      for (std::size_t at = 0; at < length; ++at) {
+        text += random() % 50 == 0 ? '\0' : static_cast<char>('a' + random() % 26);
+      }
+      text += kEnds[random() % std::size(kEnds)];
+    }
+    std::stringbuf source(text);
+    const ScenarioRecords read = ReadScenario(&source);
+    std::vector<Record> records;
+    for (const ScenarioEvent& event : read.events) {
+      records.push_back({event.time, read.Name(event), event.line});
+    }
+    ASSERT_EQ(ReadOneByOne(text), records) << scenario;
   }
 }
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 namespace junctra::tools {
 namespace {
@@ -54,6 +57,91 @@ TEST(DecimalTest, DoublesRoundFromTheirExactBinaryValue) {
   };
   for (const auto& test : kCases) {
     EXPECT_EQ(test.text, FormatDouble(test.value, test.places)) << test.text;
+  }
+}
+
+// The rounding of the exact binary value, from its whole decimal expansion as glibc's
+// printf writes it: what FormatDouble gives, however it works it out. The expansion of a
+// double above 10^-41 ends within 200 places.
+std::string RoundedFromTheExpansion(double value, int places) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", places + 200, value);
+  std::string digits = text;
+  const bool negative = digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  const std::size_t point = digits.find('.');
+  std::string units = digits.substr(0, point) + digits.substr(point + 1, places);
+  const bool up = digits[point + 1 + places] >= '5';
+  if (up) {
+    std::size_t at = units.size();
+    while (at > 0 && units[at - 1] == '9') units[--at] = '0';
+    if (at == 0) {
+      units.insert(units.begin(), '1');
+    } else {
+      ++units[at - 1];
+    }
+  }
+  while (units.size() <= static_cast<std::size_t>(places)) units.insert(units.begin(), '0');
+  std::string shown = units.substr(0, units.size() - places);
+  if (places > 0) shown += "." + units.substr(units.size() - places);
+  const bool zero = shown.find_first_not_of("0.") == std::string::npos;
+  return (negative && !zero ? "-" : "") + shown;
+}
+
+TEST(DecimalTest, DoublesRoundAsTheirWholeExpansionAtAnyMagnitude) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> exponent(-40, 40);
+  for (int draw = 0; draw < 5000; ++draw) {
+    const double value = std::pow(10.0, exponent(random)) * (draw % 2 ? -1 : 1);
+    const int places = static_cast<int>(random() % 8);
+    ASSERT_EQ(RoundedFromTheExpansion(value, places), FormatDouble(value, places))
+        << value << " to " << places;
+    // And to two places, without trailing zeros, as a drawing writes its numbers.
+    std::string shown = RoundedFromTheExpansion(value, 2);
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    ASSERT_EQ(shown, FormatShortDecimal(value)) << value;
+  }
+  // Ties of every kind, halves of a last place, and values about them.
+  for (long long units = -3000; units <= 3000; ++units) {
+    for (int places = 0; places < 4; ++places) {
+      const double tie = (static_cast<double>(units) + 0.5) / std::pow(10.0, places);
+      for (double value : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)}) {
+        ASSERT_EQ(RoundedFromTheExpansion(value, places), FormatDouble(value, places))
+            << value << " to " << places;
+      }
+    }
+  }
+}
+
+TEST(DecimalTest, DoublesThatStandForDecimalsRoundAsThoseDecimals) {
+  const struct {
+    double value;
+    int places;
+    const char* text;
+  } kCases[] = {
+      {0.15, 1, "0.2"},         // the decimal 0.15, whose double lies below it, is a tie
+      {0.35, 1, "0.4"},         //
+      {-0.25, 1, "-0.3"},       //
+      {1.005, 2, "1.01"},       //
+      {313.0 / 20, 1, "15.7"},  // a mean of 313 s over 20 waits, as FormatQuotient has it
+      {2.0 / 3, 3, "0.667"},    //
+      {-0.04, 1, "0.0"},        // rounds to zero: no minus sign
+      {9.96, 1, "10.0"},        //
+      {12, 2, "12.00"},         //
+      {1e20, 1, "100000000000000000000.0"},
+      {5e-324, 3, "0.000"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.text, FormatNearestDecimal(test.value, test.places)) << test.text;
+  }
+  // A mean of whole seconds shows what the exact quotient shows.
+  for (long long total = 0; total < 2000; ++total) {
+    for (unsigned long long count : {1ull, 2ull, 4ull, 8ull, 20ull, 40ull, 3ull, 7ull}) {
+      EXPECT_EQ(FormatQuotient(total, count, 1),
+                FormatNearestDecimal(static_cast<double>(total) / static_cast<double>(count), 1))
+          << total << " / " << count;
+    }
   }
 }
 
