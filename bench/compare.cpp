@@ -2,13 +2,17 @@
 // its seeds grow, and its work spread over parts.
 //
 //   junctra_compare_bench [--runs N] [--seeds S] [--day-seeds A,B,C] [--parts P]
+//                         [--only jobs|in-turn|memory|parts]...
 //
 // 1. The example intersection, its hour of demand drawn with S seeds (default 200) and
 //    Side green's minimum green swept over 5 to 60 s: 12 S runs of junctra, timed whole
 //    with 1 job and then 2, 4, 8 ... jobs up to the number of processors.
-// 2. A 24-hour demand with A, B and C seeds (default 1000, 10000, 100000): the peak
+// 2. The sweep of part 1 on one job against junctra_in_turn (in_turn.cpp) starting junctra
+//    as many times, one run after another, on the example's plan and the scenario of seed 1:
+//    the pairs' ratio is what a replication costs over junctra's own run.
+// 3. A 24-hour demand with A, B and C seeds (default 1000, 10000, 100000): the peak
 //    memory of the whole junctra-compare, which must not grow with the seeds.
-// 3. The work of part 1 cut into P parts (default: the processors), all run at once on
+// 4. The work of part 1 cut into P parts (default: the processors), all run at once on
 //    one job each, then merged, against the whole command on P jobs; and the size of the
 //    parts.
 // Each job count runs once in each of N rounds (default 3); a speed-up is the median over
@@ -112,6 +116,44 @@ bool JobsTable(int runs, int seeds, unsigned cores, std::string* reference) {
   ReportResult("junctra-compare's results with every number of jobs", same_everywhere,
                "the same as with 1 job");
   return same_everywhere;
+}
+
+// junctra-compare on one job, the sweep of `seeds` seeds, against junctra_in_turn running
+// junctra as many times, one run after another, on the example's plan and the scenario of
+// seed 1 (drawn by junctra-scenario), its standard output to a file as compare's workers
+// write theirs: what a replication costs beyond junctra's own run.
+bool InTurnTable(int runs, int seeds) {
+  const std::string directory = kWork + "/in-turn";
+  if (!MakeDirectories(directory)) return false;
+  {
+    std::ofstream plan(directory + "/mainmapl.ixc", std::ios::binary);
+    plan << Read(kExample + "/mainmapl.ixc");
+  }
+  const Run drawn = Spawn(JUNCTRA_SCENARIO_BINARY, {"--seed", "1", kExample + "/demand.csv"},
+                          directory, "/dev/null", "scenario.txt", "/dev/null");
+  if (drawn.status != 0) {
+    std::fprintf(stderr, "junctra-scenario failed\n");
+    return false;
+  }
+  const int count = 12 * seeds;
+  Command compare{JUNCTRA_COMPARE_BINARY, {"--format", "csv", "--jobs", "1"}, kWork};
+  for (const std::string& argument : SweepArguments(seeds)) compare.arguments.push_back(argument);
+  compare.out = kWork + "/in-turn.csv";
+  const Command in_turn{
+      JUNCTRA_IN_TURN_BINARY, {JUNCTRA_BINARY, directory, std::to_string(count)}, kWork};
+  const Pairing pairing = TimePaired(compare, in_turn, runs);
+  std::printf(
+      "\njunctra-compare on one job against junctra run %d times in turn, median of %d pairs\n\n",
+      count, runs);
+  std::printf(
+      "| compare | a run | junctra in turn | a run | compare / in turn |\n|--:|--:|--:|--:|--:|\n");
+  std::printf("| %.0f ms | %.2f ms | %.0f ms | %.2f ms | %.2f |\n", pairing.a_seconds * 1000,
+              pairing.a_seconds * 1000 / count, pairing.b_seconds * 1000,
+              pairing.b_seconds * 1000 / count, pairing.ratio);
+  ReportTarget("junctra-compare, a run on one job against junctra's own in turn", pairing.ratio,
+               "x", 2, Target{Target::kAtMost, 1.5});
+  if (!pairing.ok) std::fprintf(stderr, "junctra-compare or junctra_in_turn failed\n");
+  return pairing.ok;
 }
 
 // A day of counts on the example's two streams, hour by hour.
@@ -222,22 +264,29 @@ int main(int argc, char** argv) {
   std::vector<int> day_seeds = {1000, 10000, 100000};
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   unsigned parts = cores;
+  std::vector<std::string> only;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     if (option == "--seeds") seeds = std::max(1, std::atoi(argv[i + 1]));
     if (option == "--day-seeds") day_seeds = Numbers(argv[i + 1]);
     if (option == "--parts") parts = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
+    if (option == "--only") only.push_back(argv[i + 1]);
   }
+  const auto wanted = [&](const std::string& table) {
+    return only.empty() || std::find(only.begin(), only.end(), table) != only.end();
+  };
   if (!MakeDirectories(kWork)) {
     std::fprintf(stderr, "junctra_compare_bench: cannot make %s\n", kWork.c_str());
     return 1;
   }
   std::string reference;
-  const bool jobs_same = JobsTable(runs, seeds, cores, &reference);
-  MemoryTable(day_seeds, cores);
-  const bool parts_same = PartsTable(runs, seeds, parts, reference);
-  const bool same = jobs_same && parts_same;
+  bool same = true;
+  // The parts are checked against the CSV of 1 job, which the jobs table writes.
+  if (wanted("jobs") || wanted("parts")) same = JobsTable(runs, seeds, cores, &reference);
+  if (wanted("in-turn")) same = InTurnTable(std::max(runs, 5), seeds) && same;
+  if (wanted("memory")) MemoryTable(day_seeds, cores);
+  if (wanted("parts")) same = PartsTable(runs, seeds, parts, reference) && same;
   std::printf("\n%s\n", same ? "results the same for every job count and for the merged parts"
                              : "RESULTS DIFFER");
   return same ? 0 : 1;
