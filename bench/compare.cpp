@@ -2,7 +2,7 @@
 // its seeds grow, and its work spread over parts.
 //
 //   junctra_compare_bench [--runs N] [--seeds S] [--day-seeds A,B,C] [--parts P]
-//                         [--only jobs|in-turn|memory|parts]...
+//                         [--only jobs|in-turn|memory|parts]... [--compare BINARY]
 //
 // 1. The example intersection, its hour of demand drawn with S seeds (default 200) and
 //    Side green's minimum green swept over 5 to 60 s: 12 S runs of junctra, timed whole
@@ -15,10 +15,11 @@
 // 4. The work of part 1 cut into P parts (default: the processors), all run at once on
 //    one job each, then merged, against the whole command on P jobs; and the size of the
 //    parts.
-// Each job count runs once in each of N rounds (default 3); a speed-up is the median over
-// the rounds of each round's own ratio. The program fails only when results differ (the
-// CSV of every job count and of the merge must be the CSV of 1 job) or a run fails; the
-// ratios are reported against their targets, never judged.
+// --compare times another junctra-compare (another commit's, which runs the junctra beside
+// it) in every table. Each job count runs once in each of N rounds (default 3); a speed-up
+// is the median over the rounds of each round's own ratio. The program fails only when
+// results differ (the CSV of every job count and of the merge must be the CSV of 1 job)
+// or a run fails; the ratios are reported against their targets, never judged.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,6 +49,8 @@ std::string Read(const std::string& path) {
 
 const std::string kExample = JUNCTRA_EXAMPLE_DIR;
 const std::string kWork = JUNCTRA_BENCH_WORK;
+// The junctra-compare measured: the one built beside this program, or --compare's.
+std::string g_compare = JUNCTRA_COMPARE_BINARY;
 
 std::vector<std::string> SweepArguments(int seeds) {
   return {
@@ -57,7 +60,7 @@ std::vector<std::string> SweepArguments(int seeds) {
 
 // One junctra-compare with `arguments`, its standard output in `out`.
 Run Compare(std::vector<std::string> arguments, const std::string& out) {
-  return Spawn(JUNCTRA_COMPARE_BINARY, arguments, kWork, "/dev/null", out, "/dev/null");
+  return Spawn(g_compare, arguments, kWork, "/dev/null", out, "/dev/null");
 }
 
 std::vector<int> Numbers(const std::string& list) {
@@ -120,8 +123,9 @@ bool JobsTable(int runs, int seeds, unsigned cores, std::string* reference) {
 
 // junctra-compare on one job, the sweep of `seeds` seeds, against junctra_in_turn running
 // junctra as many times, one run after another, on the example's plan and the scenario of
-// seed 1 (drawn by junctra-scenario), its standard output to a file as compare's workers
-// write theirs: what a replication costs beyond junctra's own run.
+// seed 1 (drawn by junctra-scenario): its standard output to a file as compare's workers
+// write theirs (the target), and to /dev/null. What a replication costs beyond junctra's
+// own run.
 bool InTurnTable(int runs, int seeds) {
   const std::string directory = kWork + "/in-turn";
   if (!MakeDirectories(directory)) return false;
@@ -136,24 +140,36 @@ bool InTurnTable(int runs, int seeds) {
     return false;
   }
   const int count = 12 * seeds;
-  Command compare{JUNCTRA_COMPARE_BINARY, {"--format", "csv", "--jobs", "1"}, kWork};
+  Command compare{g_compare, {"--format", "csv", "--jobs", "1"}, kWork};
   for (const std::string& argument : SweepArguments(seeds)) compare.arguments.push_back(argument);
   compare.out = kWork + "/in-turn.csv";
-  const Command in_turn{
-      JUNCTRA_IN_TURN_BINARY, {JUNCTRA_BINARY, directory, std::to_string(count)}, kWork};
-  const Pairing pairing = TimePaired(compare, in_turn, runs);
   std::printf(
-      "\njunctra-compare on one job against junctra run %d times in turn, median of %d pairs\n\n",
-      count, runs);
+      "\njunctra-compare (%s) on one job against junctra run %d times in turn, "
+      "median of %d pairs\n\n",
+      g_compare.c_str(), count, runs);
   std::printf(
-      "| compare | a run | junctra in turn | a run | compare / in turn |\n|--:|--:|--:|--:|--:|\n");
-  std::printf("| %.0f ms | %.2f ms | %.0f ms | %.2f ms | %.2f |\n", pairing.a_seconds * 1000,
-              pairing.a_seconds * 1000 / count, pairing.b_seconds * 1000,
-              pairing.b_seconds * 1000 / count, pairing.ratio);
-  ReportTarget("junctra-compare, a run on one job against junctra's own in turn", pairing.ratio,
-               "x", 2, Target{Target::kAtMost, 1.5});
-  if (!pairing.ok) std::fprintf(stderr, "junctra-compare or junctra_in_turn failed\n");
-  return pairing.ok;
+      "| junctra's output | compare | a run | junctra in turn | a run | compare / in turn "
+      "|\n|---|--:|--:|--:|--:|--:|\n");
+  bool ran = true;
+  for (const std::string sink : {"file", "null"}) {
+    const Command in_turn{
+        JUNCTRA_IN_TURN_BINARY, {JUNCTRA_BINARY, directory, std::to_string(count), sink}, kWork};
+    const Pairing pairing = TimePaired(compare, in_turn, runs);
+    std::printf("| %s | %.0f ms | %.2f ms | %.0f ms | %.2f ms | %.2f |\n",
+                sink == "file" ? "a file" : "/dev/null", pairing.a_seconds * 1000,
+                pairing.a_seconds * 1000 / count, pairing.b_seconds * 1000,
+                pairing.b_seconds * 1000 / count, pairing.ratio);
+    if (sink == "file") {
+      ReportTarget("junctra-compare, a run on one job against junctra's own in turn to a file",
+                   pairing.ratio, "x", 2, Target{Target::kAtMost, 1.5});
+    } else {
+      ReportFigure("junctra-compare, a run on one job against junctra's own in turn to /dev/null",
+                   pairing.ratio, "x", 2);
+    }
+    if (!pairing.ok) std::fprintf(stderr, "junctra-compare or junctra_in_turn failed\n");
+    ran = ran && pairing.ok;
+  }
+  return ran;
 }
 
 // A day of counts on the example's two streams, hour by hour.
@@ -219,8 +235,8 @@ bool PartsTable(int runs, int seeds, unsigned parts, const std::string& referenc
       std::vector<std::string> part_arguments = {
           "--jobs", "1", "--shard", std::to_string(part) + "/" + std::to_string(parts)};
       for (const std::string& argument : SweepArguments(seeds)) part_arguments.push_back(argument);
-      children.push_back(Launch(JUNCTRA_COMPARE_BINARY, part_arguments,
-                                kWork + "/part-" + std::to_string(part) + ".json"));
+      children.push_back(
+          Launch(g_compare, part_arguments, kWork + "/part-" + std::to_string(part) + ".json"));
     }
     bool parts_ran = true;
     for (pid_t child : children) {
@@ -272,6 +288,7 @@ int main(int argc, char** argv) {
     if (option == "--day-seeds") day_seeds = Numbers(argv[i + 1]);
     if (option == "--parts") parts = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
     if (option == "--only") only.push_back(argv[i + 1]);
+    if (option == "--compare") g_compare = argv[i + 1];
   }
   const auto wanted = [&](const std::string& table) {
     return only.empty() || std::find(only.begin(), only.end(), table) != only.end();
