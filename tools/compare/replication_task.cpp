@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <istream>
 #include <sstream>
 
 #include "tools/lib/figures/run_figures.h"
@@ -89,15 +89,17 @@ void ReplicationTask::Finish(std::size_t index, RunOutput&& output) {
     f_collector->AddFailure(index, failure);
     return;
   }
-  std::ifstream in(output.output, std::ios::binary);
-  if (!in) {
-    f_collector->AddFailure(
-        index, "cannot read junctra's output in " + output.output + ": " + std::strerror(errno));
-    return;
-  }
+  RunOutputBuffer buffer(output);
+  std::istream in(&buffer);
   RunFigures figures;
   std::string error;
-  if (!FiguresOfRun(in, f_plan, f_records, f_inputs.queue, &figures, &error)) {
+  const bool read = FiguresOfRun(in, f_plan, f_records, f_inputs.queue, &figures, &error);
+  if (buffer.Error() != 0) {
+    f_collector->AddFailure(index, "cannot read junctra's output in " + output.output + ": " +
+                                       std::strerror(buffer.Error()));
+    return;
+  }
+  if (!read) {
     f_collector->AddFailure(index, "junctra's output: " + error);
     return;
   }

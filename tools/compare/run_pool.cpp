@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -103,6 +105,7 @@ class Worker {
   Worker(const PoolOptions& options, std::unique_ptr<RunTask> task)
       : f_options(options), f_task(std::move(task)) {}
   ~Worker() {
+    CloseIfOpen(&f_output);
     std::error_code ignored;
     if (!f_directory.empty()) std::filesystem::remove_all(f_directory, ignored);
   }
@@ -120,6 +123,7 @@ class Worker {
   const PoolOptions& f_options;
   std::unique_ptr<RunTask> f_task;
   std::string f_directory;
+  int f_output = -1;  // the runs' standard output, "output" in the directory
 };
 
 bool Worker::Open(std::string* error) {
@@ -131,6 +135,12 @@ bool Worker::Open(std::string* error) {
     return false;
   }
   f_directory = pattern;
+  const std::string output = f_directory + "/" + kOutputName;
+  f_output = ::open(output.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (f_output < 0) {
+    *error = "cannot make " + output + ": " + SystemReason(errno);
+    return false;
+  }
   return true;
 }
 
@@ -151,6 +161,13 @@ void Worker::Start(RunOutput* output) {
     return;
   }
   output->output = f_directory + "/" + kOutputName;
+  output->output_fd = f_output;
+  if (::lseek(f_output, 0, SEEK_SET) != 0) {
+    output->failure = "cannot rewind " + output->output + ": " + SystemReason(errno);
+    CloseIfOpen(&err[0]);
+    CloseIfOpen(&err[1]);
+    return;
+  }
   // posix_spawn shares the memory of this process until the exec, instead of copying it
   // as fork would, so that many workers can start runs at once. The child's directory and
   // descriptors are set by the file actions; its signals start as they do in a shell.
@@ -158,7 +175,7 @@ void Worker::Start(RunOutput* output) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, f_directory.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, kOutputName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, f_output, 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -181,6 +198,12 @@ void Worker::Start(RunOutput* output) {
     return;
   }
   Watch(child, err[0], output);
+  const off_t end = ::lseek(f_output, 0, SEEK_CUR);
+  if (end < 0) {
+    output->failure = "cannot read " + output->output + ": " + SystemReason(errno);
+    return;
+  }
+  output->output_size = static_cast<std::uint64_t>(end);
 }
 
 void Worker::Watch(pid_t child, int err, RunOutput* output) {
@@ -227,15 +250,17 @@ void Worker::Watch(pid_t child, int err, RunOutput* output) {
   output->signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
-// The runs handed out to the workers and the count of those finished.
+// The blocks handed out to the workers and the count of runs finished.
 class Schedule {
  public:
-  Schedule(std::size_t first, std::size_t end) : f_end(end), f_next(first), f_left(end - first) {}
-  // The next run to start, or false when none is left or a signal came.
-  bool Next(std::size_t* index) {
+  explicit Schedule(const RunOrder& order) : f_order(order), f_left(order.Runs()) {}
+  // The runs of the next block to start, or false when none is left or a signal came.
+  bool Next(std::vector<std::size_t>* runs) {
     if (g_interruption) return false;
-    *index = f_next.fetch_add(1);
-    return *index < f_end;
+    const std::uint64_t block = f_next.fetch_add(1);
+    if (block >= f_order.Blocks()) return false;
+    f_order.RunsOf(block, runs);
+    return true;
   }
   void Finished() {
     std::lock_guard<std::mutex> lock(f_mutex);
@@ -250,13 +275,28 @@ class Schedule {
   }
 
  private:
-  std::size_t f_end;
-  std::atomic<std::size_t> f_next;
-  std::size_t f_left;
+  const RunOrder& f_order;
+  std::atomic<std::uint64_t> f_next{0};
+  std::uint64_t f_left;
   std::mutex f_mutex;
   std::condition_variable f_changed;
-  std::size_t f_done = 0;
+  std::uint64_t f_done = 0;
   std::size_t f_ended = 0;
+};
+
+// Runs `first` up to `end`, one a block.
+class RunSpan : public RunOrder {
+ public:
+  RunSpan(std::size_t first, std::size_t end) : f_first(first), f_end(end) {}
+  std::uint64_t Blocks() const override { return f_end - f_first; }
+  std::uint64_t Runs() const override { return f_end - f_first; }
+  void RunsOf(std::uint64_t block, std::vector<std::size_t>* runs) const override {
+    runs->assign(1, f_first + static_cast<std::size_t>(block));
+  }
+
+ private:
+  std::size_t f_first;
+  std::size_t f_end;
 };
 
 void Schedule::Watch(const PoolOptions& options, std::size_t workers) {
@@ -284,10 +324,50 @@ bool IsExecutable(const std::string& path) {
 
 }  // namespace
 
+std::size_t RunOutputBuffer::ReadAt(char* into, std::size_t count) {
+  const std::uint64_t left = f_size - f_position;
+  if (left == 0 || f_error != 0) return 0;
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+  while (true) {
+    const ssize_t got = ::pread(f_fd, into, count, static_cast<off_t>(f_position));
+    if (got > 0) {
+      f_position += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // The file ends before the run's output did: it was cut short behind the run's back.
+    f_error = got < 0 ? errno : EIO;
+    return 0;
+  }
+}
+
+RunOutputBuffer::int_type RunOutputBuffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  const std::size_t got = ReadAt(f_block, sizeof f_block);
+  if (got == 0) return traits_type::eof();
+  setg(f_block, f_block, f_block + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize RunOutputBuffer::xsgetn(char* into, std::streamsize count) {
+  // What the block holds first, then straight into the caller's room.
+  std::streamsize done = std::min<std::streamsize>(count, egptr() - gptr());
+  std::copy(gptr(), gptr() + done, into);
+  gbump(static_cast<int>(done));
+  while (done < count) {
+    const std::size_t got = ReadAt(into + done, static_cast<std::size_t>(count - done));
+    if (got == 0) break;
+    done += static_cast<std::streamsize>(got);
+  }
+  return done;
+}
+
 bool RunDirectory::Write(const std::string& name, const std::string& text,
                          std::string* error) const {
   const std::string path = f_path + "/" + name;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Written over the file in place and then cut to its length, not emptied first: see
+  // "output" above.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     *error = "cannot write " + path + ": " + SystemReason(errno);
     return false;
@@ -305,6 +385,13 @@ bool RunDirectory::Write(const std::string& name, const std::string& text,
       ::close(fd);
       return false;
     }
+  }
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || (static_cast<std::uint64_t>(status.st_size) > text.size() &&
+                                    ::ftruncate(fd, static_cast<off_t>(text.size())) != 0)) {
+    *error = "cannot write " + path + ": " + SystemReason(errno);
+    ::close(fd);
+    return false;
   }
   if (::close(fd) != 0 && errno != EINTR) {
     *error = "cannot write " + path + ": " + SystemReason(errno);
@@ -340,26 +427,30 @@ unsigned int JobsTheLimitsAllow() {
   return static_cast<unsigned int>((open - kDescriptorsKept) / kDescriptorsPerWorker);
 }
 
-bool RunAll(const PoolOptions& options, std::size_t first, std::size_t end, const TaskMaker& make,
+bool RunAll(const PoolOptions& options, const RunOrder& order, const TaskMaker& make,
             std::string* error, std::string* note) {
   error->clear();
   note->clear();
-  const std::size_t count =
-      std::max<std::size_t>(1, std::min<std::size_t>(options.jobs, end - first));
+  const std::size_t count = static_cast<std::size_t>(
+      std::max<std::uint64_t>(1, std::min<std::uint64_t>(options.jobs, order.Blocks())));
   std::vector<std::unique_ptr<Worker>> workers;
   for (std::size_t i = 0; i < count; ++i) {
     workers.push_back(std::make_unique<Worker>(options, make()));
     if (!workers.back()->Open(error)) return false;
   }
-  Schedule schedule(first, end);
+  Schedule schedule(order);
   std::vector<std::thread> threads;
   for (auto& worker : workers) {
     try {
       threads.emplace_back([&schedule, &worker] {
-        std::size_t index = 0;
-        while (schedule.Next(&index)) {
-          if (!worker->Run(index)) break;
-          schedule.Finished();
+        std::vector<std::size_t> runs;
+        bool going = true;
+        while (going && schedule.Next(&runs)) {
+          for (std::size_t index : runs) {
+            going = worker->Run(index);
+            if (!going) break;
+            schedule.Finished();
+          }
         }
         schedule.WorkerEnded();
       });
@@ -378,6 +469,11 @@ bool RunAll(const PoolOptions& options, std::size_t first, std::size_t end, cons
   schedule.Watch(options, threads.size());
   for (std::thread& thread : threads) thread.join();
   return g_interruption == 0;
+}
+
+bool RunAll(const PoolOptions& options, std::size_t first, std::size_t end, const TaskMaker& make,
+            std::string* error, std::string* note) {
+  return RunAll(options, RunSpan(first, end), make, error, note);
 }
 
 std::string FindBesideOrOnPath(const std::string& name) {

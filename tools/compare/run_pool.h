@@ -2,9 +2,12 @@
 #define JUNCTRA_TOOLS_COMPARE_RUN_POOL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 namespace junctra::tools {
 
@@ -16,6 +19,11 @@ namespace junctra::tools {
 // vector and never through a shell, with no standard input, its standard output going to
 // the file "output" beside its inputs (a regular file, which junctra writes in blocks)
 // and its standard error through a pipe, of which the first kKeptErrorBytes are kept.
+// The worker opens "output" once and hands each run that one descriptor, rewound: the
+// run's bytes are those from the start of the file up to where the run left the offset
+// they share. The file is never truncated, so that a run's output is written over the
+// last one's in place rather than given new blocks, which on a journalling file system
+// also makes every close flush the file to the disk.
 // A run that outlasts the time limit, and every run under way when a signal caught by
 // CatchInterrupts comes, is killed. Nothing is written anywhere else, and the directories
 // are gone when RunAll returns.
@@ -33,6 +41,34 @@ struct RunOutput {
   bool timed_out = false;  // it outlasted the time limit and was killed
   std::string err;         // the start of its standard error
   std::string output;      // the path of the file holding its standard output
+  // The file's descriptor, which the worker owns and keeps open while Finish runs, and
+  // the length of the run's output at its start; bytes past it are earlier runs'.
+  int output_fd = -1;
+  std::uint64_t output_size = 0;
+};
+
+// Reads a run's standard output: the first `output.output_size` bytes of its file, by
+// position, a block at a time. The output and its descriptor must outlive the buffer.
+class RunOutputBuffer : public std::streambuf {
+ public:
+  explicit RunOutputBuffer(const RunOutput& output)
+      : f_fd(output.output_fd), f_size(output.output_size) {}
+  // The system's error when a read failed, else 0.
+  int Error() const { return f_error; }
+
+ protected:
+  int_type underflow() override;
+  std::streamsize xsgetn(char* into, std::streamsize count) override;
+
+ private:
+  // Reads up to `count` bytes at the current position; 0 at the end or on an error.
+  std::size_t ReadAt(char* into, std::size_t count);
+
+  int f_fd;
+  std::uint64_t f_size;
+  std::uint64_t f_position = 0;
+  int f_error = 0;
+  char f_block[1 << 16];
 };
 
 // A worker's directory, into which a task writes a run's files.
@@ -40,8 +76,9 @@ class RunDirectory {
  public:
   explicit RunDirectory(const std::string& path) : f_path(path) {}
   const std::string& Path() const { return f_path; }
-  // Writes `text` as the file `name` in the directory. False with *error, which gives the
-  // system's reason, when it cannot.
+  // Writes `text` as the file `name` in the directory, over what the file held. False
+  // with *error, which gives the system's reason, when it cannot; the file's content is
+  // then undefined.
   bool Write(const std::string& name, const std::string& text, std::string* error) const;
 
  private:
@@ -86,11 +123,29 @@ int Interruption();
 // raised as far as the system lets this process raise it.
 unsigned int JobsTheLimitsAllow();
 
-// Runs `first` up to `end` (each index once) on `options.jobs` workers, the lowest index
-// first. Returns true when all ran; false when no worker could be set up (*error says
-// why) or when a signal caught by CatchInterrupts came (Interruption tells which; *error
-// is then empty): the runs under way are killed and no more start. When fewer workers
-// than asked for can be started, the work goes on with those and *note says so.
+// The order in which runs are handed out: in blocks, each taken whole by one worker,
+// which runs its runs in turn. Blocks are taken in their order, each once, by whichever
+// worker is free. Called from every worker's thread at once.
+class RunOrder {
+ public:
+  virtual ~RunOrder() = default;
+  virtual std::uint64_t Blocks() const = 0;
+  // The runs of every block together, each counted once.
+  virtual std::uint64_t Runs() const = 0;
+  // Sets *runs to the indices of block `block` (below Blocks()), in the order they run;
+  // a block may have none.
+  virtual void RunsOf(std::uint64_t block, std::vector<std::size_t>* runs) const = 0;
+};
+
+// Runs the runs of `order` on `options.jobs` workers (no more than there are blocks).
+// Returns true when all ran; false when no worker could be set up (*error says why) or
+// when a signal caught by CatchInterrupts came (Interruption tells which; *error is then
+// empty): the runs under way are killed and no more start. When fewer workers than asked
+// for can be started, the work goes on with those and *note says so.
+bool RunAll(const PoolOptions& options, const RunOrder& order, const TaskMaker& make,
+            std::string* error, std::string* note);
+
+// The same for `first` up to `end`, each a block of its own, the lowest index first.
 bool RunAll(const PoolOptions& options, std::size_t first, std::size_t end, const TaskMaker& make,
             std::string* error, std::string* note);
 
