@@ -615,11 +615,12 @@ int Compare(Options& options) {
   first = std::max(first, as_run_cells) - as_run_cells;
   end = std::max(end, as_run_cells) - as_run_cells;
   CellCollector collector(inputs.shape, first, end);
+  const WorkOrder order(inputs.shape, first, end, pool.jobs);
   std::string note;
   const bool done =
       first == end ||
       RunAll(
-          pool, first, end, [&] { return std::make_unique<ReplicationTask>(inputs, &collector); },
+          pool, order, [&] { return std::make_unique<ReplicationTask>(inputs, &collector); },
           &error, &note);
   if (!note.empty()) Report(note);
   if (!done) {

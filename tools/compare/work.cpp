@@ -1,5 +1,7 @@
 #include "tools/compare/work.h"
 
+#include <algorithm>
+
 #include "tools/lib/text/decimal.h"
 
 namespace junctra::tools {
@@ -68,6 +70,43 @@ void PartOfWork(std::uint64_t runs, std::uint64_t part, std::uint64_t parts, std
   };
   *first = boundary(part - 1);
   *end = boundary(part);
+}
+
+WorkOrder::WorkOrder(const WorkShape& shape, std::uint64_t first, std::uint64_t end,
+                     unsigned int jobs)
+    : f_shape(shape), f_first(first), f_end(end) {
+  if (first >= end) return;
+  f_first_cell = shape.CellOf(first);
+  f_cells = shape.CellOf(end - 1) - f_first_cell + 1;
+  // A span within one cell holds only some of its replications; one across cells holds
+  // every replication of the cells between its ends.
+  std::uint64_t last_replication = shape.replications;
+  if (f_cells == 1) {
+    f_first_replication = shape.ReplicationOf(first) - 1;
+    last_replication = shape.ReplicationOf(end - 1);
+  }
+  const std::uint64_t replications = last_replication - f_first_replication;
+  const std::uint64_t tail = std::min<std::uint64_t>(std::max(1u, jobs), replications);
+  f_head_blocks = replications - tail;
+  f_tail_blocks = tail * f_cells;
+}
+
+void WorkOrder::AddRun(std::uint64_t cell, std::uint64_t replication,
+                       std::vector<std::size_t>* runs) const {
+  const std::uint64_t run = cell * f_shape.replications + replication;
+  if (run >= f_first && run < f_end) runs->push_back(static_cast<std::size_t>(run));
+}
+
+void WorkOrder::RunsOf(std::uint64_t block, std::vector<std::size_t>* runs) const {
+  runs->clear();
+  if (block < f_head_blocks) {
+    for (std::uint64_t cell = 0; cell < f_cells; ++cell) {
+      AddRun(f_first_cell + cell, f_first_replication + block, runs);
+    }
+    return;
+  }
+  const std::uint64_t tail = block - f_head_blocks;
+  AddRun(f_first_cell + tail % f_cells, f_first_replication + f_head_blocks + tail / f_cells, runs);
 }
 
 CellCollector::CellCollector(const WorkShape& shape, std::uint64_t first, std::uint64_t end)

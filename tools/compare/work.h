@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/compare/comparison.h"
+#include "tools/compare/run_pool.h"
 #include "tools/compare/sweep.h"
 
 namespace junctra::tools {
@@ -60,6 +61,34 @@ struct WorkShape {
 // into spans of sizes that differ by one at most, in order.
 void PartOfWork(std::uint64_t runs, std::uint64_t part, std::uint64_t parts, std::uint64_t* first,
                 std::uint64_t* end);
+
+// The runs of the span [first, end) of the work as workers take them: a block is one
+// replication on the span's cells (as far as they hold its run), so that a worker draws
+// that replication's scenario once for them all, the replications in order; the last
+// `jobs` replications' runs come one a block, so that workers that are done early share
+// what is left and all end at about the same time. The blocks are worked out from their
+// number, so that nothing is held per run or per seed.
+class WorkOrder : public RunOrder {
+ public:
+  WorkOrder(const WorkShape& shape, std::uint64_t first, std::uint64_t end, unsigned int jobs);
+
+  std::uint64_t Blocks() const override { return f_head_blocks + f_tail_blocks; }
+  std::uint64_t Runs() const override { return f_end - f_first; }
+  void RunsOf(std::uint64_t block, std::vector<std::size_t>* runs) const override;
+
+ private:
+  // Appends the run of `replication` (from 0) on `cell` when the span holds it.
+  void AddRun(std::uint64_t cell, std::uint64_t replication, std::vector<std::size_t>* runs) const;
+
+  WorkShape f_shape;
+  std::uint64_t f_first = 0;
+  std::uint64_t f_end = 0;
+  std::uint64_t f_first_cell = 0;
+  std::uint64_t f_cells = 0;              // the span's
+  std::uint64_t f_first_replication = 0;  // from 0, of the span's replications
+  std::uint64_t f_head_blocks = 0;        // one per replication
+  std::uint64_t f_tail_blocks = 0;        // one per run of the last replications
+};
 
 // The sums of the runs of a span of the work, cell by cell, as workers hand them in, in any
 // order and from any thread.

@@ -1,4 +1,5 @@
-// The work of a comparison: the grid's points from their numbers, its bounds, its parts.
+// The work of a comparison: the grid's points from their numbers, its bounds, its parts,
+// the order its runs are handed out in.
 #include "tools/compare/work.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,55 @@ TEST(PartOfWorkTest, CoversEveryRunOnceInPartsOfAboutEqualSize) {
     EXPECT_EQ(runs, next);
     EXPECT_LE(largest - smallest, 1u);
   }
+}
+
+// Whatever the shape, the span and the jobs, the blocks hold every run of the span once;
+// a block of more than one run holds one replication, each of its cells once.
+TEST(WorkOrderTest, HandsOutEveryRunOfTheSpanOnceAndOneReplicationABlock) {
+  std::mt19937_64 random(5);
+  for (int trial = 0; trial < 300; ++trial) {
+    const WorkShape shape{1 + random() % 3, 1 + random() % 6, 1 + random() % 40};
+    const std::uint64_t part = 1 + random() % 4;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    PartOfWork(shape.Runs(), part, part + random() % 3, &first, &end);
+    const unsigned int jobs = 1 + static_cast<unsigned int>(random() % 16);
+    const WorkOrder order(shape, first, end, jobs);
+    std::vector<int> taken(shape.Runs(), 0);
+    std::uint64_t counted = 0;
+    std::vector<std::size_t> runs;
+    for (std::uint64_t block = 0; block < order.Blocks(); ++block) {
+      order.RunsOf(block, &runs);
+      for (std::size_t run : runs) {
+        ASSERT_LT(run, taken.size());
+        ++taken[run];
+        EXPECT_EQ(shape.ReplicationOf(runs.front()), shape.ReplicationOf(run));
+      }
+      counted += runs.size();
+    }
+    EXPECT_EQ(end - first, order.Runs());
+    EXPECT_EQ(end - first, counted);
+    for (std::uint64_t run = 0; run < taken.size(); ++run) {
+      ASSERT_EQ(run >= first && run < end ? 1 : 0, taken[run])
+          << "run " << run << " of " << first << " to " << end << ", " << jobs << " jobs";
+    }
+  }
+}
+
+TEST(WorkOrderTest, DrawsAReplicationOnceForItsCellsUntilTheLastJobsReplications) {
+  // 2 plans x 3 points, 10 replications, 4 jobs: 6 blocks of 6 runs, then 24 of one.
+  const WorkShape shape{2, 3, 10};
+  const WorkOrder order(shape, 0, shape.Runs(), 4);
+  ASSERT_EQ(6u + 24u, order.Blocks());
+  std::vector<std::size_t> runs;
+  order.RunsOf(0, &runs);
+  EXPECT_EQ((std::vector<std::size_t>{0, 10, 20, 30, 40, 50}), runs);
+  order.RunsOf(5, &runs);
+  EXPECT_EQ((std::vector<std::size_t>{5, 15, 25, 35, 45, 55}), runs);
+  order.RunsOf(6, &runs);
+  EXPECT_EQ((std::vector<std::size_t>{6}), runs);
+  order.RunsOf(29, &runs);
+  EXPECT_EQ((std::vector<std::size_t>{59}), runs);
 }
 
 }  // namespace
