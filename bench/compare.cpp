@@ -2,7 +2,8 @@
 // its seeds grow, and its work spread over parts.
 //
 //   junctra_compare_bench [--runs N] [--seeds S] [--day-seeds A,B,C] [--parts P]
-//                         [--only jobs|in-turn|memory|parts]... [--compare BINARY]
+//                         [--long VEHICLES] [--long-jobs A,B]
+//                         [--only jobs|in-turn|memory|long|parts]... [--compare BINARY]
 //
 // 1. The example intersection, its hour of demand drawn with S seeds (default 200) and
 //    Side green's minimum green swept over 5 to 60 s: 12 S runs of junctra, timed whole
@@ -12,7 +13,10 @@
 //    the pairs' ratio is what a replication costs over junctra's own run.
 // 3. A 24-hour demand with A, B and C seeds (default 1000, 10000, 100000): the peak
 //    memory of the whole junctra-compare, which must not grow with the seeds.
-// 4. The work of part 1 cut into P parts (default: the processors), all run at once on
+// 4. One scenario of 10^7 vehicles (--long) with the one plan on one job, and on 4 jobs
+//    (--long-jobs) on as many green times: the peak memory, which the figures bound, not
+//    the runs' output.
+// 5. The work of part 1 cut into P parts (default: the processors), all run at once on
 //    one job each, then merged, against the whole command on P jobs; and the size of the
 //    parts.
 // --compare times another junctra-compare (another commit's, which runs the junctra beside
@@ -198,6 +202,45 @@ void MemoryTable(const std::vector<int>& seeds, unsigned cores) {
   }
 }
 
+// A scenario of `records` vehicles on the example's two streams, one every 6 s, four of
+// five on Main Street: the example's hour of demand, which every cycle serves, kept up.
+std::string WriteLongScenario(long records) {
+  const std::string path = kWork + "/long-scenario.txt";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return "";
+  for (long record = 0; record < records; ++record) {
+    std::fprintf(out, "%ld %s\n", record * 6, record % 5 == 4 ? "Side Street" : "Main Street");
+  }
+  return std::fclose(out) == 0 ? path : "";
+}
+
+// The peak memory of junctra-compare on one scenario of `records` vehicles, with one job
+// and the one plan, and with each job count of `jobs` on as many green times of it.
+void LongRunTable(long records, const std::vector<int>& jobs) {
+  const std::string scenario = WriteLongScenario(records);
+  if (scenario.empty()) {
+    std::fprintf(stderr, "cannot write the scenario of %ld vehicles\n", records);
+    return;
+  }
+  std::printf("\njunctra-compare's peak memory on a scenario of %ld vehicles\n\n", records);
+  std::printf("| jobs | runs | wall | peak memory |\n|--:|--:|--:|--:|\n");
+  for (int count : jobs) {
+    std::vector<std::string> arguments = {"--format",   "csv",   "--jobs", std::to_string(count),
+                                          "--scenario", scenario};
+    if (count > 1) {
+      arguments.push_back("--green");
+      arguments.push_back("Side green=5:" + std::to_string(5 * count) + ":5");
+    }
+    arguments.push_back(kExample + "/mainmapl.ixc");
+    const Run run = Compare(arguments, kWork + "/long.csv");
+    std::printf("| %d | %d | %.1f s | %ld KiB%s |\n", count, count, run.seconds, run.peak_kib,
+                run.status == 0 ? "" : " (failed)");
+    ReportFigure("junctra-compare's peak memory on " + std::to_string(records) + " vehicles, " +
+                     std::to_string(count) + (count == 1 ? " job" : " jobs"),
+                 static_cast<double>(run.peak_kib) / 1024, "MiB", 0);
+  }
+}
+
 // Starts `program` with `arguments` in the work folder, standard output to `out`, without
 // waiting for it: the process, or -1.
 pid_t Launch(const std::string& program, const std::vector<std::string>& arguments,
@@ -281,6 +324,8 @@ int main(int argc, char** argv) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   unsigned parts = cores;
   std::vector<std::string> only;
+  long long_records = 10000000;
+  std::vector<int> long_jobs = {1, 4};
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
@@ -288,6 +333,8 @@ int main(int argc, char** argv) {
     if (option == "--day-seeds") day_seeds = Numbers(argv[i + 1]);
     if (option == "--parts") parts = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
     if (option == "--only") only.push_back(argv[i + 1]);
+    if (option == "--long") long_records = std::atol(argv[i + 1]);
+    if (option == "--long-jobs") long_jobs = Numbers(argv[i + 1]);
     if (option == "--compare") g_compare = argv[i + 1];
   }
   const auto wanted = [&](const std::string& table) {
@@ -303,6 +350,7 @@ int main(int argc, char** argv) {
   if (wanted("jobs") || wanted("parts")) same = JobsTable(runs, seeds, cores, &reference);
   if (wanted("in-turn")) same = InTurnTable(std::max(runs, 5), seeds) && same;
   if (wanted("memory")) MemoryTable(day_seeds, cores);
+  if (wanted("long")) LongRunTable(long_records, long_jobs);
   if (wanted("parts")) same = PartsTable(runs, seeds, parts, reference) && same;
   std::printf("\n%s\n", same ? "results the same for every job count and for the merged parts"
                              : "RESULTS DIFFER");

@@ -211,7 +211,7 @@ bool LoadScenario(const Options& options, Traffic* traffic, std::string* label, 
     if (!Interrupted()) Report(*path + ": cannot open the scenario: " + reason);
     return false;
   }
-  traffic->scenario_text = TextOfBytes(traffic->scenario_bytes);
+  traffic->records = RecordsOf(TextOfBytes(traffic->scenario_bytes));
   return true;
 }
 
@@ -385,7 +385,7 @@ bool LoadLog(Options* options, const std::vector<PlanFile>& plans,
     return FailWithFindings(kBadInput, error), false;
   }
   traffic->scenario_bytes = scenario.str();
-  traffic->scenario_text = traffic->scenario_bytes;
+  traffic->records = RecordsOf(traffic->scenario_bytes);
   const std::string late = LateReplayLine(summary.late);
   as_run->warned =
       ReportControllerLog(log_options, read, late.empty() ? "" : log_options.log + ": " + late);

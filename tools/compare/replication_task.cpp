@@ -10,6 +10,24 @@
 
 namespace junctra::tools {
 
+namespace {
+
+// Reads a text in memory without copying it.
+class TextView : public std::streambuf {
+ public:
+  explicit TextView(const std::string& text) {
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+}  // namespace
+
+ScenarioRecords RecordsOf(const std::string& text) {
+  TextView source(text);
+  return ReadScenario(&source);
+}
+
 void PlanAtPoint(const PlanFile& file, const std::vector<Sweep>& sweeps,
                  const std::vector<long long>& point, std::string* text, Plan* plan) {
   *text = file.bytes;
@@ -51,21 +69,21 @@ bool ReplicationTask::PrepareScenario(std::uint64_t replication, const RunDirect
   const std::uint64_t wanted = traffic.drawn ? replication : 1;
   if (wanted == f_replication) return true;
   f_replication = 0;
-  const std::string* bytes = &traffic.scenario_bytes;
-  const std::string* text = &traffic.scenario_text;
-  if (traffic.drawn) {
-    ArrivalOptions arrivals;
-    arrivals.seed = traffic.seed_from + replication - 1;
-    std::ostringstream drawn;
-    WriteScenario(traffic.demand, arrivals, drawn);
-    // A drawn scenario has no byte that junctra's reading drops: its text is its bytes.
-    f_drawn = drawn.str();
-    bytes = &f_drawn;
-    text = &f_drawn;
+  if (!traffic.drawn) {
+    if (!directory.Write("scenario.txt", traffic.scenario_bytes, failure)) return false;
+    f_scenario = &traffic.records;
+    f_replication = wanted;
+    return true;
   }
-  if (!directory.Write("scenario.txt", *bytes, failure)) return false;
-  std::stringbuf source(*text);
-  f_records = ReadScenario(&source);
+  ArrivalOptions arrivals;
+  arrivals.seed = traffic.seed_from + replication - 1;
+  std::ostringstream drawn;
+  WriteScenario(traffic.demand, arrivals, drawn);
+  f_drawn = drawn.str();
+  if (!directory.Write("scenario.txt", f_drawn, failure)) return false;
+  // A drawn scenario has no byte that junctra's reading drops: its text is its bytes.
+  f_records = RecordsOf(f_drawn);
+  f_scenario = &f_records;
   f_replication = wanted;
   return true;
 }
@@ -93,7 +111,7 @@ void ReplicationTask::Finish(std::size_t index, RunOutput&& output) {
   std::istream in(&buffer);
   RunFigures figures;
   std::string error;
-  const bool read = FiguresOfRun(in, f_plan, f_records, f_inputs.queue, &figures, &error);
+  const bool read = FiguresOfRun(in, f_plan, *f_scenario, f_inputs.queue, &figures, &error);
   if (buffer.Error() != 0) {
     f_collector->AddFailure(index, "cannot read junctra's output in " + output.output + ": " +
                                        std::strerror(buffer.Error()));

@@ -29,7 +29,7 @@ struct PlanFile {
 // for junctra), or replications drawn from a demand, one seed each.
 struct Traffic {
   std::string scenario_bytes;  // as junctra gets them
-  std::string scenario_text;   // as junctra reads them
+  ScenarioRecords records;     // as junctra reads them, shared by every worker
   bool drawn = false;
   std::vector<DemandRow> demand;
   std::uint64_t seed_from = 1;  // of the first replication
@@ -49,8 +49,8 @@ struct WorkInputs {
 // The task of one worker (run_pool.h): for each run, the plan at its point of the grid as
 // mainmapl.ixc and its replication's scenario as scenario.txt, drawn in the worker that
 // runs it; then the run's figures, read from junctra's output as a file, or its failure,
-// handed to the collector. A file shared by successive runs is written once, and a given
-// scenario read into records once per worker.
+// handed to the collector. A file shared by successive runs is written once; a drawn
+// scenario is read into records once per worker for the runs it serves in turn.
 class ReplicationTask : public RunTask {
  public:
   ReplicationTask(const WorkInputs& inputs, CellCollector* collector)
@@ -71,8 +71,12 @@ class ReplicationTask : public RunTask {
   Plan f_plan;
   std::uint64_t f_replication = 0;  // whose scenario the directory holds, 0 for none
   std::string f_drawn;
-  ScenarioRecords f_records;
+  ScenarioRecords f_records;                    // of the scenario drawn
+  const ScenarioRecords* f_scenario = nullptr;  // the directory's: traffic's, or f_records
 };
+
+// The records of the scenario `text`, as junctra replays them.
+ScenarioRecords RecordsOf(const std::string& text);
 
 // junctra's message for a run that failed, or empty for one that ran to its end:
 // "junctra: LINE" (the first line it wrote on standard error), or what ended it.
