@@ -10,7 +10,9 @@
 //    with 1 job and then 2, 4, 8 ... jobs up to the number of processors.
 // 2. The sweep of part 1 on one job against junctra_in_turn (in_turn.cpp) starting junctra
 //    as many times, one run after another, on the example's plan and the scenario of seed 1:
-//    the pairs' ratio is what a replication costs over junctra's own run.
+//    the pairs' ratio is what a replication costs over junctra's own run; and as many
+//    runs of junctra_in_turn on one core against as many spread over every core at once,
+//    the most that the machine lets runs of junctra gain from more jobs.
 // 3. A 24-hour demand with A, B and C seeds (default 1000, 10000, 100000): the peak
 //    memory of the whole junctra-compare, which must not grow with the seeds.
 // 4. One scenario of 10^7 vehicles (--long) with the one plan on one job, and on 4 jobs
@@ -261,6 +263,52 @@ pid_t Launch(const std::string& program, const std::vector<std::string>& argumen
   return child;
 }
 
+// How far the machine lets runs of junctra alone go at once: junctra_in_turn starting
+// junctra 12 S times, against `cores` of them at once, each 12 S / cores times in a folder
+// of its own, paired round by round. The ceiling of junctra-compare's speed-up here.
+void InTurnAtOnceTable(int runs, int seeds, unsigned cores) {
+  const std::string source = kWork + "/in-turn";
+  const long count = 12L * seeds;
+  std::vector<std::string> directories;
+  for (unsigned job = 0; job < cores; ++job) {
+    const std::string directory = source + "-" + std::to_string(job);
+    if (!MakeDirectories(directory)) return;
+    for (const char* name : {"/mainmapl.ixc", "/scenario.txt"}) {
+      std::ofstream(directory + name, std::ios::binary) << Read(source + name);
+    }
+    directories.push_back(directory);
+  }
+  std::vector<double> ratios, alone, together;
+  for (int round = 0; round < runs; ++round) {
+    const Run one =
+        Spawn(JUNCTRA_IN_TURN_BINARY, {JUNCTRA_BINARY, directories[0], std::to_string(count)},
+              kWork, "/dev/null", "/dev/null", "/dev/null");
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    for (const std::string& directory : directories) {
+      children.push_back(Launch(JUNCTRA_IN_TURN_BINARY,
+                                {JUNCTRA_BINARY, directory, std::to_string(count / cores)},
+                                "/dev/null"));
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      if (child > 0) waitpid(child, &status, 0);
+    }
+    const double at_once =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    alone.push_back(one.seconds);
+    together.push_back(at_once);
+    ratios.push_back(one.seconds / at_once * static_cast<double>(count / cores * cores) / count);
+  }
+  std::printf("\njunctra alone, %ld runs in turn against %u in turn at once, median of %d\n\n",
+              count, cores, runs);
+  std::printf("| in turn | %u at once | speed-up |\n|--:|--:|--:|\n", cores);
+  std::printf("| %.0f ms | %.0f ms | %.2f |\n", Median(alone) * 1000, Median(together) * 1000,
+              Median(ratios));
+  ReportFigure("junctra alone, speed-up of " + std::to_string(cores) + " runs at once",
+               Median(ratios), "x", 2);
+}
+
 // The parts of the sweep, each on one job and all at once, merged; against the whole on
 // `parts` jobs.
 bool PartsTable(int runs, int seeds, unsigned parts, const std::string& reference) {
@@ -348,7 +396,10 @@ int main(int argc, char** argv) {
   bool same = true;
   // The parts are checked against the CSV of 1 job, which the jobs table writes.
   if (wanted("jobs") || wanted("parts")) same = JobsTable(runs, seeds, cores, &reference);
-  if (wanted("in-turn")) same = InTurnTable(std::max(runs, 5), seeds) && same;
+  if (wanted("in-turn")) {
+    same = InTurnTable(std::max(runs, 5), seeds) && same;
+    InTurnAtOnceTable(std::max(runs, 5), seeds, cores);
+  }
   if (wanted("memory")) MemoryTable(day_seeds, cores);
   if (wanted("long")) LongRunTable(long_records, long_jobs);
   if (wanted("parts")) same = PartsTable(runs, seeds, parts, reference) && same;
