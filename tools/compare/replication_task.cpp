@@ -6,22 +6,10 @@
 #include <sstream>
 
 #include "tools/lib/figures/run_figures.h"
+#include "tools/lib/text/text_view.h"
 #include "tools/lib/traffic/arrivals.h"
 
 namespace junctra::tools {
-
-namespace {
-
-// Reads a text in memory without copying it.
-class TextView : public std::streambuf {
- public:
-  explicit TextView(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
-};
-
-}  // namespace
 
 ScenarioRecords RecordsOf(const std::string& text) {
   TextView source(text);

@@ -14,6 +14,7 @@
 #include "tools/lib/figures/run_tally.h"
 #include "tools/lib/input/plan_reader.h"
 #include "tools/lib/text/diagnostics.h"
+#include "tools/lib/text/text_view.h"
 
 namespace junctra::tools {
 
@@ -395,15 +396,6 @@ std::string Seconds(long long ticks, long long ticks_per_second) {
   return FormatQuotient(ticks, static_cast<unsigned long long>(ticks_per_second), places);
 }
 
-// Reads a text in memory without copying it.
-class TextBuffer : public std::streambuf {
- public:
-  explicit TextBuffer(const std::string& text) {
-    char* begin = const_cast<char*>(text.data());
-    setg(begin, begin, begin + text.size());
-  }
-};
-
 }  // namespace
 
 // Tells a tally a kept run, one heading at a time with what comes before it, so that a
@@ -633,7 +625,7 @@ bool FiguresOfRun(std::istream& output, const Plan& plan, const ScenarioRecords&
 
 bool FiguresOfRun(const std::string& output, const Plan& plan, const ScenarioRecords& scenario,
                   RunFigures* figures, std::string* error) {
-  TextBuffer buffer(output);
+  TextView buffer(output);
   std::istream in(&buffer);
   return FiguresOfRun(in, plan, scenario, figures, error);
 }
