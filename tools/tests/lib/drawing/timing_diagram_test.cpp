@@ -320,8 +320,8 @@ TEST(TimingDiagramTest, DrawsOnlyTheWindowFromItsStart) {
 // the same picture as on junctra's whole seconds.
 TEST(TimingDiagramTest, ARunOnAClockOfTenthsDrawsAsInWholeSeconds) {
   const RunLog seconds = ReadRun(TwoStreamRun("N", "E", "Go") + "  12 : Vehicle Waiting on E\n");
-  long long end = 20;
-  const RunLog tenths = OnClockOfTenths(seconds, &end);
+  const long long end = 200;
+  const RunLog tenths = InTenths(seconds);
   for (const DiagramWindow& given : {DiagramWindow{}, DiagramWindow{5, 15}}) {
     DiagramWindow in_seconds = given;
     DiagramWindow in_tenths = given;
