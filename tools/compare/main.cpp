@@ -122,12 +122,6 @@ std::string Names(const std::vector<std::string>& names) {
   return text.empty() ? "none" : text;
 }
 
-std::vector<std::string> StreamNames(const Plan& plan) {
-  std::vector<std::string> names;
-  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
-  return names;
-}
-
 // The first plan whose streams junctra reads, or null.
 const PlanFile* FirstWithStreams(const std::vector<PlanFile>& plans) {
   for (const PlanFile& file : plans) {
