@@ -84,25 +84,18 @@ std::string Diagram(const RunLog& log, long long end, const RunFigures& figures 
 
 // The diagram's geometry, from the root's and a panel's data- attributes: from a time and
 // a second of the cycle to a pixel and back.
-struct Geometry {
+struct Geometry : TimeScale {
   Geometry(const std::string& svg, const std::string& stream)
-      : panel(svg.find("<g class=\"panel\" data-stream=\"" + stream + "\"")),
-        start(NumberOf(svg, svg.find("<svg "), "data-start")),
-        left(NumberOf(svg, svg.find("<svg "), "data-plot-left")),
-        scale(NumberOf(svg, svg.find("<svg "), "data-pixels-per-second")),
+      : TimeScale(svg),
+        panel(svg.find("<g class=\"panel\" data-stream=\"" + stream + "\"")),
         bottom(NumberOf(svg, panel, "data-plot-bottom")),
         cycle_scale(NumberOf(svg, panel, "data-pixels-per-cycle-second")) {
     EXPECT_NE(std::string::npos, panel) << stream;
   }
-  double X(double seconds) const { return left + (seconds - start) * scale; }
   double Y(double cycle_seconds) const { return bottom - cycle_seconds * cycle_scale; }
-  double Seconds(double x) const { return start + (x - left) / scale; }
   double CycleSeconds(double y) const { return (bottom - y) / cycle_scale; }
 
   std::size_t panel;
-  double start;
-  double left;
-  double scale;
   double bottom;
   double cycle_scale;
 };
