@@ -14,7 +14,7 @@ const double kMinPlotWidth = 600;
 const double kMaxPlotWidth = 1600;
 const double kPixelsPerSecond = 10;  // for short runs, until the widest plot is reached
 const double kMinTickSpacing = 64;
-const double kLabelGap = 8;  // the least room between two tick labels
+const double kLabelGap = 6;  // the least room between two tick labels
 const long long kHour = 3600;
 const long long kDay = 24 * kHour;
 

@@ -149,7 +149,7 @@ TEST_F(RunPoolTest, TellsHowEachRunEnded) {
   };
   std::vector<std::string> scripts;
   for (const auto& test : kCases) scripts.push_back(test.script);
-  ASSERT_TRUE(Run(scripts, 0, 3, 1));
+  ASSERT_TRUE(Run(scripts, 0, 3, 2));
   ASSERT_EQ(scripts.size(), f_results.runs.size());
   for (std::size_t index = 0; index < scripts.size(); ++index) {
     const auto& test = kCases[index];
@@ -222,7 +222,10 @@ TEST(JobsTheLimitsAllowTest, CountsTheRunsTheLimitOfOpenFilesLeavesRoomFor) {
     rlim_t soft, hard;
     unsigned int jobs;
   } kCases[] = {{40, 64, 6}, {37, 37, 1}, {20, 20, 1}, {1061, 1061, 205}};
+  rlimit current;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &current));
   for (const auto& test : kCases) {
+    if (current.rlim_max != RLIM_INFINITY && test.hard > current.rlim_max) continue;
     const auto count = [&] {
       const rlimit limit{test.soft, test.hard};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(2);
