@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sstream>
 
 #include "tools/lib/text/diagnostics.h"
@@ -88,29 +89,42 @@ class ReplicationTaskTest : public ::testing::Test {
     return output;
   }
 
+  // A worker's task over the whole work, which hands its runs to f_collector.
+  ReplicationTask Task() {
+    f_collector = std::make_unique<CellCollector>(f_inputs.shape, 0, f_inputs.shape.Runs());
+    return ReplicationTask(f_inputs, f_collector.get());
+  }
+
+  // Readies run `run` in the worker's directory.
+  ::testing::AssertionResult Prepare(ReplicationTask& task, std::size_t run) const {
+    std::string failure;
+    if (task.Prepare(run, RunDirectory(f_worker.Path().string()), &failure)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "run " << run << ": " << failure;
+  }
+
   ScratchDirectory f_example;
   ScratchDirectory f_worker;
   WorkInputs f_inputs;
+  std::unique_ptr<CellCollector> f_collector;
 };
 
 // Runs are numbered plan by plan, point by point, replication by replication: run 2 is
 // the first plan at its second point, minimum green 15.
 TEST_F(ReplicationTaskTest, WritesThePlanAtItsPointAndWritesAFileOnceForTheRunsThatShareIt) {
-  CellCollector collector(f_inputs.shape, 0, f_inputs.shape.Runs());
-  ReplicationTask task(f_inputs, &collector);
-  const RunDirectory directory(f_worker.Path().string());
-  std::string failure;
-  ASSERT_TRUE(task.Prepare(0, directory, &failure)) << failure;
+  ReplicationTask task = Task();
+  ASSERT_TRUE(Prepare(task, 0));
   const std::string plan = f_worker.Read("mainmapl.ixc");
   EXPECT_NE(std::string::npos, plan.find("Side green\n5 10\n")) << plan;
   EXPECT_EQ(f_example.Read("scenario.txt"), f_worker.Read("scenario.txt"));
   // The second replication of the same cell on the same scenario: nothing to write.
   f_worker.Write("mainmapl.ixc", "kept");
   f_worker.Write("scenario.txt", "kept");
-  ASSERT_TRUE(task.Prepare(1, directory, &failure)) << failure;
+  ASSERT_TRUE(Prepare(task, 1));
   EXPECT_EQ("kept", f_worker.Read("mainmapl.ixc"));
   EXPECT_EQ("kept", f_worker.Read("scenario.txt"));
-  ASSERT_TRUE(task.Prepare(2, directory, &failure)) << failure;
+  ASSERT_TRUE(Prepare(task, 2));
   std::string expected = plan;
   expected.replace(expected.find("Side green\n5 10\n"), 16, "Side green\n15 10\n");
   EXPECT_EQ(expected, f_worker.Read("mainmapl.ixc"));
@@ -126,45 +140,39 @@ TEST_F(ReplicationTaskTest, DrawsEachReplicationsScenarioFromItsSeed) {
   ASSERT_TRUE(ReadDemand(directory.File("demand.csv"), &f_inputs.traffic.demand, &error)) << error;
   f_inputs.traffic.drawn = true;
   f_inputs.traffic.seed_from = 5;
-  CellCollector collector(f_inputs.shape, 0, f_inputs.shape.Runs());
-  ReplicationTask task(f_inputs, &collector);
-  const RunDirectory worker(f_worker.Path().string());
-  std::string failure;
-  ASSERT_TRUE(task.Prepare(0, worker, &failure)) << failure;
+  ReplicationTask task = Task();
+  ASSERT_TRUE(Prepare(task, 0));
   const std::string first = f_worker.Read("scenario.txt");
-  ASSERT_TRUE(task.Prepare(1, worker, &failure)) << failure;
+  ASSERT_TRUE(Prepare(task, 1));
   const std::string second = f_worker.Read("scenario.txt");
   EXPECT_NE(first, second);
   EXPECT_FALSE(first.empty());
   // Replication 2 from seed 5 is replication 1 from seed 6.
   f_inputs.traffic.seed_from = 6;
-  ReplicationTask later(f_inputs, &collector);
-  ASSERT_TRUE(later.Prepare(2, worker, &failure)) << failure;
+  ReplicationTask later = Task();
+  ASSERT_TRUE(Prepare(later, 2));
   EXPECT_EQ(second, f_worker.Read("scenario.txt"));
 }
 
 TEST_F(ReplicationTaskTest, HandsTheRunsFiguresOrItsFailureToTheCell) {
-  CellCollector collector(f_inputs.shape, 0, f_inputs.shape.Runs());
-  ReplicationTask task(f_inputs, &collector);
-  const RunDirectory worker(f_worker.Path().string());
-  std::string failure;
-  ASSERT_TRUE(task.Prepare(0, worker, &failure)) << failure;
+  ReplicationTask task = Task();
+  ASSERT_TRUE(Prepare(task, 0));
   RunOutput ran = RunJunctra();
   ASSERT_EQ(0, ran.status);
   task.Finish(0, std::move(ran));
-  // The second replication: junctra's output is not there, then is not junctra's.
-  ASSERT_TRUE(task.Prepare(1, worker, &failure)) << failure;
+  // The second replication: junctra's output is not where it was written.
+  ASSERT_TRUE(Prepare(task, 1));
   RunOutput lost = RunJunctra();
   lost.output = f_worker.File("gone");
   task.Finish(1, std::move(lost));
-  // The first plan at its second point: junctra failed.
-  ASSERT_TRUE(task.Prepare(2, worker, &failure)) << failure;
+  // The first plan at its second point: junctra failed, then wrote what is not its output.
+  ASSERT_TRUE(Prepare(task, 2));
   RunOutput failed;
   failed.exited = true;
   failed.status = 2;
   failed.err = "mainmapl.ixc:3: bad\n";
   task.Finish(2, std::move(failed));
-  ASSERT_TRUE(task.Prepare(3, worker, &failure)) << failure;
+  ASSERT_TRUE(Prepare(task, 3));
   f_worker.Write("output", "not junctra's\n");
   RunOutput foreign;
   foreign.exited = true;
@@ -173,10 +181,10 @@ TEST_F(ReplicationTaskTest, HandsTheRunsFiguresOrItsFailureToTheCell) {
   // The second plan could not be read: its runs are not started, and the pool hands the
   // failure on.
   RunOutput unread;
-  EXPECT_FALSE(task.Prepare(4, worker, &unread.failure));
+  EXPECT_FALSE(task.Prepare(4, RunDirectory(f_worker.Path().string()), &unread.failure));
   task.Finish(4, std::move(unread));
 
-  const std::map<std::uint64_t, CellSums>& sums = collector.Sums();
+  const std::map<std::uint64_t, CellSums>& sums = f_collector->Sums();
   ASSERT_EQ(4u, sums.size());
   const CellSums& first = sums.at(0);
   EXPECT_EQ(1u, first.runs);
