@@ -122,12 +122,6 @@ std::string Names(const std::vector<std::string>& names) {
   return text.empty() ? "none" : text;
 }
 
-std::vector<std::string> StreamNames(const Plan& plan) {
-  std::vector<std::string> names;
-  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
-  return names;
-}
-
 // The first plan whose streams junctra reads, or null.
 const PlanFile* FirstWithStreams(const std::vector<PlanFile>& plans) {
   for (const PlanFile& file : plans) {
@@ -350,9 +344,11 @@ bool ReadShard(const std::string& text, Options* options) {
   const std::size_t slash = text.find('/');
   long long part = 0;
   long long parts = 0;
-  if (slash == std::string::npos || !ParseWholeNumber(text.substr(0, slash), 1, 1000000, &part) ||
-      !ParseWholeNumber(text.substr(slash + 1), 1, 1000000, &parts) || part > parts) {
-    UsageFailure("--shard '" + text + "': expected K/N, whole numbers with 1 <= K <= N <= 1000000");
+  const long long most = static_cast<long long>(kMostParts);
+  if (slash == std::string::npos || !ParseWholeNumber(text.substr(0, slash), 1, most, &part) ||
+      !ParseWholeNumber(text.substr(slash + 1), 1, most, &parts) || part > parts) {
+    UsageFailure("--shard '" + text + "': expected K/N, whole numbers with 1 <= K <= N <= " +
+                 std::to_string(kMostParts));
     return false;
   }
   options->part = static_cast<std::uint64_t>(part);

@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -156,6 +158,13 @@ bool ReadCell(const Json& json, std::uint64_t* number, CellSums* cell) {
   return ReadRow(json["all"], &cell->all);
 }
 
+// Whether `sweep` takes at most kLongestSweep values, as ParseSweep allows.
+bool WithinLongestSweep(const Sweep& sweep) {
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(sweep.to) - static_cast<std::uint64_t>(sweep.from);
+  return span / static_cast<std::uint64_t>(sweep.step) < static_cast<std::uint64_t>(kLongestSweep);
+}
+
 Json FrameJson(const ComparisonFrame& frame) {
   Json sweeps = Json::array();
   for (const Sweep& sweep : frame.sweeps) {
@@ -210,10 +219,25 @@ bool ReadFrame(const Json& json, ComparisonFrame* frame) {
     sweep.from = item["from"].get<long long>();
     sweep.to = item["to"].get<long long>();
     sweep.step = item["step"].get<long long>();
-    if (sweep.step <= 0 || sweep.from > sweep.to) return false;
+    if (sweep.step <= 0 || sweep.from > sweep.to || !WithinLongestSweep(sweep)) return false;
     frame->sweeps.push_back(sweep);
   }
-  return frame->replications > 0;
+  // The work a command may make: a part beyond it was not written by one.
+  if (frame->replications == 0 || (frame->as_run && frame->plans.empty())) return false;
+  const WorkShape shape{frame->plans.size() - (frame->as_run ? 1 : 0), Grid(frame->sweeps).Points(),
+                        frame->replications};
+  std::string error;
+  return shape.Check(&error);
+}
+
+// Whether every cell of `part` belongs to its frame's work, with a row for each stream.
+bool CellsFitTheFrame(const PartialResult& part) {
+  const std::uint64_t cells = part.frame.plans.size() * Grid(part.frame.sweeps).Points();
+  for (const auto& [number, cell] : part.cells) {
+    if (number >= cells) return false;
+    if (cell.runs != 0 && cell.streams.size() != part.frame.streams.size()) return false;
+  }
+  return true;
 }
 
 bool ReadIdentity(const Json& json, CommandIdentity* command) {
@@ -235,31 +259,58 @@ bool ReadIdentity(const Json& json, CommandIdentity* command) {
   return true;
 }
 
-bool ReadPart(const Json& json, PartialResult* part) {
-  if (!json.is_object() || !json.contains("format") || json["format"] != kFormat ||
-      !json.contains("format_version") || json["format_version"] != kFormatVersion) {
+// Reads `json` as a part; false with *member, the first member of the document that does
+// not read as junctra-compare writes it.
+bool ReadPart(const Json& json, PartialResult* part, std::string* member) {
+  const auto refused = [member](const char* name) {
+    *member = name;
     return false;
-  }
+  };
   for (const char* key : {"command", "part", "parts", "runs", "frame", "cells"}) {
-    if (!json.contains(key)) return false;
+    if (!json.contains(key)) return refused(key);
   }
-  if (!ReadIdentity(json["command"], &part->command) || !json["part"].is_number_unsigned() ||
-      !json["parts"].is_number_unsigned() || !json["runs"].is_number_unsigned() ||
-      !ReadFrame(json["frame"], &part->frame) || !json["cells"].is_array()) {
-    return false;
-  }
-  part->part = json["part"].get<std::uint64_t>();
+  if (!ReadIdentity(json["command"], &part->command)) return refused("command");
+  if (!json["parts"].is_number_unsigned()) return refused("parts");
   part->parts = json["parts"].get<std::uint64_t>();
+  if (part->parts < 1 || part->parts > kMostParts) return refused("parts");
+  if (!json["part"].is_number_unsigned()) return refused("part");
+  part->part = json["part"].get<std::uint64_t>();
+  if (part->part < 1 || part->part > part->parts) return refused("part");
+  if (!json["runs"].is_number_unsigned()) return refused("runs");
   part->runs = json["runs"].get<std::uint64_t>();
-  if (part->part < 1 || part->part > part->parts) return false;
+  if (!ReadFrame(json["frame"], &part->frame)) return refused("frame");
+  if (!json["cells"].is_array()) return refused("cells");
   part->cells.clear();
   for (const Json& item : json["cells"]) {
     std::uint64_t number = 0;
     CellSums cell;
-    if (!ReadCell(item, &number, &cell)) return false;
+    if (!ReadCell(item, &number, &cell)) return refused("cells");
     part->cells[number] = cell;
   }
+  if (!CellsFitTheFrame(*part)) return refused("cells");
   return true;
+}
+
+// Why `json` is no part this program merges, or empty when it is one, read into *part.
+std::string ReasonRefused(const Json& json, PartialResult* part) {
+  static const std::string kForeign = "not a partial result of junctra-compare (--shard)";
+  if (json.is_discarded()) return kForeign + ": not JSON, or cut short";
+  if (!json.is_object() || !json.contains("format") || json["format"] != kFormat) return kForeign;
+  const Json* version = json.contains("format_version") ? &json["format_version"] : nullptr;
+  if (!version || !version->is_number_integer()) {
+    return "a damaged partial result of junctra-compare: \"format_version\" is not as it was "
+           "written";
+  }
+  if (*version != kFormatVersion) {
+    return "a partial result in another form (" + version->dump() +
+           ") than this junctra-compare reads (" + std::to_string(kFormatVersion) + ")";
+  }
+  std::string member;
+  if (!ReadPart(json, part, &member)) {
+    return "a damaged partial result of junctra-compare: \"" + member +
+           "\" is not as it was written";
+  }
+  return "";
 }
 
 std::string PartName(std::uint64_t part, std::uint64_t parts) {
@@ -294,17 +345,17 @@ void WritePartialResult(const PartialResult& part, std::ostream& out) {
 }
 
 bool ReadPartialResult(const std::string& path, PartialResult* part, std::string* error) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = path + ": cannot read the part";
+    *error =
+        path + ": cannot read the part" + (errno ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
-  const Json json = Json::parse(in, nullptr, false);
-  if (json.is_discarded() || !ReadPart(json, part)) {
-    *error = path + ": not a partial result of junctra-compare (--shard)";
-    return false;
-  }
-  return true;
+  const std::string reason = ReasonRefused(Json::parse(in, nullptr, false), part);
+  if (reason.empty()) return true;
+  *error = path + ": " + reason;
+  return false;
 }
 
 bool MergePartialResults(const std::vector<std::string>& paths, PartialResult* whole,

@@ -57,8 +57,13 @@ struct PartialResult {
 // Writes `part` as one JSON document.
 void WritePartialResult(const PartialResult& part, std::ostream& out);
 
-// Reads a partial result that WritePartialResult wrote to `path`. False with *error,
-// which names the file, when it cannot be read or is no such result.
+// The most parts one command's work may be split into.
+constexpr std::uint64_t kMostParts = 1000000;
+
+// Reads a partial result that WritePartialResult wrote to `path`. False with *error, which
+// names the file and says why, when it cannot be read, is no partial result (not JSON, or
+// another program's), one of another form, or one that is damaged: a member that does not
+// read, or a work beyond what a command can make (named by its member).
 bool ReadPartialResult(const std::string& path, PartialResult* part, std::string* error);
 
 // Merges the parts read from `paths`: they must belong to one command and be each of its

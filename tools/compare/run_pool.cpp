@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/lib/cli/command_line.h"
+
 namespace junctra::tools {
 
 namespace {
@@ -372,19 +374,11 @@ bool RunDirectory::Write(const std::string& name, const std::string& text,
     *error = "cannot write " + path + ": " + SystemReason(errno);
     return false;
   }
-  const char* next = text.data();
-  const char* end = next + text.size();
-  while (next < end) {
-    const ssize_t written = ::write(fd, next, static_cast<std::size_t>(end - next));
-    if (written > 0) {
-      next += written;
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      *error = "cannot write " + path + ": " + SystemReason(written < 0 ? errno : EIO);
-      ::close(fd);
-      return false;
-    }
+  const int failed = WriteAll(fd, text.data(), text.size());
+  if (failed != 0) {
+    *error = "cannot write " + path + ": " + SystemReason(failed);
+    ::close(fd);
+    return false;
   }
   struct stat status;
   if (::fstat(fd, &status) != 0 || (static_cast<std::uint64_t>(status.st_size) > text.size() &&

@@ -51,16 +51,7 @@ class OutputBuffer : public std::streambuf {
       next = f_shown.data();
       end = next + f_shown.size();
     }
-    while (f_error == 0 && next < end) {
-      const ssize_t written = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(end - next));
-      if (written > 0) {
-        next += written;
-      } else if (written < 0 && errno == EINTR) {
-        continue;
-      } else {
-        f_error = written < 0 ? errno : EIO;
-      }
-    }
+    if (f_error == 0) f_error = WriteAll(STDOUT_FILENO, next, static_cast<std::size_t>(end - next));
     if (kept > 0) std::memmove(f_block, pptr() - kept, kept);
     setp(f_block, f_block + sizeof f_block);
     pbump(static_cast<int>(kept));
@@ -156,6 +147,21 @@ std::size_t AppendShownAtTerminal(const char* begin, const char* end, bool final
     *shown += escape;
   }
   return static_cast<std::size_t>(end - begin);
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  const char* end = data + size;
+  while (data < end) {
+    const ssize_t written = ::write(fd, data, static_cast<std::size_t>(end - data));
+    if (written > 0) {
+      data += written;
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return written < 0 ? errno : EIO;
+    }
+  }
+  return 0;
 }
 
 std::string Reason(int reason) {

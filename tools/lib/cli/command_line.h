@@ -46,6 +46,11 @@ int FinishOutput(int status);
 std::size_t AppendShownAtTerminal(const char* begin, const char* end, bool final,
                                   std::string* shown);
 
+// Writes the `size` bytes at `data` to the descriptor `fd`, over short writes and writes
+// that a signal interrupts. Returns 0 when all were written, else the system's error
+// number (EIO for a write that wrote nothing and gave no reason).
+int WriteAll(int fd, const char* data, std::size_t size);
+
 // The text of errno value `reason` after ": ", or nothing for 0: for "cannot write X: REASON".
 std::string Reason(int reason);
 

@@ -550,11 +550,7 @@ bool FindStreams(const RunLog& log, const std::vector<std::string>& names,
       streams->push_back(static_cast<std::size_t>(found));
       continue;
     }
-    *error = "--stream " + Quoted(name) + " is no stream of the run";
-    const long long near = index.Suggest(name);
-    if (near >= 0) {
-      *error += "; did you mean " + Quoted(log.streams[static_cast<std::size_t>(near)]) + "?";
-    }
+    *error = "--stream " + Quoted(name) + " is no stream of the run" + index.DidYouMean(name);
     return false;
   }
   return true;

@@ -14,22 +14,40 @@ const double kMinPlotWidth = 600;
 const double kMaxPlotWidth = 1600;
 const double kPixelsPerSecond = 10;  // for short runs, until the widest plot is reached
 const double kMinTickSpacing = 64;
+const double kLabelGap = 6;  // the least room between two tick labels
 const long long kHour = 3600;
 const long long kDay = 24 * kHour;
 
-// The smallest step whose ticks lie far enough apart: 1, 2 or 5 times a power of ten
+// The smallest step whose ticks lie `spacing` pixels apart: 1, 2 or 5 times a power of ten
 // seconds, or on a clock a step that divides the minute, the hour or the day, and beyond
 // a day 1, 2 or 5 times a power of ten days.
-long long TickStep(double pixels_per_second, bool clock) {
+long long RoundStep(double pixels_per_second, bool clock, double spacing) {
   static const long long kClockSteps[] = {1,   2,   5,    10,   15,   30,    60,    120,  300,
                                           600, 900, 1800, 3600, 7200, 10800, 21600, 43200};
   if (clock) {
     for (long long step : kClockSteps) {
-      if (static_cast<double>(step) * pixels_per_second >= kMinTickSpacing) return step;
+      if (static_cast<double>(step) * pixels_per_second >= spacing) return step;
     }
   }
   const double smallest = clock ? static_cast<double>(kDay) : 1;
-  return static_cast<long long>(NiceStep(pixels_per_second, kMinTickSpacing, smallest));
+  return static_cast<long long>(NiceStep(pixels_per_second, spacing, smallest));
+}
+
+// The step of the axis's ticks: the smallest round step that leaves kMinTickSpacing between
+// ticks, or more where the labels are wider, as they are on a run of thousands of years.
+// The latest time has the widest label.
+long long TickStep(const TimeAxis& axis, const TimeLabels& labels) {
+  double spacing = kMinTickSpacing;
+  for (;;) {
+    const long long step = RoundStep(axis.pixels_per_second, labels.Clock(), spacing);
+    const double widest =
+        kSmallLabelCharWidth * static_cast<double>(labels.Tick(axis.to, step % 60 != 0).size()) +
+        kLabelGap;
+    if (static_cast<double>(step) * axis.pixels_per_second >= widest) return step;
+    // Beyond the largest round step, one step over the whole axis: a tick or two.
+    if (spacing >= widest) return std::max(step, axis.to - axis.from);
+    spacing = widest;
+  }
 }
 
 }  // namespace
@@ -57,7 +75,7 @@ double PlotWidth(long long seconds) {
 }
 
 void WriteTimeAxis(const TimeAxis& axis, const TimeLabels& labels, std::ostream& out) {
-  const long long step = TickStep(axis.pixels_per_second, labels.Clock());
+  const long long step = TickStep(axis, labels);
   const bool with_seconds = step % 60 != 0;
   // The first tick at or after the axis's start that falls on a whole step of the clock.
   const long long offset = labels.OnClock(axis.from) % step;

@@ -53,8 +53,9 @@ struct TimeAxis {
 };
 
 // Writes `axis` as a <g class="axis">: a grid line, a tick and a label at every step
-// (a step that divides the minute, the hour or the day on a clock, aligned with the
-// clock; 1, 2 or 5 times a power of ten seconds otherwise, or days beyond a day), the
+// (the smallest that leaves room for the labels: a step that divides the minute, the hour
+// or the day on a clock, aligned with the clock; 1, 2 or 5 times a power of ten seconds
+// otherwise, or days beyond a day), the
 // axis line, and its caption ("seconds", "h:mm" or "h:mm:ss") at its right end, 32 pixels
 // under it.
 void WriteTimeAxis(const TimeAxis& axis, const TimeLabels& labels, std::ostream& out);

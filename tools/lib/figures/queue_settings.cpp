@@ -190,11 +190,9 @@ bool StreamSettings(const QueueSettings& settings, const std::vector<std::string
   for (const StreamQueueRow& row : settings.rows) {
     const long long found = index.Find(row.stream);
     if (found < 0) {
-      *error = ErrorAt(settings.file, row.line, Quoted(row.stream) + " is no stream of the run");
-      const long long near = index.Suggest(row.stream);
-      if (near >= 0) {
-        *error += "; did you mean " + Quoted(streams[static_cast<std::size_t>(near)]) + "?";
-      }
+      *error =
+          ErrorAt(settings.file, row.line,
+                  Quoted(row.stream) + " is no stream of the run" + index.DidYouMean(row.stream));
       return false;
     }
     // Every stream of that name: junctra tells a detection to all of them.

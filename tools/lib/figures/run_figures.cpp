@@ -226,9 +226,7 @@ RunFigures Collect(RunTally* tally, long long ticks_per_second, const Plan* plan
 
 bool EndOfRun(const std::vector<std::string>& streams, const RunHeading& last,
               std::size_t last_index, const Plan& plan, long long* end, std::string* error) {
-  std::vector<std::string> names;
-  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
-  if (names != streams) {
+  if (StreamNames(plan) != streams) {
     *error = "the configuration's streams are not the run's";
     return false;
   }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "tools/lib/text/diagnostics.h"
+#include "tools/lib/text/name_index.h"
 
 namespace junctra::tools {
 
@@ -14,8 +15,6 @@ constexpr std::size_t kBlock = 1 << 16;
 
 // No byte is a blank to be trimmed: the fields keep what the file holds.
 int NoBlank(unsigned char) { return 0; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool AllBlank(const CsvRecord& record) {
   for (std::string_view field : record.fields) {

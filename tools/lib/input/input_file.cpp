@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
+
+#include "code/textfile.h"
 
 namespace junctra::tools {
 
@@ -78,14 +82,21 @@ bool ReadInputFile(const std::string& path, std::string* bytes, std::string* err
 }
 
 std::string TextOfBytes(std::string_view bytes) {
-  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
-  if (bytes.substr(0, 3) == kByteOrderMark) bytes.remove_prefix(3);
-  bytes = bytes.substr(0, bytes.find('\x1a'));
   std::string text;
+  if (bytes.empty()) return text;
+  // junctra's own reading, over the bytes in memory: a read-only stream never writes to
+  // the buffer it is given.
+  TextFileBuffer reader;
+  // A stream over memory fails to open only when memory runs out, as a string would.
+  if (!reader.Adopt(::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"))) {
+    throw std::bad_alloc();
+  }
   text.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
-    text += bytes[at];
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  while (reader.Peek(&begin, &end)) {
+    text.append(begin, end);
+    reader.Advance(static_cast<std::size_t>(end - begin));
   }
   return text;
 }

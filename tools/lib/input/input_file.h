@@ -27,9 +27,9 @@ constexpr std::size_t kLongestInputLine = 1 << 20;
 bool ReadInputFile(const std::string& path, std::string* bytes, std::string* error,
                    const std::function<bool()>& interrupted = nullptr);
 
-// The text junctra's readers see in `bytes` (code/textfile.h): without a UTF-8 byte-order
-// mark at the start, up to the first Ctrl-Z byte, and without the carriage return of each
-// carriage return and line feed pair.
+// The text junctra's readers see in `bytes`, read by junctra's own reader (code/textfile.h):
+// without a UTF-8 byte-order mark at the start, up to the first Ctrl-Z byte, and without
+// the carriage return of each carriage return and line feed pair.
 std::string TextOfBytes(std::string_view bytes);
 
 // Whether `path` exists and is a directory, without following a failure into an

@@ -454,4 +454,11 @@ Plan ReadPlan(const std::string& path, std::streambuf* text, Diagnostics* diagno
   return plan;
 }
 
+std::vector<std::string> StreamNames(const Plan& plan) {
+  std::vector<std::string> names;
+  names.reserve(plan.streams.size());
+  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
+  return names;
+}
+
 }  // namespace junctra::tools

@@ -88,6 +88,9 @@ Plan ReadPlan(const std::string& path, Diagnostics* diagnostics);
 // opened by the caller; null when the file at `path` could not be opened.
 Plan ReadPlan(const std::string& path, std::streambuf* text, Diagnostics* diagnostics);
 
+// The names of the plan's streams, in its order.
+std::vector<std::string> StreamNames(const Plan& plan);
+
 }  // namespace junctra::tools
 
 #endif  // JUNCTRA_TOOLS_LIB_INPUT_PLAN_READER_H

@@ -6,12 +6,7 @@
 
 namespace junctra::tools {
 
-NameIndex StreamIndex(const Plan& plan) {
-  std::vector<std::string> names;
-  names.reserve(plan.streams.size());
-  for (const PlanStream& stream : plan.streams) names.push_back(stream.name);
-  return NameIndex(names);
-}
+NameIndex StreamIndex(const Plan& plan) { return NameIndex(StreamNames(plan)); }
 
 std::string DidYouMean(const Plan& plan, const NameIndex& streams, const std::string& name) {
   const long long near = streams.Suggest(name);

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "tools/lib/text/diagnostics.h"
+
 namespace junctra::tools {
 
 namespace {
@@ -74,6 +76,12 @@ long long NameIndex::Suggest(const std::string& name) const {
   const std::string loose = Loose(name);
   return Lookup(f_loose, Hash(loose),
                 [this, &loose](std::uint32_t other) { return Loose(Name(other)) == loose; });
+}
+
+std::string NameIndex::DidYouMean(const std::string& name) const {
+  const long long near = Suggest(name);
+  if (near < 0) return "";
+  return "; did you mean " + Quoted(std::string(Name(static_cast<std::uint32_t>(near)))) + "?";
 }
 
 std::string NameIndex::Loose(std::string_view name) {

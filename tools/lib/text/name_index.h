@@ -32,6 +32,9 @@ class NameIndex {
   // The position of a name that differs from `name` only in case or blanks (the first
   // such in the list, `name` itself included), or -1.
   long long Suggest(const std::string& name) const;
+  // "; did you mean 'NAME'?", the name Suggest finds quoted as findings quote names, or ""
+  // when it finds none: the end of a message about a name the index does not hold.
+  std::string DidYouMean(const std::string& name) const;
 
   // The loose form of `name`.
   static std::string Loose(std::string_view name);

@@ -129,17 +129,31 @@ std::bitset<256> VehicleCodes(const LogOptions& options) {
   return codes;
 }
 
+namespace {
+
+// The streams the map's channels feed, each with the line that names it.
+std::vector<NamedStream> ChannelStreams(const DetectorMap& map) {
+  std::vector<NamedStream> names;
+  for (const DetectorChannel& entry : map.channels) names.push_back({entry.stream, entry.line});
+  return names;
+}
+
+// The file that names the map's streams: a detector configuration takes them from the
+// phase list when one is given.
+const std::string& NamedIn(const LogOptions& options, const DetectorMap& map) {
+  return map.is_configuration && !options.map.phases.empty() ? options.map.phases
+                                                             : options.detectors;
+}
+
+}  // namespace
+
 bool ReadLogAndMap(LogOptions* options, const std::string& config,
                    const std::bitset<256>& also_codes, DetectorMap* map, EventLog* log,
                    std::string* error) {
   if (!ReadDetectorMap(options->detectors, options->map, map, error)) return false;
-  if (!config.empty()) {
-    std::vector<NamedStream> names;
-    for (const DetectorChannel& entry : map->channels) names.push_back({entry.stream, entry.line});
-    const std::string& named_in = map->is_configuration && !options->map.phases.empty()
-                                      ? options->map.phases
-                                      : options->detectors;
-    if (!CheckPlanStreams(config, named_in, names, error)) return false;
+  if (!config.empty() &&
+      !CheckPlanStreams(config, NamedIn(*options, *map), ChannelStreams(*map), error)) {
+    return false;
   }
   const std::unordered_set<std::uint32_t> channels = MappedChannels(*map);
   EventLogQuery& query = options->query;
@@ -165,15 +179,9 @@ bool ReadControllerLog(LogOptions* options, const Plan* plan, const std::string&
                        const std::vector<std::string>* streams, ControllerLog* read,
                        std::string* error) {
   if (!ReadLogAndMap(options, "", PhaseEventCodes(), &read->map, &read->log, error)) return false;
-  if (plan) {
-    std::vector<NamedStream> names;
-    for (const DetectorChannel& entry : read->map.channels) {
-      names.push_back({entry.stream, entry.line});
-    }
-    const std::string& named_in = read->map.is_configuration && !options->map.phases.empty()
-                                      ? options->map.phases
-                                      : options->detectors;
-    if (!CheckPlanStreams(*plan, plan_name, named_in, names, error)) return false;
+  if (plan && !CheckPlanStreams(*plan, plan_name, NamedIn(*options, read->map),
+                                ChannelStreams(read->map), error)) {
+    return false;
   }
   LoggedRunRequest request = LoggedRunRequestOf(*options);
   request.streams = streams;

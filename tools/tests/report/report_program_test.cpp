@@ -18,6 +18,7 @@
 #include "tools/tests/support/browser.h"
 #include "tools/tests/support/example.h"
 #include "tools/tests/support/scratch.h"
+#include "tools/tests/support/svg_attributes.h"
 
 namespace junctra::tools {
 namespace {
@@ -344,6 +345,19 @@ std::string Colour(const png_byte* pixel) {
   return "other";
 }
 
+// The pixel geometry of a timing diagram, from its data- attributes.
+struct DiagramGeometry : TimeScale {
+  explicit DiagramGeometry(const std::string& diagram) : TimeScale(diagram), svg(diagram) {}
+  // The middle of the bars of `stream`.
+  double RowMiddle(const std::string& stream) const {
+    const std::size_t row = svg.find("data-stream=\"" + stream + "\"");
+    EXPECT_NE(std::string::npos, row) << stream;
+    return Attribute(svg, "data-bar-top", row) + Attribute(svg, "data-bar-height", row) / 2;
+  }
+
+  const std::string& svg;
+};
+
 TEST(ReportProgramTest, DiagramOfTheExampleDrawsInABrowser) {
   const std::string chromium = FindChromium();
   if (chromium.empty()) {
@@ -363,25 +377,18 @@ TEST(ReportProgramTest, DiagramOfTheExampleDrawsInABrowser) {
                              std::max(window_height, 400L), &picture))
       << "chromium failed";
 
-  const double start = Attribute(svg, "data-start");
-  const double left = Attribute(svg, "data-plot-left");
-  const double scale = Attribute(svg, "data-pixels-per-second");
-  const auto x = [&](double seconds) { return left + (seconds - start) * scale; };
-  const auto row_middle = [&](const std::string& stream) {
-    const std::size_t row = svg.find("data-stream=\"" + stream + "\"");
-    EXPECT_NE(std::string::npos, row) << stream;
-    return Attribute(svg, "data-bar-top", row) + Attribute(svg, "data-bar-height", row) / 2;
-  };
-  const double main_street = row_middle("Main Street");
-  const double side_street = row_middle("Side Street");
+  const DiagramGeometry geometry(svg);
+  const double main_street = geometry.RowMiddle("Main Street");
+  const double side_street = geometry.RowMiddle("Side Street");
   // Half a second in from each change, where no edge can blur the colour.
   for (double time = 0.5; time < 60; time += 1) {
     const char* main_colour = time < 30 ? "green" : time < 40 ? "amber" : "red";
-    EXPECT_EQ(main_colour, Colour(picture.At(x(time), main_street))) << "Main Street at " << time;
-    EXPECT_EQ(time < 40 ? "red" : "green", Colour(picture.At(x(time), side_street)))
+    EXPECT_EQ(main_colour, Colour(picture.At(geometry.X(time), main_street)))
+        << "Main Street at " << time;
+    EXPECT_EQ(time < 40 ? "red" : "green", Colour(picture.At(geometry.X(time), side_street)))
         << "Side Street at " << time;
   }
-  EXPECT_EQ("other", Colour(picture.At(x(60.5), main_street))) << "after the end";
+  EXPECT_EQ("other", Colour(picture.At(geometry.X(60.5), main_street))) << "after the end";
 }
 
 TEST(ReportProgramTest, TheWindowLimitsTheFiguresAndTheDiagram) {
@@ -532,26 +539,6 @@ bool Screenshot(const std::string& chromium, const ScratchDirectory& directory,
   return TakeScreenshot(chromium, directory, name, std::lround(std::ceil(Attribute(svg, "width"))),
                         std::lround(std::ceil(Attribute(svg, "height"))), picture);
 }
-
-// The pixel geometry of a diagram, from its data- attributes.
-struct DiagramGeometry {
-  explicit DiagramGeometry(const std::string& diagram)
-      : svg(diagram),
-        start(Attribute(svg, "data-start")),
-        left(Attribute(svg, "data-plot-left")),
-        scale(Attribute(svg, "data-pixels-per-second")) {}
-  double X(double seconds) const { return left + (seconds - start) * scale; }
-  double RowMiddle(const std::string& stream) const {
-    const std::size_t row = svg.find("data-stream=\"" + stream + "\"");
-    EXPECT_NE(std::string::npos, row) << stream;
-    return Attribute(svg, "data-bar-top", row) + Attribute(svg, "data-bar-height", row) / 2;
-  }
-
-  const std::string& svg;
-  double start;
-  double left;
-  double scale;
-};
 
 // The setting that `stream` shows at `time`, and whether it changes within `margin` of it.
 SignalSetting SettingAt(const RunLog& log, std::size_t stream, double time, double margin,

@@ -32,12 +32,6 @@ inline RunLog InTenths(RunLog log) {
   return log;
 }
 
-// The same, with `end` of the run put on that clock too.
-inline RunLog OnClockOfTenths(const RunLog& log, long long* end) {
-  *end *= 10;
-  return InTenths(log);
-}
-
 // A run that the reader and the figures tests share, its numbers worked out in the comments:
 // Two streams, N and E. N is green 0-10, amber 10-15, red 15-40 and flashing amber from
 // 40; E is red until 15, green 15-35, amber 35-40 and flashing red from 40.

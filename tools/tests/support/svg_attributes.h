@@ -22,6 +22,21 @@ inline double NumberOf(const std::string& svg, std::size_t element, const std::s
   return std::stod("0" + AttributeOf(svg, element, name));
 }
 
+// A drawing of a run's time scale, from its root's data- attributes: from a second of the
+// run to a pixel of the plot and back.
+struct TimeScale {
+  explicit TimeScale(const std::string& svg)
+      : start(NumberOf(svg, svg.find("<svg "), "data-start")),
+        left(NumberOf(svg, svg.find("<svg "), "data-plot-left")),
+        scale(NumberOf(svg, svg.find("<svg "), "data-pixels-per-second")) {}
+  double X(double seconds) const { return left + (seconds - start) * scale; }
+  double Seconds(double x) const { return start + (x - left) / scale; }
+
+  double start;  // the second at the plot's left edge
+  double left;
+  double scale;  // pixels a second
+};
+
 }  // namespace junctra::tools
 
 #endif  // JUNCTRA_TOOLS_TESTS_SUPPORT_SVG_ATTRIBUTES_H

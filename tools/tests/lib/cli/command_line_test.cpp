@@ -2,9 +2,13 @@
 // reaches a terminal shows control bytes as escapes.
 #include "tools/lib/cli/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <thread>
 
 #include "tools/tests/support/scratch.h"
 #include "tools/tests/support/tools.h"
@@ -113,6 +117,30 @@ TEST(TerminalOutputTest, ATerminalGetsEscapesAndAFileTheBytes) {
   const std::string tty = directory.Read("tty.out");
   EXPECT_NE(std::string::npos, tty.find("Main\\x1b[2JStreet")) << tty;
   EXPECT_EQ(std::string::npos, tty.find('\x1b')) << tty;
+}
+
+// Every byte reaches the descriptor, however the system splits the writes; a write the
+// system refuses gives its reason.
+TEST(WriteAllTest, WritesEveryByteOrGivesTheSystemsReason) {
+  int ends[2];
+  ASSERT_EQ(0, ::pipe(ends));
+  const std::string bytes(1 << 20, 'x');
+  std::string read;
+  std::thread reader([&] {
+    char block[4096];
+    for (ssize_t got; (got = ::read(ends[0], block, sizeof block)) > 0;) read.append(block, got);
+  });
+  EXPECT_EQ(0, WriteAll(ends[1], bytes.data(), bytes.size()));
+  ::close(ends[1]);
+  reader.join();
+  ::close(ends[0]);
+  EXPECT_EQ(bytes, read);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(ENOSPC, WriteAll(full, bytes.data(), bytes.size()));
+  ::close(full);
+  EXPECT_EQ(EBADF, WriteAll(-1, "x", 1));
+  EXPECT_EQ(0, WriteAll(-1, "", 0)) << "nothing to write";
 }
 
 }  // namespace

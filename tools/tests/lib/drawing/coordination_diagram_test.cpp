@@ -84,25 +84,18 @@ std::string Diagram(const RunLog& log, long long end, const RunFigures& figures 
 
 // The diagram's geometry, from the root's and a panel's data- attributes: from a time and
 // a second of the cycle to a pixel and back.
-struct Geometry {
+struct Geometry : TimeScale {
   Geometry(const std::string& svg, const std::string& stream)
-      : panel(svg.find("<g class=\"panel\" data-stream=\"" + stream + "\"")),
-        start(NumberOf(svg, svg.find("<svg "), "data-start")),
-        left(NumberOf(svg, svg.find("<svg "), "data-plot-left")),
-        scale(NumberOf(svg, svg.find("<svg "), "data-pixels-per-second")),
+      : TimeScale(svg),
+        panel(svg.find("<g class=\"panel\" data-stream=\"" + stream + "\"")),
         bottom(NumberOf(svg, panel, "data-plot-bottom")),
         cycle_scale(NumberOf(svg, panel, "data-pixels-per-cycle-second")) {
     EXPECT_NE(std::string::npos, panel) << stream;
   }
-  double X(double seconds) const { return left + (seconds - start) * scale; }
   double Y(double cycle_seconds) const { return bottom - cycle_seconds * cycle_scale; }
-  double Seconds(double x) const { return start + (x - left) / scale; }
   double CycleSeconds(double y) const { return (bottom - y) / cycle_scale; }
 
   std::size_t panel;
-  double start;
-  double left;
-  double scale;
   double bottom;
   double cycle_scale;
 };
@@ -289,17 +282,34 @@ TEST(CoordinationDiagramTest, PutsEachArrivalAtItsTimeAndItsSecondOfTheCycle) {
   }
 }
 
-// A run on a clock of tenths, as a controller's log gives it, draws as the same run in
-// seconds: its ticks become seconds only at the drawing's scale.
-TEST(CoordinationDiagramTest, ARunInTenthsDrawsAsTheSameRunInSeconds) {
-  const RunLog seconds = FixedCycles(600, 60, 25, 4, {3, 12, 47, 95, 130, 431});
-  const RunLog tenths = InTenths(seconds);
-  CoordinationRequest request;
-  request.window.to = 600;
-  CoordinationRequest in_tenths;
-  in_tenths.window.to = 6000;
-  EXPECT_EQ(Diagram(seconds, 600, ComputeFigures(seconds, 600), request),
-            Diagram(tenths, 6000, ComputeFigures(tenths, 6000), in_tenths));
+// A log's clock ticks in tenths: the same run on it draws the same picture as on
+// junctra's whole seconds, whole or a window of it, its arrivals and the figures' share
+// included; its ticks become seconds only at the drawing's scale.
+TEST(CoordinationDiagramTest, ARunOnAClockOfTenthsDrawsAsInWholeSeconds) {
+  const struct {
+    RunLog seconds;
+    DiagramWindow window;  // in seconds
+  } kCases[] = {
+      {FixedCycles(600, 60, 25, 4, {3, 12, 47, 95, 130, 431}), {0, 600}},
+      {FixedCycles(600, 20, 12, 2, {95, 145, 205}), {100, 200}},
+  };
+  // Half the arrivals on green, on either clock.
+  const auto figures = [](long long ticks_per_second) {
+    RunFigures figures = ComputeFigures(SignalRun({{0, "Green"}}), 600);
+    figures.ticks_per_second = ticks_per_second;
+    figures.end = 600 * ticks_per_second;
+    figures.streams[0].arrivals_on_green = 1;
+    figures.streams[0].detector_events = 2;
+    return figures;
+  };
+  for (const auto& test : kCases) {
+    const CoordinationRequest in_seconds{{0}, test.window};
+    const CoordinationRequest in_tenths{{0}, {test.window.from * 10, test.window.to * 10, -1, 10}};
+    const std::string svg = Diagram(test.seconds, 600, figures(1), in_seconds);
+    EXPECT_NE(std::string::npos, svg.find("arrivals on green 50")) << test.window.from;
+    EXPECT_EQ(svg, Diagram(InTenths(test.seconds), 6000, figures(10), in_tenths))
+        << test.window.from << " to " << test.window.to;
+  }
 }
 
 TEST(CoordinationDiagramTest, DrawsTheWindowWithTheCyclesOfTheWholeRun) {
@@ -318,24 +328,6 @@ TEST(CoordinationDiagramTest, DrawsTheWindowWithTheCyclesOfTheWholeRun) {
   EXPECT_EQ("red", ColourAt(pieces, geometry.X(101), geometry.Y(1)));
   EXPECT_EQ("green", ColourAt(pieces, geometry.X(101), geometry.Y(15)));
   EXPECT_EQ("none", ColourAt(pieces, geometry.X(99), geometry.Y(1))) << "before the window";
-}
-
-// A log's clock ticks in tenths: the same run on it draws the same picture as on
-// junctra's whole seconds, its arrivals and the figures' span included.
-TEST(CoordinationDiagramTest, ARunOnAClockOfTenthsDrawsAsInWholeSeconds) {
-  const RunLog seconds = FixedCycles(600, 20, 12, 2, {95, 145, 205});
-  long long end = 600;
-  const RunLog tenths = OnClockOfTenths(seconds, &end);
-  RunFigures figures;
-  figures.end = 200;
-  figures.streams.resize(1);
-  figures.streams[0].arrivals_on_green = 1;
-  figures.streams[0].detector_events = 2;
-  RunFigures figures_in_tenths = figures;
-  figures_in_tenths.ticks_per_second = 10;
-  figures_in_tenths.end *= 10;
-  EXPECT_EQ(Diagram(seconds, 600, figures, {{0}, {100, 200}}),
-            Diagram(tenths, end, figures_in_tenths, {{0}, {1000, 2000, -1, 10}}));
 }
 
 TEST(CoordinationDiagramTest, MakesRoomForTheWidestLabelOfTheCycleScale) {

@@ -167,21 +167,8 @@ std::ostream& operator<<(std::ostream& out, const Bar& bar) {
   return out << bar.fill << " " << bar.from << "-" << bar.to;
 }
 
-// The diagram's mapping from pixels back to seconds, read from the root element.
-struct Geometry {
-  explicit Geometry(const std::string& svg)
-      : start(NumberOf(svg, svg.find("<svg "), "data-start")),
-        left(NumberOf(svg, svg.find("<svg "), "data-plot-left")),
-        scale(NumberOf(svg, svg.find("<svg "), "data-pixels-per-second")) {}
-  double Seconds(double x) const { return start + (x - left) / scale; }
-
-  double start;
-  double left;
-  double scale;
-};
-
 std::vector<Bar> Bars(const std::string& svg, const std::string& stream) {
-  const Geometry geometry(svg);
+  const TimeScale geometry(svg);
   const auto row = Row(svg, stream);
   const double top = NumberOf(svg, row.first, "data-bar-top");
   const double height = NumberOf(svg, row.first, "data-bar-height");
@@ -205,7 +192,7 @@ TEST(TimingDiagramTest, DrawsEachIntervalFromItsHeadingToTheNextAndTheLastToTheE
   EXPECT_EQ((std::vector<Bar>{{red, 0, 12}, {green, 12, 20}}), Bars(svg, "E"));
   EXPECT_EQ("0", AttributeOf(svg, svg.find("<svg "), "data-start"));
   // The axis runs along the whole plot, from the run's start to its end.
-  const Geometry geometry(svg);
+  const TimeScale geometry(svg);
   const std::size_t axis = svg.find("stroke=\"#333\"/>\n<text", svg.find("class=\"axis\""));
   const std::size_t axis_line = svg.rfind("<line ", axis);
   EXPECT_DOUBLE_EQ(0, geometry.Seconds(NumberOf(svg, axis_line, "x1")));
@@ -232,7 +219,7 @@ std::ostream& operator<<(std::ostream& out, const Mark& mark) {
 // "H" to the last tip's right corner, then down to the last tip and back: the tips are half
 // a mark's width, 4 pixels, inside the corners.
 std::vector<Mark> Marks(const std::string& svg, const std::string& stream) {
-  const Geometry geometry(svg);
+  const TimeScale geometry(svg);
   const auto row = Row(svg, stream);
   std::vector<Mark> marks;
   for (std::size_t path : Elements(svg, "path", row.first, row.second)) {
@@ -279,7 +266,7 @@ TEST(TimingDiagramTest, DrawsAControllersRunInItsTicksAndNamesEachBeginGreen) {
   const std::size_t second = svg.find(">Phase 4</text>", phases);
   ASSERT_NE(std::string::npos, first);
   ASSERT_NE(std::string::npos, second);
-  const Geometry geometry(svg);
+  const TimeScale geometry(svg);
   EXPECT_NEAR(0.0, geometry.Seconds(NumberOf(svg, svg.rfind("<text", first), "x") - 2), 1e-6);
   EXPECT_NEAR(34.5, geometry.Seconds(NumberOf(svg, svg.rfind("<text", second), "x") - 2), 1e-6);
 }
@@ -313,15 +300,15 @@ TEST(TimingDiagramTest, DrawsOnlyTheWindowFromItsStart) {
   EXPECT_NE(std::string::npos, svg.find("Signal timing, 5 to 15 s, of a run from 0 to 20 s"));
   // The phase running when the window opens is named at its left edge.
   const std::size_t label = svg.find("<text ", svg.find("class=\"phases\""));
-  EXPECT_DOUBLE_EQ(5, Geometry(svg).Seconds(NumberOf(svg, label, "x") - 2));
+  EXPECT_DOUBLE_EQ(5, TimeScale(svg).Seconds(NumberOf(svg, label, "x") - 2));
 }
 
 // A log's clock ticks in tenths: the same run on it, the window given in seconds, draws
 // the same picture as on junctra's whole seconds.
 TEST(TimingDiagramTest, ARunOnAClockOfTenthsDrawsAsInWholeSeconds) {
   const RunLog seconds = ReadRun(TwoStreamRun("N", "E", "Go") + "  12 : Vehicle Waiting on E\n");
-  long long end = 20;
-  const RunLog tenths = OnClockOfTenths(seconds, &end);
+  const long long end = 200;
+  const RunLog tenths = InTenths(seconds);
   for (const DiagramWindow& given : {DiagramWindow{}, DiagramWindow{5, 15}}) {
     DiagramWindow in_seconds = given;
     DiagramWindow in_tenths = given;
@@ -429,7 +416,7 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
 
 // The pieces of a row's bar paths, each "Mx y hWIDTH vHEIGHT h-WIDTH z".
 std::vector<Piece> Pieces(const std::string& svg, const std::string& stream) {
-  const Geometry geometry(svg);
+  const TimeScale geometry(svg);
   const auto row = Row(svg, stream);
   const double top = NumberOf(svg, row.first, "data-bar-top");
   std::vector<Piece> pieces;

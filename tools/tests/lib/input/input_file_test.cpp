@@ -63,6 +63,14 @@ TEST(InputFileTest, TextIsWhatJunctrasReadersSee) {
       {"a\rb\r", "a\rb\r"},  // a carriage return alone stays
   };
   for (const auto& test : kCases) EXPECT_EQ(test.text, TextOfBytes(test.bytes)) << test.bytes;
+  EXPECT_EQ("", TextOfBytes(""));
+  EXPECT_EQ(std::string("a\0b", 3), TextOfBytes(std::string("a\0b", 3)));
+  // Past the first block the bytes read as at the start: a pair across a block's end, a
+  // carriage return that ends the file, Ctrl-Z late in the file.
+  const std::string block(65535, 'a');
+  EXPECT_EQ(block + "\nb", TextOfBytes(block + "\r\nb"));
+  EXPECT_EQ(block + "a\r", TextOfBytes(block + "a\r"));
+  EXPECT_EQ(block + block + "\n", TextOfBytes(block + block + "\r\n\x1a\r\n"));
 }
 
 TEST(InputFileTest, FindsAnOutputThatIsOneOfTheInputs) {

@@ -41,6 +41,14 @@ TEST(NameIndexTest, OutlivesTheListItWasBuiltFrom) {
   names.clear();
   EXPECT_EQ(1, index.Find("B"));
   EXPECT_EQ(1, index.Suggest("b"));
+  EXPECT_EQ("; did you mean 'B'?", index.DidYouMean("b")) << "from its own copy";
+}
+
+TEST(NameIndexTest, ANearNameIsOfferedQuotedAsFindingsQuoteNames) {
+  const NameIndex index({"Main Street", "Side\tStreet"});
+  EXPECT_EQ("; did you mean 'Main Street'?", index.DidYouMean("main street"));
+  EXPECT_EQ("; did you mean 'Side\\tStreet'?", index.DidYouMean("SIDE STREET"));
+  EXPECT_EQ("", index.DidYouMean("North Road"));
 }
 
 }  // namespace

@@ -39,13 +39,6 @@ DemandRow Row(const std::string& stream, long long from, long long to, double ve
   return row;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The uniform file was checked against an independent computation in exact fractions.
 TEST(ArrivalsTest, GoldenScenariosAreReproducedByteForByte) {
   const struct {
