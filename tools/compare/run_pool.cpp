@@ -43,8 +43,8 @@ const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // How often a worker waiting on its run looks whether a signal came.
 constexpr int kPollMilliseconds = 50;
 
-// Descriptors a worker holds at most at once: the two ends of the standard error pipe
-// while it is made, the process's descriptor, and a file it writes or reads.
+// Descriptors a worker holds at most at once: its runs' output file, the two ends of the
+// standard error pipe while it is made, the process's descriptor, and a file it writes.
 constexpr unsigned int kDescriptorsPerWorker = 5;
 // Kept for the program itself: its standard streams, the inputs it reads, the chart.
 constexpr unsigned int kDescriptorsKept = 32;
