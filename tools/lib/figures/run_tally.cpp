@@ -12,7 +12,7 @@ namespace {
 
 // Delay units to ticks, halves away from zero.
 WideInteger Ticks(WideInteger units) {
-  return (units + kDelayUnitsPerTick / 2) / kDelayUnitsPerTick;
+  return DivideWide(units + kDelayUnitsPerTick / 2, kDelayUnitsPerTick);
 }
 
 }  // namespace
@@ -381,7 +381,7 @@ void RunTally::RollQueue(std::size_t stream, std::size_t period) {
 }
 
 void RunTally::QueueChanged(std::size_t stream, WideInteger time, std::size_t length, bool joined) {
-  const long long tick = static_cast<long long>(time / kDelayUnitsPerTick);
+  const long long tick = static_cast<long long>(DivideWide(time, kDelayUnitsPerTick));
   const std::size_t period = PeriodOf(tick);
   // A vehicle that leaves at the very start of a period is gone from its queue.
   const bool leaves_at_start =
