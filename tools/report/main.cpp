@@ -12,11 +12,15 @@
 // (tools/lib/cli/exit_status.h): 0, 1 when the log's phase events contradict themselves, 2
 // when an input cannot be read or does not belong to the run, 64 for a usage error, 74
 // when the figures or a diagram cannot be written.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "code/textfile.h"
@@ -90,24 +94,86 @@ bool FindEnd(const Options& options, const Plan* plan, const RunLog& log, long l
   return true;
 }
 
+// A scenario's records and how late junctra replays them, or that the file did not open.
+struct ScenarioRead {
+  bool opened = false;
+  ScenarioRecords records;
+  LateReplay late;
+};
+
+// Reads the scenario at `path`, reserving room for `expected` records.
+void ReadScenarioFile(const char* path, std::size_t expected, ScenarioRead* read) {
+  TextFile file(path);
+  read->opened = static_cast<bool>(file);
+  if (!read->opened) return;
+  read->records = ReadScenario(file.rdbuf(), expected);
+  // The records are in order of time, as junctra replays them.
+  LateReplayCounter counter;
+  for (const ScenarioEvent& record : read->records.events) counter.Add(record.time);
+  read->late = counter.Result();
+}
+
+// The scenario, read in a thread of its own from the start when it is a regular file, while
+// junctra's output is read: neither needs the other. Anything else (a pipe, a FIFO, which
+// may never end) is read when Take asks for it, after the output, as a single thread reads
+// it. Nothing is reported from the thread, and nothing thrown leaves it: Take hands on what
+// it threw, so that a failure to read ends the report at the same point, the same way.
+class ScenarioLoad {
+ public:
+  explicit ScenarioLoad(const char* path) : f_path(path) {
+    struct stat status;
+    if (!path || ::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    // Room for the most records the file can hold ("0 a" and its line end), which memory
+    // holds only as records fill it.
+    const std::size_t most = static_cast<std::size_t>(status.st_size) / 4 + 1;
+    f_reading = std::thread([this, most] {
+      try {
+        ReadScenarioFile(f_path, most, &f_read);
+      } catch (...) {
+        f_thrown = std::current_exception();
+      }
+    });
+  }
+  // A report that ends early still waits for the reading, which ends with the file.
+  ~ScenarioLoad() {
+    if (f_reading.joinable()) f_reading.join();
+  }
+  ScenarioLoad(const ScenarioLoad&) = delete;
+  ScenarioLoad& operator=(const ScenarioLoad&) = delete;
+
+  // The scenario as read, with room for `expected` records when it is read here, or by the
+  // thread; rethrows what the thread threw.
+  ScenarioRead& Take(std::size_t expected) {
+    if (!f_reading.joinable()) {
+      ReadScenarioFile(f_path, expected, &f_read);
+      return f_read;
+    }
+    f_reading.join();
+    if (f_thrown) std::rethrow_exception(f_thrown);
+    return f_read;
+  }
+
+ private:
+  const char* f_path;
+  ScenarioRead f_read;
+  std::exception_ptr f_thrown;
+  std::thread f_reading;
+};
+
 // Times the detections from the scenario. False, reported, when it cannot be read or is
 // not the run's.
-bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
-  TextFile file(scenario);
-  if (!file) {
+bool TimeFromScenario(const char* scenario, ScenarioLoad* load, long long end, RunLog* log) {
+  const ScenarioRead& read = load->Take(log->detections.size());
+  if (!read.opened) {
     Report(std::string(scenario) + ": cannot open the scenario");
     return false;
   }
   std::string error;
-  const ScenarioRecords records = ReadScenario(file.rdbuf(), log->detections.size());
-  if (!TimeDetections(records, end, log, &error)) {
+  if (!TimeDetections(read.records, end, log, &error)) {
     Report(std::string(scenario) + ": " + error);
     return false;
   }
-  // The records are in order of time, as junctra replays them.
-  LateReplayCounter counter;
-  for (const ScenarioEvent& record : records.events) counter.Add(record.time);
-  const std::string late = LateReplayLine(counter.Result());
+  const std::string late = LateReplayLine(read.late);
   if (!late.empty()) Report(std::string(scenario) + ": " + late);
   return true;
 }
@@ -393,6 +459,7 @@ int Main(int argc, char** argv) {
   if (run_plan && !LoadPlan(options.configuration, &plan)) return kBadInput;
   std::string error;
   if (!ReadQueueFile(&queue, &error)) return Fail(kBadInput, error);
+  ScenarioLoad scenario_load(options.scenario);
   RunLog log;
   FigureNotes notes;
   notes.clock = options.window.clock;
@@ -421,7 +488,9 @@ int Main(int argc, char** argv) {
     return Fail(kBadInput, "--clock " + FormatClockTime(notes.clock, true) +
                                ": the run's end would be later than the latest time of day");
   }
-  if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
+  if (options.scenario && !TimeFromScenario(options.scenario, &scenario_load, end, &log)) {
+    return kBadInput;
+  }
   if (!options.scenario && !options.log_given) {
     notes.queue_note = "No delay figures: without --scenario there are no arrival times";
   }
