@@ -63,13 +63,14 @@ const std::vector<std::string>& AllSettingWords() {
 }
 
 // A stream line: the prefix, the name, then the setting as the console device writes it.
-bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
-  const std::vector<std::string>& kWords = AllSettingWords();
+// `words` are AllSettingWords().
+bool SplitStream(std::string_view line, const std::vector<std::string>& words,
+                 std::string_view* name, SignalSetting* setting) {
   if (!StartsWith(line, kStreamPrefix)) return false;
   const std::string_view rest = line.substr(outfmt::Length(kStreamPrefix));
-  for (std::size_t index = 0; index < kWords.size(); ++index) {
-    if (!EndsWith(rest, kWords[index])) continue;
-    *name = rest.substr(0, rest.size() - kWords[index].size());
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    if (!EndsWith(rest, words[index])) continue;
+    *name = rest.substr(0, rest.size() - words[index].size());
     *setting = kSettings[index];
     return true;
   }
@@ -79,16 +80,16 @@ bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* s
 // A stream line of the stream `name`, as every heading after the first has them: the
 // prefix, the name, then exactly the words of a setting. No setting's words end another's,
 // so this reads the line as SplitStream does, without looking for the name.
-bool MatchStream(std::string_view line, const std::string& name, SignalSetting* setting) {
-  const std::vector<std::string>& kWords = AllSettingWords();
+bool MatchStream(std::string_view line, const std::string& name,
+                 const std::vector<std::string>& words, SignalSetting* setting) {
   const std::size_t prefix = outfmt::Length(kStreamPrefix);
   if (line.size() < prefix + name.size() || line.compare(prefix, name.size(), name) != 0 ||
       !StartsWith(line, kStreamPrefix)) {
     return false;
   }
   const std::string_view rest = line.substr(prefix + name.size());
-  for (std::size_t index = 0; index < kWords.size(); ++index) {
-    if (rest.size() != kWords[index].size() || rest != kWords[index]) continue;
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    if (rest.size() != words[index].size() || rest != words[index]) continue;
     *setting = kSettings[index];
     return true;
   }
@@ -114,10 +115,15 @@ Timed SplitTimed(std::string_view line, long long* time, std::string_view* text)
   }
   if (digits > kLongestTime) return Timed::kTooLate;
   long long value = 0;
-  for (std::size_t i = blanks; i < end; ++i) {
-    if (__builtin_mul_overflow(value, 10, &value) ||
-        __builtin_add_overflow(value, line[i] - '0', &value)) {
-      return Timed::kTooLate;
+  if (digits < kLongestTime) {
+    // Fewer digits than the latest time has cannot overflow.
+    for (std::size_t i = blanks; i < end; ++i) value = value * 10 + (line[i] - '0');
+  } else {
+    for (std::size_t i = blanks; i < end; ++i) {
+      if (__builtin_mul_overflow(value, 10, &value) ||
+          __builtin_add_overflow(value, line[i] - '0', &value)) {
+        return Timed::kTooLate;
+      }
     }
   }
   *time = value;
@@ -240,6 +246,9 @@ class LogParser {
   }
 
   LineSource f_source;
+  // Looked up once here rather than on each stream line, where the check of a local
+  // static's first use would cost more than the comparison.
+  const std::vector<std::string>& f_words = AllSettingWords();
   RunNameTable* f_names;
   RunSink* f_sink;
   // The phase names under which a plan without streams has no green time: there a line
@@ -307,11 +316,11 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     const std::size_t position = heading.settings.size();
     // Under every heading after the first, the line of the stream expected there.
     if (!first && position < f_streams.size() &&
-        MatchStream(f_line, f_streams[position], &setting)) {
+        MatchStream(f_line, f_streams[position], f_words, &setting)) {
       heading.settings.push_back(setting);
       continue;
     }
-    if (!SplitStream(f_line, &name, &setting)) {
+    if (!SplitStream(f_line, f_words, &name, &setting)) {
       return Refuse("a stream line without a signal junctra shows", error);
     }
     if (first) {
