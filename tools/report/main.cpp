@@ -15,12 +15,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <thread>
+#include <sstream>
 #include <utility>
 
 #include "code/textfile.h"
@@ -41,6 +40,7 @@
 #include "tools/lib/traffic/log_options.h"
 #include "tools/lib/traffic/log_timestamp.h"
 #include "tools/lib/traffic/logged_run.h"
+#include "tools/report/background_work.h"
 
 namespace junctra::tools {
 
@@ -116,8 +116,7 @@ void ReadScenarioFile(const char* path, std::size_t expected, ScenarioRead* read
 // The scenario, read in a thread of its own from the start when it is a regular file, while
 // junctra's output is read: neither needs the other. Anything else (a pipe, a FIFO, which
 // may never end) is read when Take asks for it, after the output, as a single thread reads
-// it. Nothing is reported from the thread, and nothing thrown leaves it: Take hands on what
-// it threw, so that a failure to read ends the report at the same point, the same way.
+// it.
 class ScenarioLoad {
  public:
   explicit ScenarioLoad(const char* path) : f_path(path) {
@@ -126,38 +125,23 @@ class ScenarioLoad {
     // Room for the most records the file can hold ("0 a" and its line end), which memory
     // holds only as records fill it.
     const std::size_t most = static_cast<std::size_t>(status.st_size) / 4 + 1;
-    f_reading = std::thread([this, most] {
-      try {
-        ReadScenarioFile(f_path, most, &f_read);
-      } catch (...) {
-        f_thrown = std::current_exception();
-      }
-    });
+    f_reading.Start([this, most] { ReadScenarioFile(f_path, most, &f_read); });
   }
-  // A report that ends early still waits for the reading, which ends with the file.
-  ~ScenarioLoad() {
-    if (f_reading.joinable()) f_reading.join();
-  }
-  ScenarioLoad(const ScenarioLoad&) = delete;
-  ScenarioLoad& operator=(const ScenarioLoad&) = delete;
 
-  // The scenario as read, with room for `expected` records when it is read here, or by the
-  // thread; rethrows what the thread threw.
-  ScenarioRead& Take(std::size_t expected) {
-    if (!f_reading.joinable()) {
+  // The scenario as read, by the thread or here with room for `expected` records.
+  const ScenarioRead& Take(std::size_t expected) {
+    if (f_reading.Started()) {
+      f_reading.Wait();
+    } else {
       ReadScenarioFile(f_path, expected, &f_read);
-      return f_read;
     }
-    f_reading.join();
-    if (f_thrown) std::rethrow_exception(f_thrown);
     return f_read;
   }
 
  private:
   const char* f_path;
   ScenarioRead f_read;
-  std::exception_ptr f_thrown;
-  std::thread f_reading;
+  BackgroundWork f_reading;  // last, so that it ends before what it fills goes
 };
 
 // Times the detections from the scenario. False, reported, when it cannot be read or is
@@ -504,6 +488,17 @@ int Main(int argc, char** argv) {
 
   std::vector<StreamQueueSettings> queues;
   if (!StreamSettings(queue, log.streams, &queues, &error)) return Fail(kBadInput, error);
+  // The timing diagram is drawn into memory while the figures are worked out and written,
+  // since both only read the run; it reaches its file after them, as it always has.
+  std::string diagram;
+  BackgroundWork drawing;
+  if (options.svg) {
+    drawing.Start([&log, end, &options, &diagram] {
+      std::ostringstream out;
+      WriteTimingDiagram(log, end, options.window, out);
+      diagram = out.str();
+    });
+  }
   const RunFigures figures =
       ComputeFigures(log, end, options.window.from, options.window.to, run_plan, &queues);
   if (!WriteFigures(options, log, figures, notes, queues)) return kBadInput;
@@ -512,7 +507,9 @@ int Main(int argc, char** argv) {
   bool drawn = true;
   if (options.svg) {
     drawn = WriteDrawing(options.svg, "diagram", [&](std::ostream& out) {
-      WriteTimingDiagram(log, end, options.window, out);
+      // What the drawing threw, it throws with its file open, where drawing into it would.
+      drawing.Wait();
+      out.write(diagram.data(), static_cast<std::streamsize>(diagram.size()));
     });
   }
   if (options.pcd && !WriteDrawing(options.pcd, "coordination diagram", [&](std::ostream& out) {
