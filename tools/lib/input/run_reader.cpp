@@ -101,32 +101,32 @@ enum class Timed { kNone, kTimed, kTooLate };
 // A time-stamped line as the console device lays it out: the time without leading zeros,
 // padded with blanks to the time width, the separator, the text.
 Timed SplitTimed(std::string_view line, long long* time, std::string_view* text) {
+  const char* const data = line.data();
+  const std::size_t size = line.size();
   std::size_t blanks = 0;
-  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+  while (blanks < size && data[blanks] == ' ') ++blanks;
+  // The digits are converted as they are found, up to as many as the latest time has: in
+  // 64 unsigned bits those cannot overflow.
   std::size_t end = blanks;
-  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  unsigned long long value = 0;
+  for (; end < size; ++end) {
+    const unsigned digit = static_cast<unsigned char>(data[end]) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    if (end - blanks < kLongestTime) value = value * 10 + digit;
+  }
   const std::size_t digits = end - blanks;
   const std::size_t padding = digits < outfmt::kTimeWidth ? outfmt::kTimeWidth - digits : 0;
-  if (digits == 0 || blanks != padding || (digits > 1 && line[blanks] == '0')) {
+  if (digits == 0 || blanks != padding || (digits > 1 && data[blanks] == '0')) {
     return Timed::kNone;
   }
   if (line.substr(end, outfmt::Length(outfmt::kTimeSeparator)) != outfmt::kTimeSeparator) {
     return Timed::kNone;
   }
-  if (digits > kLongestTime) return Timed::kTooLate;
-  long long value = 0;
-  if (digits < kLongestTime) {
-    // Fewer digits than the latest time has cannot overflow.
-    for (std::size_t i = blanks; i < end; ++i) value = value * 10 + (line[i] - '0');
-  } else {
-    for (std::size_t i = blanks; i < end; ++i) {
-      if (__builtin_mul_overflow(value, 10, &value) ||
-          __builtin_add_overflow(value, line[i] - '0', &value)) {
-        return Timed::kTooLate;
-      }
-    }
+  if (digits > kLongestTime ||
+      value > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+    return Timed::kTooLate;
   }
-  *time = value;
+  *time = static_cast<long long>(value);
   *text = line.substr(end + outfmt::Length(outfmt::kTimeSeparator));
   return Timed::kTimed;
 }
