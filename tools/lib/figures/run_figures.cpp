@@ -170,12 +170,12 @@ class StreamsByName {
   const std::vector<std::size_t>& Of(std::size_t place, const std::string& name) {
     if (place >= f_places.size()) {
       f_places.resize(place + 1);
-      f_known.resize(place + 1, false);
+      f_known.resize(place + 1, 0);
     }
     if (!f_known[place]) {
       const auto found = f_by_name.find(name);
       if (found != f_by_name.end()) f_places[place] = found->second;
-      f_known[place] = true;
+      f_known[place] = 1;
     }
     return f_places[place];
   }
@@ -183,7 +183,7 @@ class StreamsByName {
  private:
   std::unordered_map<std::string, std::vector<std::size_t>> f_by_name;
   std::vector<std::vector<std::size_t>> f_places;
-  std::vector<bool> f_known;
+  std::vector<unsigned char> f_known;  // bytes, not bits: asked for every detection
 };
 
 void TellDetection(const RunDetection& detection, StreamsByName* streams, RunTally* tally) {
