@@ -387,9 +387,12 @@ void RunTally::QueueChanged(std::size_t stream, WideInteger time, std::size_t le
   const bool leaves_at_start =
       !joined && period > 0 &&
       time == static_cast<WideInteger>(PeriodStart(period)) * kDelayUnitsPerTick;
-  RollQueue(stream, leaves_at_start ? period - 1 : period);
-  f_streams[stream]->queue_length = length;
-  RollQueue(stream, period);
+  // Most changes come in the period of the one before: then nothing is carried.
+  StreamState& state = *f_streams[stream];
+  const std::size_t carried_until = leaves_at_start ? period - 1 : period;
+  if (state.queue_period < carried_until) RollQueue(stream, carried_until);
+  state.queue_length = length;
+  if (state.queue_period < period) RollQueue(stream, period);
   if (!joined) return;
   StreamFigures& figures = At(period, stream).figures;
   if (length > figures.longest_queue) {
