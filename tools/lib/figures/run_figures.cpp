@@ -106,14 +106,19 @@ class DetectionTimer {
       f_group_record_line = std::min(f_group_record_line, events[f_group_end].line);
       f_due.push_back(events[f_group_end].name);
     }
-    std::sort(f_due.begin(), f_due.end());
+    SortSmall(&f_due);
     f_group_time = time;
     f_group_detection_line = first.line;
     f_replayed.clear();
   }
 
+  // Most seconds hold one record: a list of one needs no sort, nor a call to do it.
+  static void SortSmall(std::vector<std::uint32_t>* names) {
+    if (names->size() > 1) std::sort(names->begin(), names->end());
+  }
+
   bool CheckGroup(std::string* error) {
-    std::sort(f_replayed.begin(), f_replayed.end());
+    SortSmall(&f_replayed);
     if (std::includes(f_due.begin(), f_due.end(), f_replayed.begin(), f_replayed.end())) {
       return true;
     }
@@ -436,14 +441,14 @@ class LogWalk {
   // before `time` (or at it, when `inclusive`).
   void TellUpTo(std::size_t heading, long long time, bool inclusive) {
     const std::vector<RunDetection>& detections = f_log.detections;
-    for (; f_detection < detections.size() && detections[f_detection].heading < heading;
-         ++f_detection) {
+    const std::size_t count = detections.size();
+    for (; f_detection < count && detections[f_detection].heading < heading; ++f_detection) {
       TellDetection(detections[f_detection], &f_by_name, f_tally);
     }
     if (!f_log.arrivals_known) return;
     // Detections are in the order of their records' times, so their arrivals are too.
     const long long start = f_log.headings.front().time;
-    for (; f_arrival < detections.size(); ++f_arrival) {
+    for (; f_arrival < count; ++f_arrival) {
       const RunDetection& detection = detections[f_arrival];
       const long long arrival = std::max(detection.due, start);
       if (arrival > time || (arrival == time && !inclusive)) return;
