@@ -2,6 +2,7 @@
 #define JUNCTRA_TOOLS_REPORT_BACKGROUND_WORK_H
 
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -24,16 +25,23 @@ class BackgroundWork {
   BackgroundWork(const BackgroundWork&) = delete;
   BackgroundWork& operator=(const BackgroundWork&) = delete;
 
-  // Starts `work`, a callable taking nothing, at most once.
+  // Starts `work`, a callable taking nothing, at most once. False, with nothing started,
+  // when the system gives no thread: the caller then does the work itself, in its turn,
+  // as a report without threads does.
   template <class Work>
-  void Start(Work work) {
-    f_thread = std::thread([this, work]() mutable {
-      try {
-        work();
-      } catch (...) {
-        f_thrown = std::current_exception();
-      }
-    });
+  bool Start(Work work) {
+    try {
+      f_thread = std::thread([this, work]() mutable {
+        try {
+          work();
+        } catch (...) {
+          f_thrown = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
   }
   // Whether Start has been called and Wait has not.
   bool Started() const { return f_thread.joinable(); }

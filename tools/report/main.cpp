@@ -128,14 +128,15 @@ class ScenarioLoad {
     f_reading.Start([this, most] { ReadScenarioFile(f_path, most, &f_read); });
   }
 
-  // The scenario as read, by the thread or here with room for `expected` records.
-  const ScenarioRead& Take(std::size_t expected) {
+  // The scenario as read, by the thread or here with room for `expected` records. It is
+  // handed over, so that its records go as soon as the detections are timed.
+  ScenarioRead Take(std::size_t expected) {
     if (f_reading.Started()) {
       f_reading.Wait();
     } else {
       ReadScenarioFile(f_path, expected, &f_read);
     }
-    return f_read;
+    return std::move(f_read);
   }
 
  private:
@@ -147,7 +148,7 @@ class ScenarioLoad {
 // Times the detections from the scenario. False, reported, when it cannot be read or is
 // not the run's.
 bool TimeFromScenario(const char* scenario, ScenarioLoad* load, long long end, RunLog* log) {
-  const ScenarioRead& read = load->Take(log->detections.size());
+  const ScenarioRead read = load->Take(log->detections.size());
   if (!read.opened) {
     Report(std::string(scenario) + ": cannot open the scenario");
     return false;
@@ -492,13 +493,11 @@ int Main(int argc, char** argv) {
   // since both only read the run; it reaches its file after them, as it always has.
   std::string diagram;
   BackgroundWork drawing;
-  if (options.svg) {
-    drawing.Start([&log, end, &options, &diagram] {
-      std::ostringstream out;
-      WriteTimingDiagram(log, end, options.window, out);
-      diagram = out.str();
-    });
-  }
+  const bool drawn_ahead = options.svg && drawing.Start([&log, end, &options, &diagram] {
+    std::ostringstream out;
+    WriteTimingDiagram(log, end, options.window, out);
+    diagram = out.str();
+  });
   const RunFigures figures =
       ComputeFigures(log, end, options.window.from, options.window.to, run_plan, &queues);
   if (!WriteFigures(options, log, figures, notes, queues)) return kBadInput;
@@ -507,6 +506,10 @@ int Main(int argc, char** argv) {
   bool drawn = true;
   if (options.svg) {
     drawn = WriteDrawing(options.svg, "diagram", [&](std::ostream& out) {
+      if (!drawn_ahead) {
+        WriteTimingDiagram(log, end, options.window, out);
+        return;
+      }
       // What the drawing threw, it throws with its file open, where drawing into it would.
       drawing.Wait();
       out.write(diagram.data(), static_cast<std::streamsize>(diagram.size()));

@@ -14,7 +14,7 @@ TEST(BackgroundWorkTest, WaitSeesWhatTheWorkLeft) {
   std::string left;
   BackgroundWork work;
   EXPECT_FALSE(work.Started());
-  work.Start([&left] { left = "read"; });
+  ASSERT_TRUE(work.Start([&left] { left = "read"; }));
   EXPECT_TRUE(work.Started());
   work.Wait();
   EXPECT_FALSE(work.Started());
