@@ -14,6 +14,7 @@
 // when the figures or a diagram cannot be written.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -101,12 +102,37 @@ struct ScenarioRead {
   LateReplay late;
 };
 
-// Reads the scenario at `path`, reserving room for `expected` records.
-void ReadScenarioFile(const char* path, std::size_t expected, ScenarioRead* read) {
+// Hands on another stream buffer's characters, unbuffered, until told to stop, and is at
+// its end from then on: a report that fails before it needs the scenario stops its reading
+// at the next block rather than waiting for, and holding, all of it.
+class StoppableBuffer : public std::streambuf {
+ public:
+  StoppableBuffer(std::streambuf* source, const std::atomic<bool>* stopped)
+      : f_source(source), f_stopped(stopped) {}
+
+ protected:
+  std::streamsize xsgetn(char* text, std::streamsize count) override {
+    return Stopped() ? 0 : f_source->sgetn(text, count);
+  }
+  int_type underflow() override { return Stopped() ? traits_type::eof() : f_source->sgetc(); }
+  int_type uflow() override { return Stopped() ? traits_type::eof() : f_source->sbumpc(); }
+
+ private:
+  bool Stopped() const { return f_stopped && f_stopped->load(std::memory_order_relaxed); }
+
+  std::streambuf* f_source;
+  const std::atomic<bool>* f_stopped;
+};
+
+// Reads the scenario at `path`, reserving room for `expected` records, to its end or
+// until `stopped` (which may be null) is set.
+void ReadScenarioFile(const char* path, std::size_t expected, const std::atomic<bool>* stopped,
+                      ScenarioRead* read) {
   TextFile file(path);
   read->opened = static_cast<bool>(file);
   if (!read->opened) return;
-  read->records = ReadScenario(file.rdbuf(), expected);
+  StoppableBuffer source(file.rdbuf(), stopped);
+  read->records = ReadScenario(&source, expected);
   // The records are in order of time, as junctra replays them.
   LateReplayCounter counter;
   for (const ScenarioEvent& record : read->records.events) counter.Add(record.time);
@@ -125,8 +151,10 @@ class ScenarioLoad {
     // Room for the most records the file can hold ("0 a" and its line end), which memory
     // holds only as records fill it.
     const std::size_t most = static_cast<std::size_t>(status.st_size) / 4 + 1;
-    f_reading.Start([this, most] { ReadScenarioFile(f_path, most, &f_read); });
+    f_reading.Start([this, most] { ReadScenarioFile(f_path, most, &f_stopped, &f_read); });
   }
+  // A report that ends without the scenario stops its reading, and waits for the thread.
+  ~ScenarioLoad() { f_stopped.store(true, std::memory_order_relaxed); }
 
   // The scenario as read, by the thread or here with room for `expected` records. It is
   // handed over, so that its records go as soon as the detections are timed.
@@ -134,7 +162,7 @@ class ScenarioLoad {
     if (f_reading.Started()) {
       f_reading.Wait();
     } else {
-      ReadScenarioFile(f_path, expected, &f_read);
+      ReadScenarioFile(f_path, expected, nullptr, &f_read);
     }
     return std::move(f_read);
   }
@@ -142,6 +170,7 @@ class ScenarioLoad {
  private:
   const char* f_path;
   ScenarioRead f_read;
+  std::atomic<bool> f_stopped{false};
   BackgroundWork f_reading;  // last, so that it ends before what it fills goes
 };
 
