@@ -52,6 +52,12 @@ std::string SettingWords(const SignalSetting& setting) {
   return words + kColours[setting.GetState()];
 }
 
+// The place of `setting` in kSettings, whose flashing settings come first, each three in
+// the order of their colours.
+std::size_t PlaceOf(const SignalSetting& setting) {
+  return (setting.IsFlashing() ? 0 : 3) + static_cast<std::size_t>(setting.GetState());
+}
+
 // The words of each of kSettings, in its order.
 const std::vector<std::string>& AllSettingWords() {
   static const std::vector<std::string> kWords = [] {
@@ -79,15 +85,21 @@ bool SplitStream(std::string_view line, const std::vector<std::string>& words,
 
 // A stream line of the stream `name`, as every heading after the first has them: the
 // prefix, the name, then exactly the words of a setting. No setting's words end another's,
-// so this reads the line as SplitStream does, without looking for the name.
+// so this reads the line as SplitStream does, without looking for the name. The words of
+// `likely`, a place in kSettings, are tried first.
 bool MatchStream(std::string_view line, const std::string& name,
-                 const std::vector<std::string>& words, SignalSetting* setting) {
+                 const std::vector<std::string>& words, std::size_t likely,
+                 SignalSetting* setting) {
   const std::size_t prefix = outfmt::Length(kStreamPrefix);
   if (line.size() < prefix + name.size() || line.compare(prefix, name.size(), name) != 0 ||
       !StartsWith(line, kStreamPrefix)) {
     return false;
   }
   const std::string_view rest = line.substr(prefix + name.size());
+  if (rest == words[likely]) {
+    *setting = kSettings[likely];
+    return true;
+  }
   for (std::size_t index = 0; index < words.size(); ++index) {
     if (rest.size() != words[index].size() || rest != words[index]) continue;
     *setting = kSettings[index];
@@ -316,7 +328,9 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     const std::size_t position = heading.settings.size();
     // Under every heading after the first, the line of the stream expected there.
     if (!first && position < f_streams.size() &&
-        MatchStream(f_line, f_streams[position], f_words, &setting)) {
+        // Most streams show what they showed under the heading before.
+        MatchStream(f_line, f_streams[position], f_words, PlaceOf(f_last.settings[position]),
+                    &setting)) {
       heading.settings.push_back(setting);
       continue;
     }
