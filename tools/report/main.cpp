@@ -12,11 +12,15 @@
 // (tools/lib/cli/exit_status.h): 0, 1 when the log's phase events contradict themselves, 2
 // when an input cannot be read or does not belong to the run, 64 for a usage error, 74
 // when the figures or a diagram cannot be written.
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include "code/textfile.h"
@@ -37,6 +41,7 @@
 #include "tools/lib/traffic/log_options.h"
 #include "tools/lib/traffic/log_timestamp.h"
 #include "tools/lib/traffic/logged_run.h"
+#include "tools/report/background_work.h"
 
 namespace junctra::tools {
 
@@ -90,24 +95,99 @@ bool FindEnd(const Options& options, const Plan* plan, const RunLog& log, long l
   return true;
 }
 
+// A scenario's records and how late junctra replays them, or that the file did not open.
+struct ScenarioRead {
+  bool opened = false;
+  ScenarioRecords records;
+  LateReplay late;
+};
+
+// Hands on another stream buffer's characters, unbuffered, until told to stop, and is at
+// its end from then on: a report that fails before it needs the scenario stops its reading
+// at the next block rather than waiting for, and holding, all of it.
+class StoppableBuffer : public std::streambuf {
+ public:
+  StoppableBuffer(std::streambuf* source, const std::atomic<bool>* stopped)
+      : f_source(source), f_stopped(stopped) {}
+
+ protected:
+  std::streamsize xsgetn(char* text, std::streamsize count) override {
+    return Stopped() ? 0 : f_source->sgetn(text, count);
+  }
+  int_type underflow() override { return Stopped() ? traits_type::eof() : f_source->sgetc(); }
+  int_type uflow() override { return Stopped() ? traits_type::eof() : f_source->sbumpc(); }
+
+ private:
+  bool Stopped() const { return f_stopped && f_stopped->load(std::memory_order_relaxed); }
+
+  std::streambuf* f_source;
+  const std::atomic<bool>* f_stopped;
+};
+
+// Reads the scenario at `path`, reserving room for `expected` records, to its end or
+// until `stopped` (which may be null) is set.
+void ReadScenarioFile(const char* path, std::size_t expected, const std::atomic<bool>* stopped,
+                      ScenarioRead* read) {
+  TextFile file(path);
+  read->opened = static_cast<bool>(file);
+  if (!read->opened) return;
+  StoppableBuffer source(file.rdbuf(), stopped);
+  read->records = ReadScenario(&source, expected);
+  // The records are in order of time, as junctra replays them.
+  LateReplayCounter counter;
+  for (const ScenarioEvent& record : read->records.events) counter.Add(record.time);
+  read->late = counter.Result();
+}
+
+// The scenario, read in a thread of its own from the start when it is a regular file, while
+// junctra's output is read: neither needs the other. Anything else (a pipe, a FIFO, which
+// may never end) is read when Take asks for it, after the output, as a single thread reads
+// it.
+class ScenarioLoad {
+ public:
+  explicit ScenarioLoad(const char* path) : f_path(path) {
+    struct stat status;
+    if (!path || ::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    // Room for the most records the file can hold ("0 a" and its line end), which memory
+    // holds only as records fill it.
+    const std::size_t most = static_cast<std::size_t>(status.st_size) / 4 + 1;
+    f_reading.Start([this, most] { ReadScenarioFile(f_path, most, &f_stopped, &f_read); });
+  }
+  // A report that ends without the scenario stops its reading, and waits for the thread.
+  ~ScenarioLoad() { f_stopped.store(true, std::memory_order_relaxed); }
+
+  // The scenario as read, by the thread or here with room for `expected` records. It is
+  // handed over, so that its records go as soon as the detections are timed.
+  ScenarioRead Take(std::size_t expected) {
+    if (f_reading.Started()) {
+      f_reading.Wait();
+    } else {
+      ReadScenarioFile(f_path, expected, nullptr, &f_read);
+    }
+    return std::move(f_read);
+  }
+
+ private:
+  const char* f_path;
+  ScenarioRead f_read;
+  std::atomic<bool> f_stopped{false};
+  BackgroundWork f_reading;  // last, so that it ends before what it fills goes
+};
+
 // Times the detections from the scenario. False, reported, when it cannot be read or is
 // not the run's.
-bool TimeFromScenario(const char* scenario, long long end, RunLog* log) {
-  TextFile file(scenario);
-  if (!file) {
+bool TimeFromScenario(const char* scenario, ScenarioLoad* load, long long end, RunLog* log) {
+  const ScenarioRead read = load->Take(log->detections.size());
+  if (!read.opened) {
     Report(std::string(scenario) + ": cannot open the scenario");
     return false;
   }
   std::string error;
-  const ScenarioRecords records = ReadScenario(file.rdbuf(), log->detections.size());
-  if (!TimeDetections(records, end, log, &error)) {
+  if (!TimeDetections(read.records, end, log, &error)) {
     Report(std::string(scenario) + ": " + error);
     return false;
   }
-  // The records are in order of time, as junctra replays them.
-  LateReplayCounter counter;
-  for (const ScenarioEvent& record : records.events) counter.Add(record.time);
-  const std::string late = LateReplayLine(counter.Result());
+  const std::string late = LateReplayLine(read.late);
   if (!late.empty()) Report(std::string(scenario) + ": " + late);
   return true;
 }
@@ -393,6 +473,7 @@ int Main(int argc, char** argv) {
   if (run_plan && !LoadPlan(options.configuration, &plan)) return kBadInput;
   std::string error;
   if (!ReadQueueFile(&queue, &error)) return Fail(kBadInput, error);
+  ScenarioLoad scenario_load(options.scenario);
   RunLog log;
   FigureNotes notes;
   notes.clock = options.window.clock;
@@ -421,7 +502,9 @@ int Main(int argc, char** argv) {
     return Fail(kBadInput, "--clock " + FormatClockTime(notes.clock, true) +
                                ": the run's end would be later than the latest time of day");
   }
-  if (options.scenario && !TimeFromScenario(options.scenario, end, &log)) return kBadInput;
+  if (options.scenario && !TimeFromScenario(options.scenario, &scenario_load, end, &log)) {
+    return kBadInput;
+  }
   if (!options.scenario && !options.log_given) {
     notes.queue_note = "No delay figures: without --scenario there are no arrival times";
   }
@@ -435,6 +518,15 @@ int Main(int argc, char** argv) {
 
   std::vector<StreamQueueSettings> queues;
   if (!StreamSettings(queue, log.streams, &queues, &error)) return Fail(kBadInput, error);
+  // The timing diagram is drawn into memory while the figures are worked out and written,
+  // since both only read the run; it reaches its file after them, as it always has.
+  std::string diagram;
+  BackgroundWork drawing;
+  const bool drawn_ahead = options.svg && drawing.Start([&log, end, &options, &diagram] {
+    std::ostringstream out;
+    WriteTimingDiagram(log, end, options.window, out);
+    diagram = out.str();
+  });
   const RunFigures figures =
       ComputeFigures(log, end, options.window.from, options.window.to, run_plan, &queues);
   if (!WriteFigures(options, log, figures, notes, queues)) return kBadInput;
@@ -443,7 +535,13 @@ int Main(int argc, char** argv) {
   bool drawn = true;
   if (options.svg) {
     drawn = WriteDrawing(options.svg, "diagram", [&](std::ostream& out) {
-      WriteTimingDiagram(log, end, options.window, out);
+      if (!drawn_ahead) {
+        WriteTimingDiagram(log, end, options.window, out);
+        return;
+      }
+      // What the drawing threw, it throws with its file open, where drawing into it would.
+      drawing.Wait();
+      out.write(diagram.data(), static_cast<std::streamsize>(diagram.size()));
     });
   }
   if (options.pcd && !WriteDrawing(options.pcd, "coordination diagram", [&](std::ostream& out) {

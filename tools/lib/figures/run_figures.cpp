@@ -107,14 +107,19 @@ class DetectionTimer {
       f_group_record_line = std::min(f_group_record_line, events[f_group_end].line);
       f_due.push_back(events[f_group_end].name);
     }
-    std::sort(f_due.begin(), f_due.end());
+    SortSmall(&f_due);
     f_group_time = time;
     f_group_detection_line = first.line;
     f_replayed.clear();
   }
 
+  // Most seconds hold one record: a list of one needs no sort, nor a call to do it.
+  static void SortSmall(std::vector<std::uint32_t>* names) {
+    if (names->size() > 1) std::sort(names->begin(), names->end());
+  }
+
   bool CheckGroup(std::string* error) {
-    std::sort(f_replayed.begin(), f_replayed.end());
+    SortSmall(&f_replayed);
     if (std::includes(f_due.begin(), f_due.end(), f_replayed.begin(), f_replayed.end())) {
       return true;
     }
@@ -171,12 +176,12 @@ class StreamsByName {
   const std::vector<std::size_t>& Of(std::size_t place, const std::string& name) {
     if (place >= f_places.size()) {
       f_places.resize(place + 1);
-      f_known.resize(place + 1, false);
+      f_known.resize(place + 1, 0);
     }
     if (!f_known[place]) {
       const auto found = f_by_name.find(name);
       if (found != f_by_name.end()) f_places[place] = found->second;
-      f_known[place] = true;
+      f_known[place] = 1;
     }
     return f_places[place];
   }
@@ -184,7 +189,7 @@ class StreamsByName {
  private:
   std::unordered_map<std::string, std::vector<std::size_t>> f_by_name;
   std::vector<std::vector<std::size_t>> f_places;
-  std::vector<bool> f_known;
+  std::vector<unsigned char> f_known;  // bytes, not bits: asked for every detection
 };
 
 void TellDetection(const RunDetection& detection, StreamsByName* streams, RunTally* tally) {
@@ -426,14 +431,14 @@ class LogWalk {
   // before `time` (or at it, when `inclusive`).
   void TellUpTo(std::size_t heading, long long time, bool inclusive) {
     const std::vector<RunDetection>& detections = f_log.detections;
-    for (; f_detection < detections.size() && detections[f_detection].heading < heading;
-         ++f_detection) {
+    const std::size_t count = detections.size();
+    for (; f_detection < count && detections[f_detection].heading < heading; ++f_detection) {
       TellDetection(detections[f_detection], &f_by_name, f_tally);
     }
     if (!f_log.arrivals_known) return;
     // Detections are in the order of their records' times, so their arrivals are too.
     const long long start = f_log.headings.front().time;
-    for (; f_arrival < detections.size(); ++f_arrival) {
+    for (; f_arrival < count; ++f_arrival) {
       const RunDetection& detection = detections[f_arrival];
       const long long arrival = std::max(detection.due, start);
       if (arrival > time || (arrival == time && !inclusive)) return;

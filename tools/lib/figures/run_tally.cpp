@@ -12,7 +12,7 @@ namespace {
 
 // Delay units to ticks, halves away from zero.
 WideInteger Ticks(WideInteger units) {
-  return (units + kDelayUnitsPerTick / 2) / kDelayUnitsPerTick;
+  return DivideWide(units + kDelayUnitsPerTick / 2, kDelayUnitsPerTick);
 }
 
 }  // namespace
@@ -381,15 +381,19 @@ void RunTally::RollQueue(std::size_t stream, std::size_t period) {
 }
 
 void RunTally::QueueChanged(std::size_t stream, WideInteger time, std::size_t length, bool joined) {
-  const long long tick = static_cast<long long>(time / kDelayUnitsPerTick);
+  const long long tick = static_cast<long long>(DivideWide(time, kDelayUnitsPerTick));
   const std::size_t period = PeriodOf(tick);
-  // A vehicle that leaves at the very start of a period is gone from its queue.
-  const bool leaves_at_start =
-      !joined && period > 0 &&
-      time == static_cast<WideInteger>(PeriodStart(period)) * kDelayUnitsPerTick;
-  RollQueue(stream, leaves_at_start ? period - 1 : period);
-  f_streams[stream]->queue_length = length;
-  RollQueue(stream, period);
+  // A vehicle that leaves at the very start of a period is gone from its queue. Only a
+  // time on a whole tick can be a period's start, and few departures are.
+  const bool leaves_at_start = !joined && period > 0 &&
+                               static_cast<WideInteger>(tick) * kDelayUnitsPerTick == time &&
+                               tick == PeriodStart(period);
+  // Most changes come in the period of the one before: then nothing is carried.
+  StreamState& state = *f_streams[stream];
+  const std::size_t carried_until = leaves_at_start ? period - 1 : period;
+  if (state.queue_period < carried_until) RollQueue(stream, carried_until);
+  state.queue_length = length;
+  if (state.queue_period < period) RollQueue(stream, period);
   if (!joined) return;
   StreamFigures& figures = At(period, stream).figures;
   if (length > figures.longest_queue) {

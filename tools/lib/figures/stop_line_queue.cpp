@@ -94,11 +94,8 @@ WideInteger StopLineQueue::Departure(WideInteger ready, WideInteger* run_base,
                                      long long* run_count) const {
   if (f_has_run) {
     // Computed from the run's first departure, so that rounding never adds up.
-    // In 64 bits where the product fits, as it does for any queue of a real run.
-    const WideInteger product = (f_run_count + 1) * f_headway_numerator;
-    const WideInteger step = product <= LLONG_MAX
-                                 ? static_cast<long long>(product) / f_headway_denominator
-                                 : product / static_cast<WideInteger>(f_headway_denominator);
+    const WideInteger step =
+        DivideWide((f_run_count + 1) * f_headway_numerator, f_headway_denominator);
     const WideInteger next = f_run_base + step;
     if (ready < next) {
       *run_base = f_run_base;

@@ -52,6 +52,12 @@ std::string SettingWords(const SignalSetting& setting) {
   return words + kColours[setting.GetState()];
 }
 
+// The place of `setting` in kSettings, whose flashing settings come first, each three in
+// the order of their colours.
+std::size_t PlaceOf(const SignalSetting& setting) {
+  return (setting.IsFlashing() ? 0 : 3) + static_cast<std::size_t>(setting.GetState());
+}
+
 // The words of each of kSettings, in its order.
 const std::vector<std::string>& AllSettingWords() {
   static const std::vector<std::string> kWords = [] {
@@ -63,13 +69,14 @@ const std::vector<std::string>& AllSettingWords() {
 }
 
 // A stream line: the prefix, the name, then the setting as the console device writes it.
-bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* setting) {
-  const std::vector<std::string>& kWords = AllSettingWords();
+// `words` are AllSettingWords().
+bool SplitStream(std::string_view line, const std::vector<std::string>& words,
+                 std::string_view* name, SignalSetting* setting) {
   if (!StartsWith(line, kStreamPrefix)) return false;
   const std::string_view rest = line.substr(outfmt::Length(kStreamPrefix));
-  for (std::size_t index = 0; index < kWords.size(); ++index) {
-    if (!EndsWith(rest, kWords[index])) continue;
-    *name = rest.substr(0, rest.size() - kWords[index].size());
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    if (!EndsWith(rest, words[index])) continue;
+    *name = rest.substr(0, rest.size() - words[index].size());
     *setting = kSettings[index];
     return true;
   }
@@ -78,17 +85,23 @@ bool SplitStream(std::string_view line, std::string_view* name, SignalSetting* s
 
 // A stream line of the stream `name`, as every heading after the first has them: the
 // prefix, the name, then exactly the words of a setting. No setting's words end another's,
-// so this reads the line as SplitStream does, without looking for the name.
-bool MatchStream(std::string_view line, const std::string& name, SignalSetting* setting) {
-  const std::vector<std::string>& kWords = AllSettingWords();
+// so this reads the line as SplitStream does, without looking for the name. The words of
+// `likely`, a place in kSettings, are tried first.
+bool MatchStream(std::string_view line, const std::string& name,
+                 const std::vector<std::string>& words, std::size_t likely,
+                 SignalSetting* setting) {
   const std::size_t prefix = outfmt::Length(kStreamPrefix);
   if (line.size() < prefix + name.size() || line.compare(prefix, name.size(), name) != 0 ||
       !StartsWith(line, kStreamPrefix)) {
     return false;
   }
   const std::string_view rest = line.substr(prefix + name.size());
-  for (std::size_t index = 0; index < kWords.size(); ++index) {
-    if (rest.size() != kWords[index].size() || rest != kWords[index]) continue;
+  if (rest == words[likely]) {
+    *setting = kSettings[likely];
+    return true;
+  }
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    if (rest.size() != words[index].size() || rest != words[index]) continue;
     *setting = kSettings[index];
     return true;
   }
@@ -100,27 +113,32 @@ enum class Timed { kNone, kTimed, kTooLate };
 // A time-stamped line as the console device lays it out: the time without leading zeros,
 // padded with blanks to the time width, the separator, the text.
 Timed SplitTimed(std::string_view line, long long* time, std::string_view* text) {
+  const char* const data = line.data();
+  const std::size_t size = line.size();
   std::size_t blanks = 0;
-  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+  while (blanks < size && data[blanks] == ' ') ++blanks;
+  // The digits are converted as they are found, up to as many as the latest time has: in
+  // 64 unsigned bits those cannot overflow.
   std::size_t end = blanks;
-  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  unsigned long long value = 0;
+  for (; end < size; ++end) {
+    const unsigned digit = static_cast<unsigned char>(data[end]) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    if (end - blanks < kLongestTime) value = value * 10 + digit;
+  }
   const std::size_t digits = end - blanks;
   const std::size_t padding = digits < outfmt::kTimeWidth ? outfmt::kTimeWidth - digits : 0;
-  if (digits == 0 || blanks != padding || (digits > 1 && line[blanks] == '0')) {
+  if (digits == 0 || blanks != padding || (digits > 1 && data[blanks] == '0')) {
     return Timed::kNone;
   }
   if (line.substr(end, outfmt::Length(outfmt::kTimeSeparator)) != outfmt::kTimeSeparator) {
     return Timed::kNone;
   }
-  if (digits > kLongestTime) return Timed::kTooLate;
-  long long value = 0;
-  for (std::size_t i = blanks; i < end; ++i) {
-    if (__builtin_mul_overflow(value, 10, &value) ||
-        __builtin_add_overflow(value, line[i] - '0', &value)) {
-      return Timed::kTooLate;
-    }
+  if (digits > kLongestTime ||
+      value > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+    return Timed::kTooLate;
   }
-  *time = value;
+  *time = static_cast<long long>(value);
   *text = line.substr(end + outfmt::Length(outfmt::kTimeSeparator));
   return Timed::kTimed;
 }
@@ -240,6 +258,9 @@ class LogParser {
   }
 
   LineSource f_source;
+  // Looked up once here rather than on each stream line, where the check of a local
+  // static's first use would cost more than the comparison.
+  const std::vector<std::string>& f_words = AllSettingWords();
   RunNameTable* f_names;
   RunSink* f_sink;
   // The phase names under which a plan without streams has no green time: there a line
@@ -307,11 +328,13 @@ bool LogParser::TakeHeading(long long time, std::string_view phase, std::string*
     const std::size_t position = heading.settings.size();
     // Under every heading after the first, the line of the stream expected there.
     if (!first && position < f_streams.size() &&
-        MatchStream(f_line, f_streams[position], &setting)) {
+        // Most streams show what they showed under the heading before.
+        MatchStream(f_line, f_streams[position], f_words, PlaceOf(f_last.settings[position]),
+                    &setting)) {
       heading.settings.push_back(setting);
       continue;
     }
-    if (!SplitStream(f_line, &name, &setting)) {
+    if (!SplitStream(f_line, f_words, &name, &setting)) {
       return Refuse("a stream line without a signal junctra shows", error);
     }
     if (first) {

@@ -1,6 +1,7 @@
 #ifndef JUNCTRA_TOOLS_LIB_TEXT_DECIMAL_H
 #define JUNCTRA_TOOLS_LIB_TEXT_DECIMAL_H
 
+#include <climits>
 #include <string>
 
 namespace junctra::tools {
@@ -14,6 +15,16 @@ namespace junctra::tools {
 // latest second junctra's clock shows). __extension__ keeps -Wpedantic quiet about them.
 __extension__ typedef __int128 WideInteger;
 __extension__ typedef unsigned __int128 WideUnsigned;
+
+// `dividend / divisor`, truncated toward zero as `/` truncates, for a `divisor` above 0: in
+// 64 bits when the dividend fits in them, as the figures of any real run do, since a
+// 128-bit division is a call into the compiler's library.
+inline WideInteger DivideWide(WideInteger dividend, long long divisor) {
+  if (dividend >= LLONG_MIN && dividend <= LLONG_MAX) {
+    return static_cast<long long>(dividend) / divisor;
+  }
+  return dividend / divisor;
+}
 
 // `numerator / denominator` to `places` decimals (0 to 30), worked out exactly: a mean of
 // whole seconds is the quotient of two integers. `denominator` must be above 0.

@@ -17,8 +17,27 @@ std::uint64_t HashOfName(std::string_view name) {
     hash ^= hash >> 29;
   }
   if (at < name.size()) {
+    // The last bytes as a word with zeros above them, read in whole loads rather than a
+    // copy of a length only known here, which would be a call for every name.
+    const char* const data = name.data();
+    const std::size_t left = name.size() - at;
     std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, name.size() - at);
+    if (name.size() >= 8) {
+      std::memcpy(&word, data + name.size() - 8, 8);
+      word >>= 8 * (8 - left);
+    } else if (left >= 4) {
+      std::uint32_t low = 0;
+      std::uint32_t high = 0;
+      std::memcpy(&low, data, 4);
+      std::memcpy(&high, data + left - 4, 4);
+      word = low | static_cast<std::uint64_t>(high) << (8 * (left - 4));
+    } else {
+      word = static_cast<unsigned char>(data[0]) |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(data[left / 2]))
+                 << (8 * (left / 2)) |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(data[left - 1]))
+                 << (8 * (left - 1));
+    }
     hash = (hash ^ word) * kMultiplier;
     hash ^= hash >> 29;
   }

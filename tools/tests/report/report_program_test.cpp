@@ -96,6 +96,28 @@ TEST(ReportProgramTest, ReportsTheExampleRun) {
       report.substr(0, report.find("\n\n") + 1));
 }
 
+// With no thread to be had (each thread's stack larger than the memory allowed), the report
+// reads the scenario and draws the diagram in its own turn, to the same bytes.
+TEST(ReportProgramTest, WritesTheSameBytesWhenNoThreadCanStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more than the limit leaves";
+#endif
+  const std::string kNoThread = "ulimit -s 3000000 && ulimit -v 2000000";
+  if (RunShell("(" + kNoThread + ") 2>/dev/null") != 0) GTEST_SKIP() << "no such limits here";
+  ScratchDirectory directory;
+  RunExample(directory);
+  const std::string arguments = "--config mainmapl.ixc --scenario scenario.txt --svg run.svg";
+  ASSERT_EQ(0, Report(directory, arguments)) << directory.Read("report.err");
+  const std::string text = directory.Read("report.out");
+  const std::string diagram = directory.Read("run.svg");
+  ASSERT_EQ(
+      0, RunShell("cd " + ShellWord(directory.Path().string()) + " && " + kNoThread + " && " +
+                  Command(JUNCTRA_REPORT_BINARY, arguments) + " <run.out >report.out 2>report.err"))
+      << directory.Read("report.err");
+  EXPECT_EQ(text, directory.Read("report.out"));
+  EXPECT_EQ(diagram, directory.Read("run.svg"));
+}
+
 TEST(ReportProgramTest, RefusesInputsThatAreNotTheRunsOwn) {
   ScratchDirectory directory;
   RunExample(directory);

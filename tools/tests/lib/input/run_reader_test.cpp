@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ TEST(RunLogTest, ReadsTheLinesOfTheOutputFormat) {
   EXPECT_EQ(12345, log.detections[0].due);
   EXPECT_EQ("A", log.detections[0].stream);
   EXPECT_EQ(1u, log.detections[0].heading);
+}
+
+TEST(RunLogTest, ReadsTheLatestTimeJunctrasClockShows) {
+  const RunLog log = ReadRun("9223372036854775807 : P\n\tTraffic Stream: A is Red\n");
+  ASSERT_EQ(1u, log.headings.size());
+  EXPECT_EQ(LLONG_MAX, log.headings[0].time);
 }
 
 TEST(RunLogTest, APhaseNamedLikeADetectionIsAHeading) {

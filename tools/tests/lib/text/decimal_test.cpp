@@ -158,5 +158,25 @@ TEST(DecimalTest, ShortDecimalsDropTrailingZerosAtAnyMagnitude) {
   EXPECT_EQ(huge.substr(0, 4), "9999");
 }
 
+TEST(DecimalTest, WideDivisionTruncatesTowardZeroOnEitherSideOf64Bits) {
+  const WideInteger beyond = static_cast<WideInteger>(LLONG_MAX) + 1;
+  const struct {
+    WideInteger dividend;
+    long long divisor;
+    WideInteger quotient;
+  } kCases[] = {
+      {1500, 1000, 1},
+      {-1500, 1000, -1},
+      {999, 1000, 0},
+      {LLONG_MAX, 1, LLONG_MAX},
+      {LLONG_MIN, 1000, LLONG_MIN / 1000},
+      {beyond * 1000 + 999, 1000, beyond},
+      {-(beyond * 1000 + 999), 1000, -beyond},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_TRUE(DivideWide(test.dividend, test.divisor) == test.quotient);
+  }
+}
+
 }  // namespace
 }  // namespace junctra::tools

@@ -50,5 +50,20 @@ TEST(ExactNamesTest, KeepsEveryNameAsItGrows) {
   EXPECT_EQ(nullptr, table.Find("stream 5000"));
 }
 
+TEST(ExactNamesTest, HashTellsApartNamesThatDifferInAnyOneByte) {
+  // Every length around the words the hash takes, every byte of the name changed once:
+  // the last word, read in its own way, must count every byte it holds.
+  const std::string text = "Main Street Northbound Left";
+  for (std::size_t length = 1; length <= text.size(); ++length) {
+    const std::string name = text.substr(0, length);
+    for (std::size_t place = 0; place < length; ++place) {
+      std::string other = name;
+      other[place] ^= 0x20;
+      EXPECT_NE(HashOfName(name), HashOfName(other)) << name << " at " << place;
+    }
+    EXPECT_NE(HashOfName(name), HashOfName(name + '\0')) << name;
+  }
+}
+
 }  // namespace
 }  // namespace junctra::tools
