@@ -29,8 +29,11 @@ WideInteger SecondsToUnits(double seconds, long long ticks_per_second) {
 
 StopLineQueue::StopLineQueue(const StreamQueueSettings& settings, long long ticks_per_second,
                              Listener* listener)
-    : f_headway_numerator(static_cast<WideInteger>(3600) * ticks_per_second * kDelayUnitsPerTick),
-      f_headway_denominator(settings.saturation_flow * settings.lanes),
+    : f_headway_denominator(settings.saturation_flow * settings.lanes),
+      f_headway_whole(static_cast<WideInteger>(3600) * ticks_per_second * kDelayUnitsPerTick /
+                      f_headway_denominator),
+      f_headway_part(static_cast<long long>(static_cast<WideInteger>(3600) * ticks_per_second *
+                                            kDelayUnitsPerTick % f_headway_denominator)),
       f_start_up(SecondsToUnits(settings.start_up_lost_time, ticks_per_second)),
       f_clearance(SecondsToUnits(settings.clearance_lost_time, ticks_per_second)),
       f_listener(listener) {}
@@ -90,21 +93,26 @@ void StopLineQueue::Retag(std::size_t from, std::size_t to) {
   }
 }
 
-WideInteger StopLineQueue::Departure(WideInteger ready, WideInteger* run_base,
-                                     long long* run_count) const {
+WideInteger StopLineQueue::Departure(WideInteger ready, Run* run) const {
   if (f_has_run) {
-    // Computed from the run's first departure, so that rounding never adds up.
-    const WideInteger step =
-        DivideWide((f_run_count + 1) * f_headway_numerator, f_headway_denominator);
-    const WideInteger next = f_run_base + step;
+    // k + 1 headways from k, whole units and parts apart, so that each departure is the
+    // run's first plus its exact multiple of a headway rounded down, with no division.
+    // Both parts are below the denominator, so their sum fits an unsigned 64 bits.
+    const unsigned long long part = static_cast<unsigned long long>(f_run.remainder) +
+                                    static_cast<unsigned long long>(f_headway_part);
+    const bool carry = part >= static_cast<unsigned long long>(f_headway_denominator);
+    const WideInteger step = f_run.step + f_headway_whole + (carry ? 1 : 0);
+    const WideInteger next = f_run.base + step;
     if (ready < next) {
-      *run_base = f_run_base;
-      *run_count = f_run_count + 1;
+      run->base = f_run.base;
+      run->count = f_run.count + 1;
+      run->step = step;
+      run->remainder = static_cast<long long>(
+          carry ? part - static_cast<unsigned long long>(f_headway_denominator) : part);
       return next;
     }
   }
-  *run_base = ready;
-  *run_count = 0;
+  *run = Run{ready, 0, 0, 0};
   return ready;
 }
 
@@ -114,13 +122,11 @@ void StopLineQueue::EndGo(WideInteger serve_until, bool split_failure_counts) {
     const Vehicle& vehicle = f_waiting.front();
     // Those queued when the go began leave after the start-up lost time.
     const WideInteger ready = vehicle.arrival < go_start ? go_start + f_start_up : vehicle.arrival;
-    WideInteger run_base;
-    long long run_count;
-    const WideInteger departure = Departure(ready, &run_base, &run_count);
+    Run run;
+    const WideInteger departure = Departure(ready, &run);
     if (departure >= serve_until) break;
     f_has_run = true;
-    f_run_base = run_base;
-    f_run_count = run_count;
+    f_run = run;
     if (f_told > 0) {
       --f_told;
       f_departures.push_back(departure);

@@ -75,17 +75,29 @@ class StopLineQueue {
     std::size_t tag;
   };
 
+  // A back-to-back run of departures: its k-th leaves `step` after its first, at `base`,
+  // where `step` is k headways rounded down and `remainder` what the rounding left, in
+  // f_headway_denominator-ths of a delay unit.
+  struct Run {
+    WideInteger base = 0;
+    long long count = 0;
+    WideInteger step = 0;
+    long long remainder = 0;
+  };
+
   // The time the next vehicle would leave if it were ready at `ready`, and the run of
   // back-to-back departures it would then belong to.
-  WideInteger Departure(WideInteger ready, WideInteger* run_base, long long* run_count) const;
+  WideInteger Departure(WideInteger ready, Run* run) const;
   // The go ends at `serve_until`: the vehicles that can leave before it do.
   void EndGo(WideInteger serve_until, bool split_failure_counts);
   // Tells the departures of queued vehicles up to and including `time`.
   void TellDepartures(WideInteger time);
   void TellAllDepartures();
 
-  WideInteger f_headway_numerator;  // a headway is this over f_headway_denominator units
-  long long f_headway_denominator;
+  long long f_headway_denominator;  // above 0
+  // A headway is f_headway_whole units and f_headway_part f_headway_denominator-ths.
+  WideInteger f_headway_whole;
+  long long f_headway_part;
   WideInteger f_start_up;   // delay units
   WideInteger f_clearance;  // delay units
   Listener* f_listener;
@@ -93,11 +105,9 @@ class StopLineQueue {
   bool f_going = false;
   long long f_go_start = 0;        // ticks
   WideInteger f_amber_since = -1;  // delay units, -1 when the go does not show amber
-  // The back-to-back run of departures the last vehicle to leave belongs to: the k-th of
-  // it leaves k headways after its first, at f_run_base.
+  // The back-to-back run of departures the last vehicle to leave belongs to.
   bool f_has_run = false;
-  WideInteger f_run_base = 0;
-  long long f_run_count = 0;
+  Run f_run;
 
   std::deque<Vehicle> f_waiting;         // every vehicle still to leave, in arrival order
   std::size_t f_told = 0;                // of those at its front whose joining has been told
