@@ -231,7 +231,7 @@ std::size_t RunTally::LastPeriod() const {
          1;
 }
 
-std::size_t RunTally::PeriodOf(long long time) const {
+std::size_t RunTally::PeriodOfAny(long long time) const {
   if (time < f_from) return 0;
   if (f_to_known && time >= f_to) {
     return time == f_to && f_to_is_end ? LastPeriod() : LastPeriod() + 1;

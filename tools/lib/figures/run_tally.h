@@ -81,7 +81,12 @@ class RunTally {
 
   // The periods are numbered from 1; 0 gathers what comes before the stretch, and the one
   // after the last what comes after it: neither is handed out.
-  std::size_t PeriodOf(long long time) const;
+  std::size_t PeriodOf(long long time) const {
+    // Most times fall in the one period of a stretch without periods.
+    if (f_length == 0 && time >= f_from && (!f_to_known || time < f_to)) return 1;
+    return PeriodOfAny(time);
+  }
+  std::size_t PeriodOfAny(long long time) const;
   std::size_t LastPeriod() const;  // once the stretch's end is known
   bool Handed(std::size_t period) const { return period >= 1 && period <= LastPeriod(); }
   long long PeriodStart(std::size_t period) const;

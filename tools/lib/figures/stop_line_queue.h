@@ -2,7 +2,7 @@
 #define JUNCTRA_TOOLS_LIB_FIGURES_STOP_LINE_QUEUE_H
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include "code/signal.h"
 #include "tools/lib/figures/queue_settings.h"
@@ -70,6 +70,37 @@ class StopLineQueue {
   void Retag(std::size_t from, std::size_t to);
 
  private:
+  // First in, first out, in one block: a vehicle is added and taken out for every arrival,
+  // and a deque's blocks cost more than the work itself. The taken are dropped once they
+  // are half the block, so each element is moved at most once on average.
+  template <typename T>
+  class Fifo {
+   public:
+    bool empty() const { return f_head == f_items.size(); }
+    std::size_t size() const { return f_items.size() - f_head; }
+    const T& front() const { return f_items[f_head]; }
+    T& operator[](std::size_t index) { return f_items[f_head + index]; }
+    typename std::vector<T>::iterator begin() { return f_items.begin() + f_head; }
+    typename std::vector<T>::iterator end() { return f_items.end(); }
+    void push_back(const T& item) { f_items.push_back(item); }
+    void pop_front() {
+      if (++f_head == f_items.size()) {
+        clear();
+      } else if (f_head >= 1024 && 2 * f_head >= f_items.size()) {
+        f_items.erase(f_items.begin(), f_items.begin() + f_head);
+        f_head = 0;
+      }
+    }
+    void clear() {
+      f_items.clear();
+      f_head = 0;
+    }
+
+   private:
+    std::vector<T> f_items;
+    std::size_t f_head = 0;
+  };
+
   struct Vehicle {
     WideInteger arrival;  // delay units
     std::size_t tag;
@@ -109,10 +140,10 @@ class StopLineQueue {
   bool f_has_run = false;
   Run f_run;
 
-  std::deque<Vehicle> f_waiting;         // every vehicle still to leave, in arrival order
-  std::size_t f_told = 0;                // of those at its front whose joining has been told
-  std::deque<WideInteger> f_departures;  // departures not told yet, in order
-  std::size_t f_length = 0;              // queued vehicles, as told
+  Fifo<Vehicle> f_waiting;         // every vehicle still to leave, in arrival order
+  std::size_t f_told = 0;          // of those at its front whose joining has been told
+  Fifo<WideInteger> f_departures;  // departures not told yet, in order
+  std::size_t f_length = 0;        // queued vehicles, as told
 };
 
 }  // namespace junctra::tools
