@@ -50,7 +50,7 @@ class DetectionTimer {
     }
     if (f_timed == f_group_end) StartGroup(*detection);
     const ScenarioEvent& record = events[f_timed];
-    f_replayed.push_back(IdOf(detection->stream));
+    const std::uint32_t id = IdOf(detection->stream);
     detection->due = record.time;
     detection->time = std::max<long long>(record.time, stamp);
     if (record.time > stamp) {
@@ -60,7 +60,14 @@ class DetectionTimer {
       f_has_late = true;
     }
     ++f_timed;
-    return f_timed < f_group_end || CheckGroup(error);
+    if (f_timed < f_group_end) {
+      f_replayed.push_back(id);
+      return true;
+    }
+    // A second of one record: its name must be the detection's, with no lists to sort.
+    if (f_replayed.empty()) return id == f_due.front() || GroupMismatch(error);
+    f_replayed.push_back(id);
+    return CheckGroup(error);
   }
 
   // The interval in which the latest detections came ends at `time`: no record replayed in
@@ -123,6 +130,10 @@ class DetectionTimer {
     if (std::includes(f_due.begin(), f_due.end(), f_replayed.begin(), f_replayed.end())) {
       return true;
     }
+    return GroupMismatch(error);
+  }
+
+  bool GroupMismatch(std::string* error) const {
     *error = Mismatch(f_group_record_line, f_group_detection_line,
                       "the scenario's events due at " + std::to_string(f_group_time) +
                           " are not the detections the run replays there");
