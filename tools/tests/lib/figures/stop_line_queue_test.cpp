@@ -229,5 +229,40 @@ TEST(StopLineQueueTest, LostTimesAndSaturationFlowComeFromTheSettings) {
   EXPECT_EQ(1u, record.split_failures);
 }
 
+TEST(StopLineQueueTest, ALongRunOfDeparturesKeepsEachOnItsExactMultipleOfAHeadway) {
+  // Headways of whole milliseconds and parts that add up over thousands of departures.
+  const struct {
+    long long saturation_flow;
+    long long lanes;
+  } cases[] = {{1900, 3}, {1777, 1}, {1800, 1}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.saturation_flow);
+    StreamQueueSettings settings;
+    settings.saturation_flow = test.saturation_flow;
+    settings.lanes = test.lanes;
+    settings.start_up_lost_time = 2;
+    settings.clearance_lost_time = 0;
+    Record record;
+    StopLineQueue queue(settings, 1, &record);
+    const long long vehicles = 20000;
+    queue.Show(0, SignalFace::sf_red);
+    for (long long vehicle = 0; vehicle < vehicles; ++vehicle) queue.Arrive(1, 0);
+    queue.Show(2, SignalFace::sf_green);
+    queue.Show(1000000, SignalFace::sf_red);
+    queue.Finish(1000001);
+    ASSERT_EQ(static_cast<std::size_t>(vehicles), record.delays.size());
+    const WideInteger headways = static_cast<WideInteger>(3600) * 1000;
+    const long long per_hour = test.saturation_flow * test.lanes;
+    bool all_exact = true;
+    for (long long k = 0; k < vehicles && all_exact; ++k) {
+      // The green at 2 s, the first leaves 2 s later; the vehicles came at 1 s.
+      const long long expected = static_cast<long long>(4000 + k * headways / per_hour - 1000);
+      all_exact = expected == record.delays[static_cast<std::size_t>(k)];
+      EXPECT_EQ(expected, record.delays[static_cast<std::size_t>(k)]) << "departure " << k;
+    }
+    EXPECT_EQ(0u, record.unserved);
+  }
+}
+
 }  // namespace
 }  // namespace junctra::tools
